@@ -7,7 +7,9 @@
 // throw an Exception subclass, and only the guarded event binding catches them.
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    explicit Exception(QString message)
+        : m_message(std::move(message))
+        , m_utf8(m_message.toUtf8()) {}
 
     // The operator-facing message, as the raising layer worded it.
     const QString& message() const noexcept { return m_message; }
@@ -28,5 +30,6 @@ public:
 // application-wide handler ignores it.
 class EAbort : public Exception {
 public:
-    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+    EAbort()
+        : Exception(QStringLiteral("Operation aborted")) {}
 };

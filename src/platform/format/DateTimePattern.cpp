@@ -1,14 +1,12 @@
 #include "DateTimePattern_p.h"
 
-#include <QHash>
+#include "PatternCache_p.h"
 
 #include <algorithm>
 
 namespace format::detail {
 
 namespace {
-
-constexpr qsizetype CacheLimit = 256;
 
 // A pattern may name the settings' own patterns ("c" holds the short date format); those
 // are expanded one level deep, so a settings pattern that names another (or itself)
@@ -24,11 +22,22 @@ bool startsWithNoCase(QStringView text, qsizetype at, QLatin1StringView word) {
     return text.sliced(at).startsWith(word, Qt::CaseInsensitive);
 }
 
+// At least `width` digits, zeros in front; written in place, as this runs per grid cell.
 void appendNumber(QString& out, int number, int width) {
-    const QString digits = QString::number(number);
-    for (qsizetype pad = width - digits.size(); pad > 0; --pad)
+    if (number < 0) {
+        out += u'-';
+        number = -number;
+    }
+    char16_t digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    for (int pad = width - count; pad > 0; --pad)
         out += u'0';
-    out += digits;
+    while (count > 0)
+        out += QChar(digits[--count]);
 }
 
 } // namespace
@@ -39,16 +48,7 @@ DateTimePattern::DateTimePattern(QStringView pattern)
 }
 
 std::shared_ptr<const DateTimePattern> DateTimePattern::cached(QStringView pattern) {
-    thread_local QHash<QString, std::shared_ptr<const DateTimePattern>> cache;
-    const QString key = QString::fromRawData(pattern.data(), pattern.size());
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return it.value();
-    if (cache.size() >= CacheLimit)
-        cache.clear();
-    auto parsed = std::make_shared<const DateTimePattern>(pattern);
-    cache.insert(pattern.toString(), parsed);
-    return parsed;
+    return PatternCache<DateTimePattern>::get(pattern);
 }
 
 void DateTimePattern::addLiteral(qsizetype offset, qsizetype length) {
@@ -209,6 +209,8 @@ void DateTimePattern::appendNested(QString& out, const QString& pattern, QDate d
 
 void DateTimePattern::appendTo(QString& out, QDate date, QTime time,
                                const RegionalSettings& settings, int depth) const {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
     // Qt numbers the days Monday 1 .. Sunday 7; the settings' names start on Sunday.
     auto dayIndex = [&] {
         return date.dayOfWeek() % 7;
@@ -227,7 +229,7 @@ void DateTimePattern::appendTo(QString& out, QDate date, QTime time,
                 out += settings.timeSeparator;
             break;
         case Kind::Day:
-            appendNumber(out, date.day(), t.width);
+            appendNumber(out, day, t.width);
             break;
         case Kind::DayShortName:
             out += settings.shortDayNames[dayIndex()];
@@ -242,19 +244,19 @@ void DateTimePattern::appendTo(QString& out, QDate date, QTime time,
             appendNested(out, settings.longDateFormat, date, time, settings, depth);
             break;
         case Kind::Month:
-            appendNumber(out, date.month(), t.width);
+            appendNumber(out, month, t.width);
             break;
         case Kind::MonthShortName:
-            out += settings.shortMonthNames[date.month() - 1];
+            out += settings.shortMonthNames[month - 1];
             break;
         case Kind::MonthLongName:
-            out += settings.longMonthNames[date.month() - 1];
+            out += settings.longMonthNames[month - 1];
             break;
         case Kind::Year2:
-            appendNumber(out, date.year() % 100, 2);
+            appendNumber(out, year % 100, 2);
             break;
         case Kind::Year4:
-            appendNumber(out, date.year(), 4);
+            appendNumber(out, year, 4);
             break;
         case Kind::Hour: {
             int hour = time.hour();

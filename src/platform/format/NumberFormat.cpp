@@ -13,7 +13,7 @@ namespace format {
 QString formatFloat(QStringView pattern, double value, const RegionalSettings& settings) {
     if (pattern.isEmpty())
         return floatToStr(value, settings);
-    return detail::NumberPattern::cached(pattern).format(value, settings);
+    return detail::NumberPattern::cached(pattern)->format(value, settings);
 }
 
 QString floatToStr(double value, const RegionalSettings& settings) {

@@ -2,7 +2,9 @@
 
 #include "NumberFormat.h"
 
-#include <QHash>
+#include "PatternCache_p.h"
+
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +12,6 @@
 namespace format::detail {
 
 namespace {
-
-// Past this many patterns the cache starts over: patterns built at run time must not
-// make it grow without bound.
-constexpr qsizetype CacheLimit = 256;
 
 // More integer digits than this and a plain (non-scientific) pattern gives way to the
 // general format, as on the desktop.
@@ -28,17 +26,8 @@ NumberPattern::NumberPattern(QStringView pattern)
     parse();
 }
 
-const NumberPattern& NumberPattern::cached(QStringView pattern) {
-    thread_local QHash<QString, NumberPattern> cache;
-    // A key over the caller's characters: no copy unless the pattern is new.
-    const QString key = QString::fromRawData(pattern.data(), pattern.size());
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
-        if (cache.size() >= CacheLimit)
-            cache.clear();
-        it = cache.insert(pattern.toString(), NumberPattern(pattern));
-    }
-    return it.value();
+std::shared_ptr<const NumberPattern> NumberPattern::cached(QStringView pattern) {
+    return PatternCache<NumberPattern>::get(pattern);
 }
 
 void NumberPattern::parse() {
@@ -184,10 +173,10 @@ QString NumberPattern::format(double value, const RegionalSettings& settings) co
 
 QString NumberPattern::render(const Section& section, const DecimalDigits& digits, bool minus,
                               const RegionalSettings& settings) const {
-    QString out;
-    out.reserve(section.digitCount + digits.count + 16);
+    // Built on the stack and copied once: this runs for every grid cell.
+    QVarLengthArray<QChar, 64> out;
     if (minus)
-        out += u'-';
+        out.append(u'-');
 
     // place: position of the next digit counted from the decimal point (1 = units,
     // 0 = first decimal, -1 = second ...). delta: digits the value has beyond the
@@ -205,10 +194,10 @@ QString NumberPattern::render(const Section& section, const DecimalDigits& digit
     auto putDigit = [&](char digit) {
         // The decimal separator appears only when a decimal digit follows it.
         if (place == 0)
-            out += settings.decimalSeparator;
-        out += QLatin1Char(digit);
+            out.append(settings.decimalSeparator);
+        out.append(QLatin1Char(digit));
         if (grouping && place > 1 && place % 3 == 1)
-            out += settings.thousandSeparator;
+            out.append(settings.thousandSeparator);
         --place;
     };
     auto nextDigit = [&]() -> char {
@@ -237,24 +226,24 @@ QString NumberPattern::render(const Section& section, const DecimalDigits& digit
             }
             break;
         case Item::Literal:
-            out += QStringView(m_text).sliced(item.offset, item.length);
+            out.append(m_text.constData() + item.offset, item.length);
             break;
         case Item::Exponent: {
             const int exponent = digits.isZero() ? 0 : digits.exponent - section.decimalIndex;
-            out += QChar(item.letter);
+            out.append(QChar(item.letter));
             if (exponent < 0)
-                out += u'-';
+                out.append(u'-');
             else if (item.plusSign)
-                out += u'+';
+                out.append(u'+');
             const QString number = QString::number(std::abs(exponent));
             for (qsizetype pad = item.minDigits - number.size(); pad > 0; --pad)
-                out += u'0';
-            out += number;
+                out.append(u'0');
+            out.append(number.constData(), number.size());
             break;
         }
         }
     }
-    return out;
+    return QString(out.constData(), out.size());
 }
 
 } // namespace format::detail

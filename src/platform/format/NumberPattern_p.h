@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace format::detail {
@@ -20,7 +21,7 @@ public:
     explicit NumberPattern(QStringView pattern);
 
     // The parsed form of `pattern`, from the calling thread's cache.
-    static const NumberPattern& cached(QStringView pattern);
+    static std::shared_ptr<const NumberPattern> cached(QStringView pattern);
 
     QString format(double value, const RegionalSettings& settings) const;
 

@@ -5,6 +5,8 @@
 
 #include "Exception.h"
 
+#include <QVarLengthArray>
+
 #include <charconv>
 #include <cmath>
 

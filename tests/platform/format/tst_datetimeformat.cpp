@@ -101,6 +101,32 @@ private slots:
         QCOMPARE(format::formatDateTime(pattern, value, settings), expected);
     }
 
+    // The system's date patterns over stored day counts: day 0, before it, the last day,
+    // and times that the minutes-only pattern truncates (the desktop never rounds a
+    // time up to the next minute).
+    void dayCounts_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<double>("days");
+        QTest::addColumn<QString>("expected");
+        const QString date = u"dd/mm/yyyy"_s;
+        const QString dateTime = u"dd/mm/yyyy hh:nn"_s;
+        QTest::newRow("day 0") << dateTime << 0.0 << u"30/12/1899 00:00"_s;
+        QTest::newRow("before day 0") << dateTime << -1.25 << u"29/12/1899 06:00"_s;
+        QTest::newRow("invoice date") << date << 45365.0 << u"14/03/2024"_s;
+        QTest::newRow("date pattern ignores the time") << date << 45365.75 << u"14/03/2024"_s;
+        QTest::newRow("last day") << dateTime << 2958465.0 + 86399999.0 / 86400000.0
+                                  << u"31/12/9999 23:59"_s;
+        QTest::newRow("seconds truncated")
+            << dateTime << 45365.0 + 59.999 / 86400.0 << u"14/03/2024 00:00"_s;
+    }
+    void dayCounts() {
+        QFETCH(QString, pattern);
+        QFETCH(double, days);
+        QFETCH(QString, expected);
+        QCOMPARE(format::formatDateTime(pattern, format::fromDayCount(days), RegionalSettings()),
+                 expected);
+    }
+
     // '/' and ':' stand for the settings' separators, whatever they are.
     void separatorsFromSettings() {
         RegionalSettings settings;

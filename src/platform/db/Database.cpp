@@ -1,0 +1,197 @@
+#include "Database.h"
+
+#include "EDatabaseError.h"
+#include "Query.h"
+#include "SqliteFunctions.h"
+#include "SqliteHandles.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+QHash<QString, Database*>& registry() {
+    static QHash<QString, Database*> databases;
+    return databases;
+}
+
+QString registryKey(const QString& name) {
+    return name.toCaseFolded();
+}
+
+QString lineName(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? line : line.left(eq);
+}
+
+const QString sqliteDriver = QStringLiteral("QSQLITE");
+
+} // namespace
+
+Database::Database(const QString& databaseName) {
+    setDatabaseName(databaseName);
+}
+
+Database::~Database() {
+    close();
+    if (!m_name.isEmpty())
+        registry().remove(registryKey(m_name));
+}
+
+Database* Database::find(const QString& name) {
+    return registry().value(registryKey(name), nullptr);
+}
+
+void Database::setDatabaseName(const QString& name) {
+    if (name == m_name)
+        return;
+    requireNoHandle();
+    if (!name.isEmpty()) {
+        Database* other = find(name);
+        if (other && other != this)
+            throw EDatabaseError(QStringLiteral("Duplicate database name '%1'").arg(name));
+    }
+    if (!m_name.isEmpty())
+        registry().remove(registryKey(m_name));
+    m_name = name;
+    if (!m_name.isEmpty())
+        registry().insert(registryKey(m_name), this);
+}
+
+void Database::requireNoHandle() const {
+    if (hasHandle())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open database"));
+}
+
+void Database::setParams(const QStringList& lines) {
+    requireNoHandle();
+    m_params = lines;
+}
+
+void Database::setParamValue(const QString& name, const QString& value) {
+    requireNoHandle();
+    const QString line = name + u'=' + value;
+    for (QString& existing : m_params) {
+        if (lineName(existing).compare(name, Qt::CaseInsensitive) == 0) {
+            existing = line;
+            return;
+        }
+    }
+    m_params << line;
+}
+
+QString Database::paramValue(const QString& name) const {
+    for (const QString& line : m_params) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+void Database::setAfterConnect(std::function<void(Database&)> handler) {
+    m_afterConnect = std::move(handler);
+}
+
+void Database::setHandle(const QSqlDatabase* host) {
+    close();
+    if (!host)
+        return;
+    if (!host->isOpen())
+        throw EDatabaseError(QStringLiteral("Cannot adopt a connection that is not open"));
+    if (host->driverName() != sqliteDriver)
+        throw EDatabaseError(
+            QStringLiteral("Unsupported database driver '%1'").arg(host->driverName()));
+    installSqliteFunctions(sqliteHandle(*host), host->userName());
+    m_adopted = *host;
+}
+
+bool Database::hasHandle() const {
+    return m_adopted.isValid() || m_own.isValid();
+}
+
+void Database::closeDatasets() {
+    const std::vector<Query*> queries = m_queries;
+    for (Query* q : queries)
+        q->close();
+}
+
+int Database::datasetCount() const {
+    return int(std::count_if(m_queries.begin(), m_queries.end(),
+                             [](const Query* q) { return q->isActive(); }));
+}
+
+void Database::close() {
+    const std::vector<Query*> queries = std::move(m_queries);
+    m_queries.clear();
+    for (Query* q : queries)
+        q->release();
+    m_adopted = QSqlDatabase();
+    if (m_own.isValid()) {
+        // Qt removes a connection cleanly only when no copy of it is left.
+        const QString connectionName = m_own.connectionName();
+        m_own.close();
+        m_own = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+}
+
+QSqlDatabase Database::connection() {
+    if (m_adopted.isValid()) {
+        if (!m_adopted.isOpen())
+            throw EDatabaseError(QStringLiteral("The adopted connection has been closed"));
+        return m_adopted;
+    }
+    if (!m_own.isValid()) {
+        openOwnConnection();
+        // The connection is held from here on: a failing event leaves it open and does
+        // not run again.
+        if (m_afterConnect)
+            m_afterConnect(*this);
+    }
+    return m_own;
+}
+
+void Database::openOwnConnection() {
+    const QString path = paramValue(QStringLiteral("SERVER NAME"));
+    if (path.isEmpty())
+        throw EDatabaseError(
+            QStringLiteral("Database '%1' has no SERVER NAME parameter").arg(m_name));
+    // SQLite would silently create an empty database for a wrong path.
+    if (!QFileInfo::exists(path))
+        throw EDatabaseError(QStringLiteral("Database file '%1' does not exist").arg(path));
+    static int counter = 0;
+    const QString connectionName = QStringLiteral("korva_db_%1").arg(++counter);
+    QSqlDatabase connection = QSqlDatabase::addDatabase(sqliteDriver, connectionName);
+    connection.setDatabaseName(path);
+    connection.setUserName(paramValue(QStringLiteral("USER NAME")));
+    try {
+        if (!connection.open())
+            throw EDatabaseError::fromSqlError(connection.lastError());
+        installSqliteFunctions(sqliteHandle(connection), connection.userName());
+        const QString extension = paramValue(QStringLiteral("SQLITE EXTENSION"));
+        if (!extension.isEmpty())
+            loadSqliteExtension(sqliteHandle(connection), extension);
+    } catch (...) {
+        connection.close();
+        connection = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
+    m_own = connection;
+}
+
+void Database::attach(Query* query) {
+    m_queries.push_back(query);
+}
+
+void Database::detach(Query* query) {
+    m_queries.erase(std::remove(m_queries.begin(), m_queries.end(), query), m_queries.end());
+}
+
+} // namespace db

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace db {
+
+class Query;
+
+// A named database connection (the library's is Data_Base) that queries reach by name,
+// matched without regard to case, through a process-wide registry.
+//
+// It works in one of two ways:
+//  - adopted: setHandle() keeps a copy of the host's open QSqlDatabase, the same session;
+//    clearing the handle or destroying the Database forgets the copy and never closes the
+//    host's connection; no after-connect event fires;
+//  - own: when a query needs the connection and none is adopted, it opens one from the
+//    parameter list (SQLite: SERVER NAME = main file, SQLITE EXTENSION = loadable
+//    extension to load, USER NAME = session user) and then fires the after-connect event.
+//    If the event throws, the exception reaches the query that needed the connection;
+//    the connection stays open and the event does not run again.
+// The engine's SQL function pack is installed on every connection it uses, own or adopted.
+//
+// The parameter list (NAME=value lines) may change only while no handle is held. The
+// PASSWORD parameter is never logged or put in a message. UI thread only.
+class Database {
+public:
+    explicit Database(const QString& databaseName = QString());
+    ~Database(); // closes its datasets and its own connection; forgets an adopted one
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The registered database of that name (case-insensitive), or nullptr.
+    static Database* find(const QString& name);
+
+    const QString& databaseName() const { return m_name; }
+    // Throws EDatabaseError while a handle is held or when another Database has the name.
+    void setDatabaseName(const QString& name);
+
+    const QStringList& params() const { return m_params; }
+    // Both throw "Cannot perform this operation on an open database" while a handle is held.
+    void setParams(const QStringList& lines);
+    void setParamValue(const QString& name, const QString& value);
+    // The value of the first line whose name (the text before its first '=') matches,
+    // without regard to case; empty when there is none.
+    QString paramValue(const QString& name) const;
+
+    void setAfterConnect(std::function<void(Database&)> handler);
+
+    // Adopts a copy of the host's open connection (closing whatever this held before), or
+    // with nullptr forgets the held one, as close() does. The host keeps ownership.
+    void setHandle(const QSqlDatabase* host);
+    bool hasHandle() const; // an adopted or own connection is held
+    bool isAdopted() const { return m_adopted.isValid(); }
+
+    // Closes every dataset open on the connection.
+    void closeDatasets();
+    int datasetCount() const;
+    // Closes the datasets, drops the prepared statements, and closes the own connection
+    // or forgets the adopted one.
+    void close();
+
+    // The connection queries run on; opens the own connection when none is held (the
+    // after-connect event may throw from here). Throws EDatabaseError.
+    QSqlDatabase connection();
+
+private:
+    friend class Query;
+    friend class QueryPrivate;
+    void attach(Query* query);
+    void detach(Query* query);
+    void requireNoHandle() const;
+    void openOwnConnection();
+
+    QString m_name;
+    QStringList m_params;
+    std::function<void(Database&)> m_afterConnect;
+    QSqlDatabase m_adopted;
+    QSqlDatabase m_own;
+    std::vector<Query*> m_queries; // queries with statements prepared on the connection
+};
+
+} // namespace db

@@ -1,0 +1,592 @@
+#include "OracleDialect.h"
+
+#include "EDatabaseError.h"
+#include "SqlTokenizer.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace db {
+
+namespace {
+
+using Kind = SqlToken::Kind;
+
+EDatabaseError unsupported(const QString& what) {
+    return EDatabaseError(QStringLiteral("Unsupported construct: ") + what);
+}
+
+// A token, or a parenthesised group holding the tokens between its parentheses.
+struct Node {
+    SqlToken token;
+    std::vector<Node> children;
+    bool group = false;
+
+    bool isSymbol(QLatin1StringView s) const { return !group && token.isSymbol(s); }
+    bool isWord(QLatin1StringView w) const { return !group && token.isWord(w); }
+    bool isSignificant() const { return group || token.isSignificant(); }
+};
+
+using Nodes = std::vector<Node>;
+
+Node textNode(const QString& text) {
+    return Node{SqlToken{Kind::Word, text}, {}, false};
+}
+
+Node emptyGroup() {
+    return Node{SqlToken{Kind::Symbol, QStringLiteral("(")}, {}, true};
+}
+
+// Builds the tree of parenthesised groups from tokens [begin, end).
+Nodes buildTree(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end) {
+    std::vector<Nodes> stack(1);
+    std::vector<SqlToken> openers;
+    for (qsizetype i = begin; i < end; ++i) {
+        const SqlToken& t = tokens[i];
+        if (t.isSymbol(QLatin1StringView("("))) {
+            stack.emplace_back();
+            openers.push_back(t);
+        } else if (t.isSymbol(QLatin1StringView(")"))) {
+            if (stack.size() < 2)
+                throw EDatabaseError(QStringLiteral("Unbalanced parentheses in SQL text"));
+            Node g{openers.back(), std::move(stack.back()), true};
+            openers.pop_back();
+            stack.pop_back();
+            stack.back().push_back(std::move(g));
+        } else {
+            stack.back().push_back(Node{t, {}, false});
+        }
+    }
+    if (stack.size() != 1)
+        throw EDatabaseError(QStringLiteral("Unbalanced parentheses in SQL text"));
+    return std::move(stack.front());
+}
+
+qsizetype nextSig(const Nodes& nodes, qsizetype i) {
+    while (i < qsizetype(nodes.size()) && !nodes[i].isSignificant())
+        ++i;
+    return i;
+}
+
+qsizetype prevSig(const Nodes& nodes, qsizetype i) {
+    --i;
+    while (i >= 0 && !nodes[i].isSignificant())
+        --i;
+    return i;
+}
+
+const Node* at(const Nodes& nodes, qsizetype i) {
+    return i >= 0 && i < qsizetype(nodes.size()) ? &nodes[i] : nullptr;
+}
+
+// Words that never start an operand of '||'.
+bool isKeyword(const SqlToken& t) {
+    static const QSet<QString> keywords = {
+        u"SELECT"_s, u"FROM"_s,   u"WHERE"_s,     u"AND"_s,       u"OR"_s,    u"NOT"_s,
+        u"IN"_s,     u"IS"_s,     u"LIKE"_s,      u"BETWEEN"_s,   u"THEN"_s,  u"WHEN"_s,
+        u"ELSE"_s,   u"END"_s,    u"AS"_s,        u"ON"_s,        u"JOIN"_s,  u"LEFT"_s,
+        u"RIGHT"_s,  u"INNER"_s,  u"OUTER"_s,     u"FULL"_s,      u"CROSS"_s, u"UNION"_s,
+        u"ALL"_s,    u"EXCEPT"_s, u"MINUS"_s,     u"INTERSECT"_s, u"ORDER"_s, u"GROUP"_s,
+        u"BY"_s,     u"HAVING"_s, u"DISTINCT"_s,  u"ASC"_s,       u"DESC"_s,  u"NULLS"_s,
+        u"ESCAPE"_s, u"EXISTS"_s, u"SET"_s,       u"VALUES"_s,    u"INTO"_s,  u"INSERT"_s,
+        u"UPDATE"_s, u"DELETE"_s, u"PARTITION"_s, u"OVER"_s,      u"WITH"_s,  u"ROWS"_s,
+        u"RANGE"_s,  u"CASE"_s,   u"COLLATE"_s,
+    };
+    return t.kind == Kind::Word && keywords.contains(t.text.toUpper());
+}
+
+// ---------------------------------------------------------------------------------------
+// '||' with Oracle's rules: NULL acts as '', numbers convert as TO_CHAR does, and the
+// operator binds like '+' and '-' (looser than '*' and '/', unlike SQLite). A chain
+// a || b || c becomes ORA_CONCAT(a, b, c).
+
+bool endsOperand(const Node& n) {
+    if (n.group)
+        return true;
+    switch (n.token.kind) {
+    case Kind::Word:
+        return !isKeyword(n.token) || n.token.isWord(QLatin1StringView("END"));
+    case Kind::QuotedIdentifier:
+    case Kind::String:
+    case Kind::Number:
+    case Kind::Parameter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isUnarySign(const Nodes& nodes, qsizetype i) {
+    if (!(nodes[i].isSymbol(QLatin1StringView("-")) || nodes[i].isSymbol(QLatin1StringView("+"))))
+        return false;
+    const qsizetype p = prevSig(nodes, i);
+    return p < 0 || !endsOperand(nodes[p]);
+}
+
+// End (exclusive) of the primary expression starting at significant node i, or -1.
+qsizetype parsePrimary(const Nodes& nodes, qsizetype i) {
+    const Node* n = at(nodes, i);
+    if (!n)
+        return -1;
+    if (n->group)
+        return i + 1;
+    if (isUnarySign(nodes, i))
+        return parsePrimary(nodes, nextSig(nodes, i + 1));
+    switch (n->token.kind) {
+    case Kind::String:
+    case Kind::Number:
+    case Kind::Parameter:
+        return i + 1;
+    case Kind::Word:
+    case Kind::QuotedIdentifier:
+        break;
+    default:
+        return -1;
+    }
+    if (n->isWord(QLatin1StringView("CASE"))) {
+        int depth = 0;
+        for (qsizetype j = i; j < qsizetype(nodes.size()); ++j) {
+            if (nodes[j].isWord(QLatin1StringView("CASE")))
+                ++depth;
+            else if (nodes[j].isWord(QLatin1StringView("END")) && --depth == 0)
+                return j + 1;
+        }
+        return -1;
+    }
+    if (n->token.kind == Kind::Word && isKeyword(n->token))
+        return -1;
+    qsizetype end = i + 1;
+    // Dotted name.
+    for (;;) {
+        const qsizetype dot = nextSig(nodes, end);
+        const Node* d = at(nodes, dot);
+        if (!d || !d->isSymbol(QLatin1StringView(".")))
+            break;
+        const qsizetype part = nextSig(nodes, dot + 1);
+        const Node* p = at(nodes, part);
+        if (!p || p->group ||
+            (p->token.kind != Kind::Word && p->token.kind != Kind::QuotedIdentifier))
+            break;
+        end = part + 1;
+    }
+    // Function call, optionally a window function.
+    const qsizetype call = nextSig(nodes, end);
+    if (const Node* g = at(nodes, call); g && g->group) {
+        end = call + 1;
+        const qsizetype over = nextSig(nodes, end);
+        if (const Node* o = at(nodes, over); o && o->isWord(QLatin1StringView("OVER"))) {
+            const qsizetype win = nextSig(nodes, over + 1);
+            if (const Node* w = at(nodes, win); w && (w->group || w->token.kind == Kind::Word))
+                end = win + 1;
+        }
+    }
+    return end;
+}
+
+// A primary followed by any '*' or '/' factors: Oracle evaluates those before '||'.
+qsizetype parseOperand(const Nodes& nodes, qsizetype i) {
+    qsizetype end = parsePrimary(nodes, i);
+    while (end >= 0) {
+        const qsizetype op = nextSig(nodes, end);
+        const Node* o = at(nodes, op);
+        if (!o || !(o->isSymbol(QLatin1StringView("*")) || o->isSymbol(QLatin1StringView("/"))))
+            break;
+        const qsizetype factorEnd = parsePrimary(nodes, nextSig(nodes, op + 1));
+        if (factorEnd < 0)
+            break;
+        end = factorEnd;
+    }
+    return end;
+}
+
+bool isAdditive(const Node* n) {
+    return n && (n->isSymbol(QLatin1StringView("+")) || n->isSymbol(QLatin1StringView("-")));
+}
+
+void rewriteConcatenation(Nodes& nodes) {
+    for (qsizetype i = nextSig(nodes, 0); i < qsizetype(nodes.size()); i = nextSig(nodes, i + 1)) {
+        const qsizetype first = parseOperand(nodes, i);
+        if (first < 0)
+            continue;
+        qsizetype op = nextSig(nodes, first);
+        if (!at(nodes, op) || !nodes[op].isSymbol(QLatin1StringView("||")))
+            continue;
+        qsizetype end = first;
+        while (at(nodes, op) && nodes[op].isSymbol(QLatin1StringView("||"))) {
+            end = parseOperand(nodes, nextSig(nodes, op + 1));
+            if (end < 0)
+                throw unsupported(QStringLiteral("operand of '||' that is not a name, literal, "
+                                                 "parameter, call or parenthesised expression"));
+            op = nextSig(nodes, end);
+        }
+        if (isAdditive(at(nodes, prevSig(nodes, i))) || isAdditive(at(nodes, op)))
+            throw unsupported(QStringLiteral("'||' next to '+' or '-' without parentheses"));
+        Node call = emptyGroup();
+        for (qsizetype k = i; k < end; ++k) {
+            if (nodes[k].isSymbol(QLatin1StringView("||")))
+                call.children.push_back(textNode(QStringLiteral(",")));
+            else
+                call.children.push_back(std::move(nodes[k]));
+        }
+        nodes.erase(nodes.begin() + i, nodes.begin() + end);
+        nodes.insert(nodes.begin() + i, std::move(call));
+        nodes.insert(nodes.begin() + i, textNode(QStringLiteral("ORA_CONCAT")));
+        ++i; // continue after the new call
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Word-level rewrites.
+
+// Joins a dotted name of plain words into the SQLite function name of a stored unit.
+QString unitFunctionName(const Nodes& nodes, const QList<qsizetype>& parts) {
+    QStringList names;
+    for (qsizetype p : parts)
+        names << nodes[p].token.text;
+    return names.join(u"__");
+}
+
+// Indices of the parts of the dotted name that starts at i.
+QList<qsizetype> dottedName(const Nodes& nodes, qsizetype i) {
+    QList<qsizetype> parts{i};
+    qsizetype end = i + 1;
+    for (;;) {
+        const qsizetype dot = nextSig(nodes, end);
+        const Node* d = at(nodes, dot);
+        if (!d || !d->isSymbol(QLatin1StringView(".")))
+            break;
+        const qsizetype part = nextSig(nodes, dot + 1);
+        const Node* p = at(nodes, part);
+        if (!p || p->group ||
+            (p->token.kind != Kind::Word && p->token.kind != Kind::QuotedIdentifier))
+            break;
+        parts << part;
+        end = part + 1;
+    }
+    return parts;
+}
+
+bool allPlainWords(const Nodes& nodes, const QList<qsizetype>& parts) {
+    for (qsizetype p : parts) {
+        if (nodes[p].token.kind != Kind::Word)
+            return false;
+    }
+    return true;
+}
+
+// Replaces the dotted name at `parts` with one function-name node followed by its
+// argument group (an empty one when the text has none).
+void replaceWithCall(Nodes& nodes, const QList<qsizetype>& parts) {
+    const qsizetype first = parts.first();
+    const qsizetype last = parts.last();
+    const QString name = unitFunctionName(nodes, parts);
+    const qsizetype g = nextSig(nodes, last + 1);
+    const bool hasArgs = at(nodes, g) && nodes[g].group;
+    nodes.erase(nodes.begin() + first + 1, nodes.begin() + last + 1);
+    nodes[first] = textNode(name);
+    if (!hasArgs)
+        nodes.insert(nodes.begin() + first + 1, emptyGroup());
+}
+
+void rewriteWords(Nodes& nodes) {
+    for (qsizetype i = 0; i < qsizetype(nodes.size()); ++i) {
+        Node& n = nodes[i];
+        if (n.group)
+            continue;
+        const SqlToken& t = n.token;
+        if (t.kind == Kind::Placeholder)
+            throw unsupported(QStringLiteral("'?' placeholder (use named parameters)"));
+        if (t.kind == Kind::String && t.text == u"''") {
+            // Oracle: the empty string is NULL.
+            n.token.text = QStringLiteral("NULL");
+            continue;
+        }
+        if (t.kind != Kind::Word)
+            continue;
+        const Node* prev = at(nodes, prevSig(nodes, i));
+        if (prev && prev->isSymbol(QLatin1StringView(".")))
+            continue; // inside a dotted name handled from its first part
+        const Node* next = at(nodes, nextSig(nodes, i + 1));
+        const bool qualified = next && next->isSymbol(QLatin1StringView("."));
+        if (t.isWord(QLatin1StringView("ROWNUM")))
+            throw unsupported(QStringLiteral("ROWNUM (write ROW_NUMBER() OVER () instead)"));
+        if (t.isWord(QLatin1StringView("CONNECT")) && next && next->isWord(QLatin1StringView("BY")))
+            throw unsupported(QStringLiteral("CONNECT BY (hierarchical query)"));
+        if (t.isWord(QLatin1StringView("MINUS"))) {
+            n.token.text = QStringLiteral("EXCEPT");
+        } else if (t.isWord(QLatin1StringView("FROM")) && next &&
+                   next->isWord(QLatin1StringView("DUAL"))) {
+            const qsizetype d = nextSig(nodes, i + 1);
+            const Node* after = at(nodes, nextSig(nodes, d + 1));
+            if (after && after->isSymbol(QLatin1StringView(".")))
+                continue;
+            const bool aliased = after && after->token.kind == Kind::Word && !after->group &&
+                                 !isKeyword(after->token);
+            nodes[d] = textNode(aliased ? QStringLiteral("(SELECT 'X' AS DUMMY)")
+                                        : QStringLiteral("(SELECT 'X' AS DUMMY) DUAL"));
+        } else if (qualified) {
+            const QList<qsizetype> parts = dottedName(nodes, i);
+            const Node* after = at(nodes, nextSig(nodes, parts.last() + 1));
+            const bool call = after && after->group;
+            if (parts.size() > 3 || (parts.size() == 3 && !allPlainWords(nodes, parts)))
+                throw unsupported(QStringLiteral("name with more than two parts that is not "
+                                                 "SCHEMA.PACKAGE.UNIT"));
+            if (parts.size() == 3 || (call && allPlainWords(nodes, parts)))
+                replaceWithCall(nodes, parts);
+        } else if (!(next && next->group)) {
+            if (t.isWord(QLatin1StringView("SYSDATE")))
+                n.token.text = QStringLiteral("ORA_SYSDATE()");
+            else if (t.isWord(QLatin1StringView("USER")))
+                n.token.text = QStringLiteral("SESSION_USER_NAME()");
+        }
+    }
+}
+
+void rewriteLevel(Nodes& nodes) {
+    for (Node& n : nodes) {
+        if (!n.group)
+            continue;
+        const qsizetype only = nextSig(n.children, 0);
+        if (only < qsizetype(n.children.size()) &&
+            n.children[only].isSymbol(QLatin1StringView("+")) &&
+            nextSig(n.children, only + 1) == qsizetype(n.children.size()))
+            throw unsupported(QStringLiteral("Oracle outer join operator (+) (write the join as "
+                                             "LEFT JOIN)"));
+        rewriteLevel(n.children);
+    }
+    rewriteWords(nodes);
+    rewriteConcatenation(nodes);
+}
+
+// ---------------------------------------------------------------------------------------
+// Statements.
+
+class Translator {
+public:
+    explicit Translator(QStringList names)
+        : m_names(std::move(names)) {}
+
+    TranslatedStatement statement(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end) {
+        Nodes nodes = buildTree(tokens, begin, end);
+        const qsizetype first = nextSig(nodes, 0);
+        if (const Node* f = at(nodes, first); f && f->isWord(QLatin1StringView("DELETE"))) {
+            const Node* target = at(nodes, nextSig(nodes, first + 1));
+            if (target && !target->isWord(QLatin1StringView("FROM")))
+                nodes.insert(nodes.begin() + first + 1, textNode(QStringLiteral(" FROM")));
+        }
+        rewriteLevel(nodes);
+        TranslatedStatement out;
+        writeNodes(nodes, out);
+        return out;
+    }
+
+private:
+    void writeNodes(const Nodes& nodes, TranslatedStatement& out) const {
+        for (const Node& n : nodes) {
+            if (n.group) {
+                out.sql += u'(';
+                writeNodes(n.children, out);
+                out.sql += u')';
+            } else if (n.token.kind == Kind::Parameter) {
+                out.sql += u'?';
+                out.bindings << indexOf(n.token.parameterName());
+            } else {
+                out.sql += n.token.text;
+            }
+        }
+    }
+
+    int indexOf(const QString& name) const {
+        for (qsizetype i = 0; i < m_names.size(); ++i) {
+            if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        Q_ASSERT(false);
+        return -1;
+    }
+
+    QStringList m_names;
+};
+
+QStringList namesOf(const QList<SqlToken>& tokens) {
+    QStringList names;
+    for (const SqlToken& t : tokens) {
+        if (t.kind != Kind::Parameter)
+            continue;
+        const QString name = t.parameterName();
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    return names;
+}
+
+QList<qsizetype> significant(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end) {
+    QList<qsizetype> result;
+    for (qsizetype i = begin; i < end; ++i) {
+        if (tokens[i].isSignificant())
+            result << i;
+    }
+    return result;
+}
+
+// Top-level ';' positions in [begin, end).
+QList<qsizetype> separators(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end) {
+    QList<qsizetype> result;
+    int depth = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        if (tokens[i].isSymbol(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens[i].isSymbol(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && tokens[i].isSymbol(QLatin1StringView(";")))
+            result << i;
+    }
+    return result;
+}
+
+QString identifierText(const SqlToken& t) {
+    if (t.kind == Kind::QuotedIdentifier)
+        return t.text.mid(1, t.text.size() - 2).replace(u"\"\""_s, u"\""_s);
+    return t.text;
+}
+
+// SET ROLE r IDENTIFIED BY p -> SELECT SET_ROLE('R', ?) with p bound. Messages here
+// never quote the text: it holds a password.
+void translateSetRole(const QList<SqlToken>& tokens, Translation& out) {
+    QList<qsizetype> sig = significant(tokens, 0, tokens.size());
+    if (!sig.isEmpty() && tokens[sig.last()].isSymbol(QLatin1StringView(";")))
+        sig.removeLast();
+    auto isName = [](const SqlToken& t) {
+        return t.kind == Kind::Word || t.kind == Kind::QuotedIdentifier;
+    };
+    if (sig.size() != 6 || !isName(tokens[sig[2]]) ||
+        !tokens[sig[3]].isWord(QLatin1StringView("IDENTIFIED")) ||
+        !tokens[sig[4]].isWord(QLatin1StringView("BY")) ||
+        !(isName(tokens[sig[5]]) || tokens[sig[5]].kind == Kind::Number))
+        throw unsupported(QStringLiteral("SET ROLE other than 'SET ROLE role IDENTIFIED BY "
+                                         "password'"));
+    const SqlToken& role = tokens[sig[2]];
+    QString roleName = identifierText(role);
+    if (role.kind == Kind::Word)
+        roleName = roleName.toUpper();
+    roleName.replace(u"'"_s, u"''"_s);
+    out.statements << TranslatedStatement{
+        QStringLiteral("SELECT SET_ROLE('") + roleName + QStringLiteral("', ?)"), {-1}};
+    out.ownValue = identifierText(tokens[sig[5]]);
+}
+
+// BEGIN stmt; ... END; -> the inner statements in order. Procedure calls become
+// SELECT unit(args); DML is translated as a statement of its own.
+void translateBlock(const QList<SqlToken>& tokens, qsizetype beginIndex, Translator& translator,
+                    Translation& out) {
+    QList<qsizetype> sig = significant(tokens, beginIndex + 1, tokens.size());
+    if (!sig.isEmpty() && tokens[sig.last()].isSymbol(QLatin1StringView(";")))
+        sig.removeLast();
+    if (sig.isEmpty() || !tokens[sig.last()].isWord(QLatin1StringView("END")))
+        throw unsupported(QStringLiteral("anonymous block without END"));
+    const qsizetype bodyEnd = sig.last();
+    QList<qsizetype> cuts = separators(tokens, beginIndex + 1, bodyEnd);
+    cuts << bodyEnd;
+    qsizetype start = beginIndex + 1;
+    for (qsizetype cut : cuts) {
+        const QList<qsizetype> s = significant(tokens, start, cut);
+        const qsizetype from = start;
+        start = cut + 1;
+        if (s.isEmpty() || (s.size() == 1 && tokens[s[0]].isWord(QLatin1StringView("NULL"))))
+            continue;
+        const SqlToken& head = tokens[s[0]];
+        if (head.isWord(QLatin1StringView("INSERT")) || head.isWord(QLatin1StringView("UPDATE")) ||
+            head.isWord(QLatin1StringView("DELETE"))) {
+            out.statements << translator.statement(tokens, from, cut);
+            continue;
+        }
+        // A procedure call: NAME[.NAME[.NAME]] [ (args) ].
+        qsizetype k = 0;
+        QStringList parts;
+        while (k < s.size() && tokens[s[k]].kind == Kind::Word && !isKeyword(tokens[s[k]]) &&
+               !tokens[s[k]].isWord(QLatin1StringView("BEGIN"))) {
+            parts << tokens[s[k]].text;
+            ++k;
+            if (k < s.size() && tokens[s[k]].isSymbol(QLatin1StringView(".")))
+                ++k;
+            else
+                break;
+        }
+        const bool nameOk = !parts.isEmpty() && parts.size() <= 3 &&
+                            (k == s.size() || tokens[s[k]].isSymbol(QLatin1StringView("(")));
+        const bool argsOk = k == s.size() || tokens[s.last()].isSymbol(QLatin1StringView(")"));
+        if (!nameOk || !argsOk)
+            throw unsupported(QStringLiteral("'%1' in an anonymous block").arg(head.text));
+        QList<SqlToken> call{SqlToken{Kind::Word, QStringLiteral("SELECT")},
+                             SqlToken{Kind::Whitespace, QStringLiteral(" ")},
+                             SqlToken{Kind::Word, parts.join(u"__")}};
+        if (k == s.size()) {
+            call << SqlToken{Kind::Symbol, QStringLiteral("(")}
+                 << SqlToken{Kind::Symbol, QStringLiteral(")")};
+        } else {
+            for (qsizetype j = s[k]; j < cut; ++j)
+                call << tokens[j];
+        }
+        out.statements << translator.statement(call, 0, call.size());
+    }
+    out.isBlock = true;
+}
+
+std::shared_ptr<const Translation> translateText(const QString& text, bool& cacheable) {
+    const QList<SqlToken> tokens = tokenizeSql(text);
+    auto out = std::make_shared<Translation>();
+    out->parameterNames = namesOf(tokens);
+    Translator translator(out->parameterNames);
+    const QList<qsizetype> sig = significant(tokens, 0, tokens.size());
+    if (sig.isEmpty())
+        throw EDatabaseError(QStringLiteral("Empty SQL statement"));
+    const SqlToken& head = tokens[sig[0]];
+    cacheable = true;
+    if (head.isWord(QLatin1StringView("BEGIN"))) {
+        translateBlock(tokens, sig[0], translator, *out);
+    } else if (head.isWord(QLatin1StringView("DECLARE"))) {
+        throw unsupported(QStringLiteral("DECLARE section of an anonymous block"));
+    } else if (head.isWord(QLatin1StringView("SET")) && sig.size() > 1 &&
+               tokens[sig[1]].isWord(QLatin1StringView("ROLE"))) {
+        cacheable = false;
+        translateSetRole(tokens, *out);
+    } else {
+        const QList<qsizetype> cuts = separators(tokens, 0, tokens.size());
+        qsizetype end = tokens.size();
+        if (!cuts.isEmpty()) {
+            if (!significant(tokens, cuts.first() + 1, tokens.size()).isEmpty())
+                throw unsupported(
+                    QStringLiteral("several statements in one text (write BEGIN ... END;)"));
+            end = cuts.first();
+        }
+        out->statements << translator.statement(tokens, 0, end);
+    }
+    return out;
+}
+
+} // namespace
+
+std::shared_ptr<const Translation> OracleDialect::translate(const QString& text) {
+    static QHash<QString, std::shared_ptr<const Translation>> cache;
+    constexpr qsizetype maxCached = 512;
+    if (auto it = cache.constFind(text); it != cache.constEnd())
+        return it.value();
+    bool cacheable = false;
+    std::shared_ptr<const Translation> result = translateText(text, cacheable);
+    if (cacheable) {
+        if (cache.size() >= maxCached)
+            cache.clear();
+        cache.insert(text, result);
+    }
+    return result;
+}
+
+QStringList OracleDialect::parameterNames(const QString& text) {
+    return namesOf(tokenizeSql(text));
+}
+
+} // namespace db

@@ -1,0 +1,484 @@
+#include "Query.h"
+
+#include "Database.h"
+#include "DateTimeText.h"
+#include "EDatabaseError.h"
+#include "Query_p.h"
+#include "SqliteHandles.h"
+
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+EDatabaseError closedDataset() {
+    return EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+// Kind of a column from its declared type; `fromValue` tells whether the first non-null
+// value may still decide it (text and undeclared columns).
+FieldType declaredType(const char* declared, bool& fromValue) {
+    const QString t = QString::fromUtf8(declared).toUpper();
+    fromValue = false;
+    if (t.contains(u"DATE") || t.contains(u"TIME"))
+        return FieldType::DateTime;
+    if (t.contains(u"INT"))
+        return FieldType::Integer;
+    if (t.contains(u"CHAR") || t.contains(u"CLOB") || t.contains(u"TEXT")) {
+        fromValue = true;
+        return FieldType::String;
+    }
+    if (t.contains(u"BLOB"))
+        return FieldType::Blob;
+    if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB") || t.contains(u"NUM") ||
+        t.contains(u"DEC"))
+        return FieldType::Float;
+    fromValue = true;
+    return FieldType::Unknown;
+}
+
+FieldType typeOfValue(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        return isSqlDateTimeText(v.toString()) ? FieldType::DateTime : FieldType::String;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::Float;
+    }
+}
+
+// Oracle: an empty text is NULL.
+QVariant normalized(QVariant v) {
+    if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
+        return QVariant();
+    return v;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// QueryPrivate
+
+const QString& QueryPrivate::currentText() const {
+    if (textDirty) {
+        text.clear();
+        for (const QString& line : lines)
+            text += line + QStringLiteral("\r\n");
+        textDirty = false;
+    }
+    return text;
+}
+
+void QueryPrivate::requireActive() const {
+    if (!active)
+        throw closedDataset();
+}
+
+bool QueryPrivate::fetchRow() {
+    if (exhausted)
+        return false;
+    QSqlQuery& q = *statements.front();
+    if (!q.next()) {
+        exhausted = true;
+        const QSqlError error = q.lastError();
+        q.finish();
+        if (error.isValid())
+            throw EDatabaseError::fromSqlError(error, translation->statements.front().sql);
+        return false;
+    }
+    const int columns = columnCount();
+    values.reserve(values.size() + size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        QVariant v = normalized(q.value(c));
+        if (typeFromValue[size_t(c)] && !v.isNull()) {
+            fields[size_t(c)]->m_type = typeOfValue(v);
+            typeFromValue[size_t(c)] = false;
+        }
+        values.push_back(std::move(v));
+    }
+    ++rowCount;
+    return true;
+}
+
+void QueryPrivate::fetchAll() {
+    while (fetchRow()) {
+    }
+}
+
+void QueryPrivate::resetRows() {
+    values.clear();
+    rowCount = 0;
+    current = -1;
+    eof = bof = true;
+    for (size_t c = 0; c < fields.size(); ++c) {
+        fields[c]->m_type = declaredTypes[c];
+        typeFromValue[c] =
+            declaredTypes[c] == FieldType::Unknown || declaredTypes[c] == FieldType::String;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Query
+
+Query::Query(const QString& databaseName)
+    : d(std::make_unique<QueryPrivate>()) {
+    d->databaseName = databaseName;
+}
+
+Query::~Query() {
+    close();
+    if (d->db)
+        d->db->detach(this);
+}
+
+const QString& Query::databaseName() const {
+    return d->databaseName;
+}
+
+void Query::setDatabaseName(const QString& name) {
+    if (name == d->databaseName)
+        return;
+    if (d->db) {
+        d->db->detach(this);
+        release();
+    }
+    d->databaseName = name;
+}
+
+const QStringList& Query::sql() const {
+    return d->lines;
+}
+
+void Query::setSql(const QStringList& lines) {
+    close();
+    d->statements.clear();
+    d->preparedText.clear();
+    d->fields.clear();
+    d->lines = lines;
+    d->textDirty = true;
+    d->paramsStale = true;
+}
+
+void Query::addSql(const QString& line) {
+    QStringList lines = d->lines;
+    lines << line;
+    setSql(lines);
+}
+
+void Query::clearSql() {
+    setSql(QStringList());
+}
+
+QString Query::text() const {
+    return d->currentText();
+}
+
+ParamList& Query::params() {
+    if (d->paramsStale) {
+        d->params.rebuild(OracleDialect::parameterNames(d->currentText()));
+        d->paramsStale = false;
+    }
+    return d->params;
+}
+
+Param& Query::paramByName(const QString& name) {
+    return params().byName(name);
+}
+
+void Query::release() {
+    close();
+    d->statements.clear();
+    d->preparedText.clear();
+    d->db = nullptr;
+}
+
+// Prepares the statements unless they are prepared for the current text already.
+void QueryPrivate::prepare(Query& query) {
+    QueryPrivate& d = *this;
+    const QString& text = d.currentText();
+    if (d.db && !d.statements.empty() && d.preparedText == text)
+        return;
+    query.params(); // names up to date with the text
+    d.statements.clear();
+    d.preparedText.clear();
+    std::shared_ptr<const Translation> translation = OracleDialect::translate(text);
+    Database* db = d.db ? d.db : Database::find(d.databaseName);
+    if (!db)
+        throw EDatabaseError(QStringLiteral("Unknown database '%1'").arg(d.databaseName));
+    const QSqlDatabase connection = db->connection();
+    std::vector<std::unique_ptr<QSqlQuery>> statements;
+    for (const TranslatedStatement& s : translation->statements) {
+        auto q = std::make_unique<QSqlQuery>(connection);
+        q->setForwardOnly(true);
+        if (!q->prepare(s.sql))
+            throw EDatabaseError::fromSqlError(q->lastError(), s.sql);
+        statements.push_back(std::move(q));
+    }
+    if (!d.db) {
+        db->attach(&query);
+        d.db = db;
+    }
+    d.translation = std::move(translation);
+    d.statements = std::move(statements);
+    d.preparedText = text;
+
+    // Columns of a statement that returns rows; fields survive a re-prepare of the same
+    // columns so that their display formats stay.
+    QStringList names;
+    std::vector<FieldType> types;
+    std::vector<bool> fromValue;
+    if (!d.translation->isBlock) {
+        sqlite3_stmt* stmt = sqliteStatement(*d.statements.front());
+        Q_ASSERT(stmt);
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+            bool byValue = true;
+            types.push_back(declaredType(sqlite3_column_decltype(stmt, c), byValue));
+            fromValue.push_back(byValue);
+        }
+    }
+    bool same = int(d.fields.size()) == names.size();
+    for (size_t c = 0; same && c < d.fields.size(); ++c)
+        same = d.fields[c]->fieldName() == names[qsizetype(c)];
+    if (!same) {
+        d.fields.clear();
+        for (int c = 0; c < names.size(); ++c)
+            d.fields.push_back(std::unique_ptr<Field>(new Field(&query, c, names[c])));
+    }
+    d.declaredTypes = std::move(types);
+    d.typeFromValue = std::move(fromValue);
+}
+
+void QueryPrivate::bindAndExec(size_t index) {
+    QueryPrivate& d = *this;
+    const TranslatedStatement& s = d.translation->statements[qsizetype(index)];
+    QSqlQuery& q = *d.statements[index];
+    for (qsizetype i = 0; i < s.bindings.size(); ++i) {
+        const int b = s.bindings[i];
+        q.bindValue(int(i), b < 0 ? d.translation->ownValue : d.params[b].boundValue());
+    }
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        throw EDatabaseError::fromSqlError(error, s.sql);
+    }
+}
+
+void Query::open() {
+    if (d->active)
+        return;
+    d->prepare(*this);
+    if (d->translation->isBlock || d->fields.empty())
+        throw EDatabaseError(
+            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    d->bindAndExec(0);
+    d->resetRows();
+    d->active = true;
+    d->exhausted = false;
+    d->rowsAffected = -1;
+    try {
+        d->fetchRow();
+    } catch (...) {
+        close();
+        throw;
+    }
+    d->current = d->rowCount > 0 ? 0 : -1;
+    d->eof = d->rowCount == 0;
+    d->bof = true;
+    if (d->afterOpen)
+        d->afterOpen(*this);
+}
+
+void Query::execSql() {
+    close();
+    d->prepare(*this);
+    d->rowsAffected = -1;
+    if (!d->translation->isBlock) {
+        d->bindAndExec(0);
+        d->rowsAffected = d->statements.front()->numRowsAffected();
+        d->statements.front()->finish();
+        return;
+    }
+    // All or nothing: a savepoint around the block's statements.
+    const QSqlDatabase connection = d->db->connection();
+    auto run = [&connection](const QString& sql) {
+        QSqlQuery q(connection);
+        if (!q.exec(sql))
+            throw EDatabaseError::fromSqlError(q.lastError(), sql);
+    };
+    run(QStringLiteral("SAVEPOINT korva_block"));
+    try {
+        for (size_t i = 0; i < d->statements.size(); ++i) {
+            d->bindAndExec(i);
+            d->statements[i]->finish();
+        }
+    } catch (...) {
+        run(QStringLiteral("ROLLBACK TO korva_block"));
+        run(QStringLiteral("RELEASE korva_block"));
+        throw;
+    }
+    run(QStringLiteral("RELEASE korva_block"));
+}
+
+void Query::close() {
+    if (!d->active)
+        return;
+    d->active = false;
+    d->exhausted = true;
+    if (!d->statements.empty())
+        d->statements.front()->finish();
+    d->resetRows();
+}
+
+bool Query::isActive() const {
+    return d->active;
+}
+
+int Query::rowsAffected() const {
+    return d->rowsAffected;
+}
+
+void Query::setAfterOpen(std::function<void(Query&)> handler) {
+    d->afterOpen = std::move(handler);
+}
+
+bool Query::eof() const {
+    return d->eof;
+}
+
+bool Query::bof() const {
+    return d->bof;
+}
+
+bool Query::isEmpty() const {
+    return d->rowCount == 0;
+}
+
+void Query::first() {
+    d->requireActive();
+    d->current = d->rowCount > 0 ? 0 : -1;
+    d->bof = true;
+    d->eof = d->rowCount == 0;
+}
+
+void Query::next() {
+    d->requireActive();
+    if (d->current + 1 < d->rowCount || d->fetchRow()) {
+        ++d->current;
+        d->bof = false;
+    } else {
+        d->eof = true;
+    }
+}
+
+void Query::prior() {
+    d->requireActive();
+    if (d->current > 0) {
+        --d->current;
+        d->eof = false;
+    } else {
+        d->bof = true;
+    }
+}
+
+void Query::last() {
+    d->requireActive();
+    d->fetchAll();
+    d->current = d->rowCount - 1;
+    d->eof = true;
+    d->bof = d->rowCount == 0;
+}
+
+int Query::recNo() const {
+    return d->current + 1;
+}
+
+void Query::setRecNo(int recNo) {
+    d->requireActive();
+    while (d->rowCount < recNo && d->fetchRow()) {
+    }
+    if (recNo < 1 || recNo > d->rowCount)
+        throw EDatabaseError(QStringLiteral("Record number %1 out of range").arg(recNo));
+    d->current = recNo - 1;
+    d->eof = d->bof = false;
+}
+
+int Query::recordCount() {
+    d->requireActive();
+    d->fetchAll();
+    return d->rowCount;
+}
+
+int Query::fetchedCount() const {
+    return d->rowCount;
+}
+
+bool Query::allFetched() const {
+    return d->exhausted;
+}
+
+int Query::fetchMore(int rows) {
+    d->requireActive();
+    int fetched = 0;
+    while (fetched < rows && d->fetchRow())
+        ++fetched;
+    return fetched;
+}
+
+QVariant Query::valueAt(int row, int column) const {
+    if (row < 0 || row >= d->rowCount || column < 0 || column >= d->columnCount())
+        throw EDatabaseError(
+            QStringLiteral("Row %1, column %2 is not a fetched cell").arg(row).arg(column));
+    return Field::typedValue(d->fields[size_t(column)]->dataType(),
+                             d->values[size_t(row) * size_t(d->columnCount()) + size_t(column)]);
+}
+
+QVariant Query::currentValue(int column) const {
+    if (!d->active || d->current < 0)
+        return QVariant();
+    return valueAt(d->current, column);
+}
+
+void Query::setCurrentValue(int column, const QVariant& value) {
+    if (!d->active || d->current < 0)
+        throw EDatabaseError(QStringLiteral("No current record to edit"));
+    d->values[size_t(d->current) * size_t(d->columnCount()) + size_t(column)] = normalized(value);
+}
+
+int Query::fieldCount() const {
+    return d->columnCount();
+}
+
+Field& Query::field(int index) {
+    if (index < 0 || index >= d->columnCount())
+        throw EDatabaseError(QStringLiteral("Field index %1 out of range").arg(index));
+    return *d->fields[size_t(index)];
+}
+
+Field* Query::findField(const QString& name) {
+    for (const auto& f : d->fields) {
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    }
+    return nullptr;
+}
+
+Field& Query::fieldByName(const QString& name) {
+    if (Field* f = findField(name))
+        return *f;
+    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+QStringList Query::fieldNames() const {
+    QStringList names;
+    for (const auto& f : d->fields)
+        names << f->fieldName();
+    return names;
+}
+
+} // namespace db

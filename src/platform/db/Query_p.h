@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Field.h"
+#include "OracleDialect.h"
+#include "Params.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Database;
+class Query;
+
+// Private state of Query.
+class QueryPrivate {
+public:
+    QString databaseName;
+    QStringList lines;
+    mutable QString text; // lines joined; valid when !textDirty
+    mutable bool textDirty = true;
+    ParamList params;
+    bool paramsStale = true;
+    std::function<void(Query&)> afterOpen;
+
+    // Prepared state: valid while `db` is set (the database releases it when its
+    // connection goes) and `preparedText` equals the current text.
+    Database* db = nullptr;
+    QString preparedText;
+    std::shared_ptr<const Translation> translation;
+    std::vector<std::unique_ptr<QSqlQuery>> statements; // one per translated statement
+    std::vector<std::unique_ptr<Field>> fields;
+    std::vector<FieldType> declaredTypes; // per column, from the declared column types
+    std::vector<bool> typeFromValue;      // the first non-null value may still decide
+
+    // Result state.
+    bool active = false;
+    bool exhausted = true;
+    std::vector<QVariant> values; // fetched rows, row by row
+    int rowCount = 0;
+    int current = -1;
+    bool eof = true;
+    bool bof = true;
+    int rowsAffected = -1;
+
+    const QString& currentText() const;
+    int columnCount() const { return int(fields.size()); }
+    void prepare(Query& owner);
+    void bindAndExec(size_t statement);
+    bool fetchRow(); // false at the end of the result
+    void fetchAll();
+    void resetRows();
+    void requireActive() const;
+};
+
+} // namespace db

@@ -1,0 +1,331 @@
+#include "SqliteFunctions.h"
+
+#include "DateTimeText.h"
+#include "EDatabaseError.h"
+#include "OracleText.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+// Oracle: the empty string is NULL.
+bool isNull(sqlite3_value* v) {
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
+
+bool isNumeric(sqlite3_value* v) {
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// The value as Oracle converts it to text (numbers as TO_CHAR(n) gives them).
+QString textOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return oracle::numberText(sqlite3_value_double(v));
+    case SQLITE_BLOB:
+        return QString::fromLatin1(
+            QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v))
+                .toHex()
+                .toUpper());
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
+    }
+}
+
+EDatabaseError invalidNumber() {
+    return EDatabaseError(QStringLiteral("ORA-01722: invalid number"));
+}
+
+double numberOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_TEXT:
+        if (const auto n = oracle::parseNumber(textOf(v)))
+            return *n;
+        break;
+    default:
+        break;
+    }
+    throw invalidNumber();
+}
+
+qint64 wholeNumberOf(sqlite3_value* v) {
+    return qint64(std::trunc(numberOf(v)));
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+    if (text.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void resultNumber(sqlite3_context* ctx, double value) {
+    if (value == std::floor(value) && std::fabs(value) < 9007199254740992.0)
+        sqlite3_result_int64(ctx, sqlite3_int64(value));
+    else
+        sqlite3_result_double(ctx, value);
+}
+
+using Body = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+// Runs a function body; an exception becomes the statement's error (it must not cross
+// SQLite's C frames).
+template <Body body> void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    try {
+        body(ctx, argc, argv);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+bool decodeMatches(sqlite3_value* a, sqlite3_value* b) {
+    const bool aNull = isNull(a);
+    const bool bNull = isNull(b);
+    if (aNull || bNull)
+        return aNull && bNull;
+    if (isNumeric(a) || isNumeric(b))
+        return numberOf(a) == numberOf(b);
+    return textOf(a) == textOf(b);
+}
+
+void decodeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 3)
+        throw EDatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (decodeMatches(argv[0], argv[i])) {
+            sqlite3_result_value(ctx, argv[i + 1]);
+            return;
+        }
+    }
+    if (argc % 2 == 0)
+        sqlite3_result_value(ctx, argv[argc - 1]);
+    else
+        sqlite3_result_null(ctx);
+}
+
+void nvlFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_result_value(ctx, isNull(argv[0]) ? argv[1] : argv[0]);
+}
+
+void upperFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    resultText(ctx, textOf(argv[0]).toUpper());
+}
+
+void lowerFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    resultText(ctx, textOf(argv[0]).toLower());
+}
+
+// Counts characters (code points), as Oracle does; position 0 acts as 1, a negative
+// position counts from the end.
+void substrFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    const QList<uint> chars = textOf(argv[0]).toUcs4();
+    const qint64 n = chars.size();
+    qint64 pos = wholeNumberOf(argv[1]);
+    if (pos == 0)
+        pos = 1;
+    else if (pos < 0)
+        pos = n + pos + 1;
+    const qint64 len = argc == 3 ? wholeNumberOf(argv[2]) : n;
+    if (pos < 1 || pos > n || len < 1) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const qint64 count = std::min(len, n - pos + 1);
+    resultText(ctx,
+               QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()) + pos - 1,
+                                 qsizetype(count)));
+}
+
+void toCharFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0]) || (argc == 2 && isNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (argc == 1) {
+        resultText(ctx, textOf(argv[0]));
+        return;
+    }
+    const QString format = textOf(argv[1]);
+    if (!isNumeric(argv[0])) {
+        const QDateTime date = sqlTextToDateTime(textOf(argv[0]));
+        if (date.isValid()) {
+            resultText(ctx, oracle::formatDate(date, format));
+            return;
+        }
+    }
+    resultText(ctx, oracle::formatNumber(numberOf(argv[0]), format));
+}
+
+void truncFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!isNumeric(argv[0])) {
+        const QDateTime date = sqlTextToDateTime(textOf(argv[0]));
+        if (date.isValid()) {
+            const QString format = argc == 2 ? textOf(argv[1]) : QString();
+            resultText(ctx, dateTimeToSqlText(oracle::truncDate(date, format)));
+            return;
+        }
+    }
+    const int decimals = argc == 2 ? int(wholeNumberOf(argv[1])) : 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && decimals >= 0) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    resultNumber(ctx, oracle::truncNumber(numberOf(argv[0]), decimals));
+}
+
+void signFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double v = numberOf(argv[0]);
+    sqlite3_result_int(ctx, v > 0 ? 1 : (v < 0 ? -1 : 0));
+}
+
+// LEAST / GREATEST: NULL when any argument is NULL; compared as numbers when the first
+// argument is a number, else as text; the result takes the first argument's kind.
+template <bool greatest> void extremeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    if (isNumeric(argv[0])) {
+        int best = 0;
+        double bestValue = numberOf(argv[0]);
+        for (int i = 1; i < argc; ++i) {
+            const double v = numberOf(argv[i]);
+            if (greatest ? v > bestValue : v < bestValue) {
+                best = i;
+                bestValue = v;
+            }
+        }
+        if (isNumeric(argv[best]))
+            sqlite3_result_value(ctx, argv[best]);
+        else
+            resultNumber(ctx, bestValue);
+        return;
+    }
+    QString bestValue = textOf(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const QString v = textOf(argv[i]);
+        if (greatest ? v > bestValue : v < bestValue)
+            bestValue = v;
+    }
+    resultText(ctx, bestValue);
+}
+
+void replaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString text = textOf(argv[0]);
+    if (!isNull(argv[1]))
+        text.replace(textOf(argv[1]), argc == 3 ? textOf(argv[2]) : QString());
+    resultText(ctx, text);
+}
+
+// Oracle's text of an operand of '||': '' for NULL.
+void oraStrFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QByteArray utf8 = textOf(argv[0]).toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// a || b || ... with Oracle's rules: NULL operands act as '', an empty result is NULL.
+void oraConcatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QString text;
+    for (int i = 0; i < argc; ++i)
+        text += textOf(argv[i]);
+    resultText(ctx, text);
+}
+
+void sessionUserFn(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, *static_cast<const QString*>(sqlite3_user_data(ctx)));
+}
+
+void sysdateFn(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, dateTimeToSqlText(QDateTime::currentDateTime()));
+}
+
+struct FunctionDef {
+    const char* name;
+    int argCount; // -1: any number
+    bool deterministic;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+};
+
+const FunctionDef functions[] = {
+    {"DECODE", -1, true, guarded<decodeFn>},
+    {"NVL", 2, true, guarded<nvlFn>},
+    {"UPPER", 1, true, guarded<upperFn>},
+    {"LOWER", 1, true, guarded<lowerFn>},
+    {"SUBSTR", 2, true, guarded<substrFn>},
+    {"SUBSTR", 3, true, guarded<substrFn>},
+    {"TO_CHAR", 1, true, guarded<toCharFn>},
+    {"TO_CHAR", 2, true, guarded<toCharFn>},
+    {"TRUNC", 1, true, guarded<truncFn>},
+    {"TRUNC", 2, true, guarded<truncFn>},
+    {"SIGN", 1, true, guarded<signFn>},
+    {"LEAST", -1, true, guarded<extremeFn<false>>},
+    {"GREATEST", -1, true, guarded<extremeFn<true>>},
+    {"REPLACE", 2, true, guarded<replaceFn>},
+    {"REPLACE", 3, true, guarded<replaceFn>},
+    {"ORA_STR", 1, true, guarded<oraStrFn>},
+    {"ORA_CONCAT", -1, true, guarded<oraConcatFn>},
+    {"ORA_SYSDATE", 0, false, guarded<sysdateFn>},
+};
+
+void check(sqlite3* handle, int rc) {
+    if (rc != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+} // namespace
+
+void installSqliteFunctions(sqlite3* handle, const QString& userName) {
+    Q_ASSERT(handle);
+    for (const FunctionDef& f : functions) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        check(handle, sqlite3_create_function_v2(handle, f.name, f.argCount, flags, nullptr, f.fn,
+                                                 nullptr, nullptr, nullptr));
+    }
+    // SQLite owns the copy of the user name and frees it when the function is replaced or
+    // the connection closes.
+    check(handle, sqlite3_create_function_v2(handle, "SESSION_USER_NAME", 0, SQLITE_UTF8,
+                                             new QString(userName.toUpper()),
+                                             guarded<sessionUserFn>, nullptr, nullptr,
+                                             [](void* p) { delete static_cast<QString*>(p); }));
+    check(handle, sqlite3_exec(handle, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr));
+    check(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
+}
+
+} // namespace db

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace db {
+
+// Makes a SQLite connection behave as the library's Oracle statements expect: registers
+// the function pack (DECODE, NVL, TO_CHAR, SUBSTR, UPPER, LOWER, TRUNC, SIGN, LEAST,
+// GREATEST, REPLACE, ORA_STR, ORA_CONCAT, SESSION_USER_NAME, ORA_SYSDATE), turns on
+// case-sensitive LIKE, and stops SQLite from reading an unknown "quoted identifier" as a
+// string literal. `userName` is the session user that USER reports (upper-cased, as
+// Oracle reports it). The handle stays owned by its connection. Throws EDatabaseError.
+void installSqliteFunctions(sqlite3* handle, const QString& userName);
+
+} // namespace db

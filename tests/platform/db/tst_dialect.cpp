@@ -1,0 +1,285 @@
+// The Oracle-to-SQLite translation: the exact text produced for each construct, the rows
+// each construct returns on a real database, and the constructs refused by name.
+
+#include "DbTestSupport.h"
+#include "OracleDialect.h"
+
+using namespace dbtest;
+
+class TestDialect : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void translatedText_data();
+    void translatedText();
+    void rows_data();
+    void rows();
+    void refused_data();
+    void refused();
+    void parameterNames_data();
+    void parameterNames();
+    void markerCommentsSurvive();
+    void blockRunsInOrder();
+    void blockIsAllOrNothing();
+    void setRoleBindsThePassword();
+
+private:
+    QString open(const QString& sql, const QVariantMap& params = {});
+
+    TempDatabase* m_file = nullptr;
+    HostConnection* m_host = nullptr;
+    db::Database* m_db = nullptr;
+};
+
+void TestDialect::initTestCase() {
+    m_file = new TempDatabase({
+        QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOME TEXT, VALOR REAL)"),
+        QStringLiteral("INSERT INTO T VALUES (1, 'um', 1.5), (2, 'dois', NULL), (3, NULL, 3)"),
+        QStringLiteral("CREATE TABLE U (ID INTEGER PRIMARY KEY)"),
+        QStringLiteral("INSERT INTO U VALUES (2), (3)"),
+        QStringLiteral("CREATE TABLE LOG (ID INTEGER PRIMARY KEY, TXT TEXT)"),
+    });
+    m_host = new HostConnection(m_file->path(), QStringLiteral("operador"));
+    m_db = new db::Database(QStringLiteral("Data_Base"));
+    const QSqlDatabase host = m_host->database();
+    m_db->setHandle(&host);
+}
+
+void TestDialect::cleanupTestCase() {
+    delete m_db;
+    delete m_host;
+    delete m_file;
+}
+
+QString TestDialect::open(const QString& sql, const QVariantMap& params) {
+    db::Query q(QStringLiteral("data_base"));
+    q.setSql({sql});
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.paramByName(it.key()).setValue(it.value());
+    q.open();
+    return renderRows(q);
+}
+
+void TestDialect::translatedText_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("from dual") << u"SELECT 1 FROM DUAL"_s
+                               << u"SELECT 1 FROM (SELECT 'X' AS DUMMY) DUAL"_s;
+    QTest::newRow("from dual with alias")
+        << u"select 1 from dual d"_s << u"select 1 from (SELECT 'X' AS DUMMY) d"_s;
+    QTest::newRow("sysdate and user")
+        << u"SELECT SYSDATE, user \"USER\" FROM T"_s
+        << u"SELECT ORA_SYSDATE(), SESSION_USER_NAME() \"USER\" FROM T"_s;
+    QTest::newRow("qualified column named user stays")
+        << u"SELECT T.USER FROM T"_s << u"SELECT T.USER FROM T"_s;
+    QTest::newRow("package unit without arguments")
+        << u"SELECT X FROM T WHERE C = KORVA.PKG_KORVA.GET_EMPRESA"_s
+        << u"SELECT X FROM T WHERE C = KORVA__PKG_KORVA__GET_EMPRESA() "_s.trimmed();
+    QTest::newRow("package unit with arguments")
+        << u"select korva.pkg_erro.mensagem_erro(:1) mensagem from dual"_s
+        << u"select korva__pkg_erro__mensagem_erro(?) mensagem from (SELECT 'X' AS DUMMY) DUAL"_s;
+    QTest::newRow("two-part call")
+        << u"SELECT KORVA.F(1) FROM T"_s << u"SELECT KORVA__F(1) FROM T"_s;
+    QTest::newRow("schema.table stays")
+        << u"SELECT E.X FROM KORVA_FIS.EMPRESA E"_s << u"SELECT E.X FROM KORVA_FIS.EMPRESA E"_s;
+    QTest::newRow("minus") << u"SELECT ID FROM T MINUS SELECT ID FROM U"_s
+                           << u"SELECT ID FROM T EXCEPT SELECT ID FROM U"_s;
+    QTest::newRow("delete without from")
+        << u"delete korva.korva_session where name like 'x%'"_s
+        << u"delete FROM korva.korva_session where name like 'x%'"_s;
+    QTest::newRow("delete with from")
+        << u"DELETE FROM T WHERE ID = 1"_s << u"DELETE FROM T WHERE ID = 1"_s;
+    QTest::newRow("concatenation chain")
+        << u"SELECT 'a'||NOME||'b' FROM T"_s << u"SELECT ORA_CONCAT('a',NOME,'b') FROM T"_s;
+    QTest::newRow("concatenation of calls and aliases")
+        << u"SELECT TO_CHAR(F.C , '00000000')|| ' - ' || F.NOME FORNECEDOR FROM F"_s
+        << u"SELECT ORA_CONCAT(TO_CHAR(F.C , '00000000'), ' - ' , F.NOME) FORNECEDOR FROM F"_s;
+    QTest::newRow("concatenation binds looser than *")
+        << u"SELECT A * B || C FROM T"_s << u"SELECT ORA_CONCAT(A * B , C) FROM T"_s;
+    QTest::newRow("concatenation of a window function")
+        << u"SELECT COUNT(1) OVER () || 'x' FROM T"_s
+        << u"SELECT ORA_CONCAT(COUNT(1) OVER () , 'x') FROM T"_s;
+    QTest::newRow("concatenation of a case")
+        << u"SELECT CASE WHEN A = 1 THEN 'u' END || 'x' FROM T"_s
+        << u"SELECT ORA_CONCAT(CASE WHEN A = 1 THEN 'u' END , 'x') FROM T"_s;
+    QTest::newRow("concatenation inside a call")
+        << u"SELECT NVL(A || B, 'z') FROM T"_s << u"SELECT NVL(ORA_CONCAT(A , B), 'z') FROM T"_s;
+    QTest::newRow("parameters become positional")
+        << u"SELECT * FROM T WHERE A = :Nota AND B = DECODE(:NOTA, 0, B, :nota)"_s
+        << u"SELECT * FROM T WHERE A = ? AND B = DECODE(?, 0, B, ?)"_s;
+    QTest::newRow("empty string literal is NULL")
+        << u"SELECT NVL(NOME, '') FROM T"_s << u"SELECT NVL(NOME, NULL) FROM T"_s;
+    QTest::newRow("literals, quoted names and comments untouched")
+        << u"SELECT 'FROM DUAL || :X SYSDATE', \"USER\" /* :Y || USER */ FROM T -- :Z MINUS"_s
+        << u"SELECT 'FROM DUAL || :X SYSDATE', \"USER\" /* :Y || USER */ FROM T -- :Z MINUS"_s;
+    QTest::newRow("escaped quotes in a literal")
+        << u"SELECT 'it''s :X' || NOME FROM T"_s
+        << u"SELECT ORA_CONCAT('it''s :X' , NOME) FROM T"_s;
+    QTest::newRow("trailing semicolon dropped") << u"SELECT 1 FROM T;"_s << u"SELECT 1 FROM T"_s;
+}
+
+void TestDialect::translatedText() {
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    const auto t = db::OracleDialect::translate(input);
+    QCOMPARE(t->statements.size(), 1);
+    QCOMPARE(t->statements.first().sql, expected);
+}
+
+void TestDialect::rows_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantMap>("params");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("from dual") << u"SELECT 7 N FROM DUAL"_s << QVariantMap{} << u"7"_s;
+    QTest::newRow("union with dual")
+        << u"SELECT * FROM (SELECT ID, NOME FROM T WHERE ID = 1 UNION ALL SELECT 0, '<Todas>' FROM DUAL) ORDER BY NOME"_s
+        << QVariantMap{} << u"0|<Todas>;1|um"_s;
+    QTest::newRow("minus") << u"SELECT ID FROM T MINUS SELECT ID FROM U"_s << QVariantMap{}
+                           << u"1"_s;
+    QTest::newRow("concatenation with NULL")
+        << u"SELECT ID || '-' || NOME FROM T ORDER BY ID"_s << QVariantMap{} << u"1-um;2-dois;3-"_s;
+    QTest::newRow("concatenation of a float")
+        << u"SELECT 'v=' || VALOR FROM T ORDER BY ID"_s << QVariantMap{} << u"v=1.5;v=;v=3"_s;
+    QTest::newRow("all-NULL concatenation is NULL")
+        << u"SELECT NULL || NULL X FROM DUAL"_s << QVariantMap{} << u"NULL"_s;
+    QTest::newRow("decode filter, zero means all")
+        << u"SELECT ID FROM T WHERE ID = DECODE(:ID, 0, ID, :id) ORDER BY ID"_s
+        << QVariantMap{{u"id"_s, 0}} << u"1;2;3"_s;
+    QTest::newRow("decode filter, one value")
+        << u"SELECT ID FROM T WHERE ID = DECODE(:ID, 0, ID, :id) ORDER BY ID"_s
+        << QVariantMap{{u"Id"_s, 2.0}} << u"2"_s;
+    QTest::newRow("window functions")
+        << u"SELECT ID, COUNT(1) OVER() N, ROW_NUMBER() OVER (ORDER BY ID DESC) R FROM T ORDER BY ID"_s
+        << QVariantMap{} << u"1|3|3;2|3|2;3|3|1"_s;
+    QTest::newRow("left join")
+        << u"SELECT T.ID, U.ID FROM T LEFT JOIN U ON U.ID = T.ID ORDER BY T.ID"_s << QVariantMap{}
+        << u"1|NULL;2|2;3|3"_s;
+    QTest::newRow("sysdate is a date-time")
+        << u"SELECT LENGTH(SYSDATE) L, SUBSTR(SYSDATE, 11, 1) S FROM DUAL"_s << QVariantMap{}
+        << u"19| "_s;
+    QTest::newRow("user is the upper-cased session user")
+        << u"select user \"USER\" from dual"_s << QVariantMap{} << u"OPERADOR"_s;
+    QTest::newRow("repeated parameter, one value")
+        << u"SELECT :a || :A || :a X FROM DUAL"_s << QVariantMap{{u"A"_s, u"z"_s}} << u"zzz"_s;
+}
+
+void TestDialect::rows() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, params);
+    QFETCH(QString, expected);
+    QString actual;
+    const QString error = errorOf([&] { actual = open(sql, params); });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(actual, expected);
+}
+
+void TestDialect::refused_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("construct");
+
+    QTest::newRow("outer join operator")
+        << u"SELECT 1 FROM A, B WHERE A.X = B.X (+ )"_s << u"(+)"_s;
+    QTest::newRow("rownum") << u"SELECT ROWNUM FROM T"_s << u"ROWNUM"_s;
+    QTest::newRow("connect by") << u"SELECT ID FROM T CONNECT BY PRIOR ID = PAI"_s
+                                << u"CONNECT BY"_s;
+    QTest::newRow("question mark") << u"SELECT * FROM T WHERE ID = ?"_s << u"'?'"_s;
+    QTest::newRow("declare block") << u"DECLARE X NUMBER; BEGIN NULL; END;"_s << u"DECLARE"_s;
+    QTest::newRow("if in a block") << u"BEGIN IF 1 = 1 THEN NULL; END IF; END;"_s << u"'IF'"_s;
+    QTest::newRow("concatenation beside +") << u"SELECT A + B || C FROM T"_s << u"'||'"_s;
+    QTest::newRow("two statements") << u"DELETE FROM T; DELETE FROM U"_s << u"several statements"_s;
+    QTest::newRow("q-quote") << u"SELECT q'[x]' FROM DUAL"_s << u"q-quoted"_s;
+    QTest::newRow("unterminated literal") << u"SELECT 'abc FROM DUAL"_s << u"Unterminated string"_s;
+    QTest::newRow("four-part name") << u"SELECT A.B.C.D FROM T"_s << u"more than two parts"_s;
+    QTest::newRow("set role all") << u"SET ROLE ALL"_s << u"SET ROLE"_s;
+}
+
+void TestDialect::refused() {
+    QFETCH(QString, sql);
+    QFETCH(QString, construct);
+    const QString error = errorOf([&] { db::OracleDialect::translate(sql); });
+    QVERIFY2(error.contains(construct), qPrintable(u"message: "_s + error));
+    // The engine refuses it as well, without running anything.
+    db::Query q(u"Data_Base"_s);
+    q.setSql({sql});
+    QCOMPARE(errorOf([&] { q.execSql(); }), error);
+}
+
+void TestDialect::parameterNames_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("case and repetition") << u"SELECT :Nota, :NOTA, :nota, :Empresa FROM DUAL"_s
+                                         << QStringList{u"Nota"_s, u"Empresa"_s};
+    QTest::newRow("numbered") << u"select f(:1) from dual where x = :1 or y = :2"_s
+                              << QStringList{u"1"_s, u"2"_s};
+    QTest::newRow("not in literals or comments")
+        << u"SELECT ':A', \":B\" /* :C */ FROM T -- :D\r\nWHERE X = :E AND F = 'HH24:MI'"_s
+        << QStringList{u"E"_s};
+}
+
+void TestDialect::parameterNames() {
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    QCOMPARE(db::OracleDialect::parameterNames(sql), names);
+}
+
+void TestDialect::markerCommentsSurvive() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT T.*  FROM ("_s, u"SELECT ID, NOME FROM T"_s, u") T "_s,
+              u"/* Clausula WHERE */"_s, u"WHERE Upper(\"NOME\") LIKE :ValorPesquisa"_s,
+              u"/* Clausula ORDER BY */"_s, u" AND ID > 0 "_s});
+    const auto t = db::OracleDialect::translate(q.text());
+    QVERIFY(t->statements.first().sql.contains(u"\r\n/* Clausula WHERE */\r\n"_s));
+    QVERIFY(t->statements.first().sql.contains(u"\r\n/* Clausula ORDER BY */\r\n"_s));
+    q.paramByName(u"valorpesquisa"_s).setAsString(u"%OI%"_s);
+    q.open();
+    QCOMPARE(renderRows(q), u"2|dois"_s);
+}
+
+void TestDialect::blockRunsInOrder() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"BEGIN"_s, u"  DELETE LOG;"_s, u"  INSERT INTO LOG VALUES (:N, 'a' || :T);"_s,
+              u"  INSERT INTO LOG VALUES (:n + 1, UPPER(:t));"_s, u"END;"_s});
+    q.paramByName(u"N"_s).setAsInteger(10);
+    q.paramByName(u"T"_s).setAsString(u"é"_s);
+    const auto t = db::OracleDialect::translate(q.text());
+    QVERIFY(t->isBlock);
+    QCOMPARE(t->statements.size(), 3);
+    const QString error = errorOf([&] { q.execSql(); });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(open(u"SELECT ID, TXT FROM LOG ORDER BY ID"_s), u"10|aé;11|É"_s);
+}
+
+void TestDialect::blockIsAllOrNothing() {
+    QVERIFY(m_host->exec(u"DELETE FROM LOG"_s).isEmpty());
+    QVERIFY(m_host->exec(u"INSERT INTO LOG VALUES (1, 'old')"_s).isEmpty());
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"BEGIN DELETE LOG WHERE ID = 1; INSERT INTO LOG VALUES (5, 'x'); "
+              u"INSERT INTO LOG VALUES (5, 'duplicate'); END;"_s});
+    const QString error = errorOf([&] { q.execSql(); });
+    QVERIFY2(error.contains(u"UNIQUE"_s), qPrintable(u"message: "_s + error));
+    QCOMPARE(open(u"SELECT ID, TXT FROM LOG ORDER BY ID"_s), u"1|old"_s);
+}
+
+void TestDialect::setRoleBindsThePassword() {
+    const QString password = u"S3CR3TPASSWORDXYZ"_s;
+    const auto t = db::OracleDialect::translate(u"SET ROLE korva_user IDENTIFIED BY "_s + password);
+    QCOMPARE(t->statements.size(), 1);
+    QCOMPARE(t->statements.first().sql, u"SELECT SET_ROLE('KORVA_USER', ?)"_s);
+    QCOMPARE(t->statements.first().bindings, QList<int>{-1});
+    QCOMPARE(t->ownValue.toString(), password);
+    // No SET_ROLE function on this connection: the error names the function, never the password.
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SET ROLE KORVA_USER IDENTIFIED BY "_s + password});
+    const QString error = errorOf([&] { q.execSql(); });
+    QVERIFY2(error.contains(u"SET_ROLE"_s), qPrintable(error));
+    QVERIFY(!error.contains(password));
+}
+
+QTEST_GUILESS_MAIN(TestDialect)
+#include "tst_dialect.moc"

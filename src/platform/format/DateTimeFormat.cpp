@@ -101,10 +101,14 @@ QString formatDateTime(QStringView pattern, const QDateTime& value,
     return formatParts(pattern, value.date(), value.time(), settings);
 }
 
-QString dateToStr(const QDate& date, const RegionalSettings& settings) {
+QString formatDateTime(QStringView pattern, const QDate& date, const RegionalSettings& settings) {
     if (!date.isValid())
         return {};
-    return formatParts(settings.shortDateFormat, date, QTime(0, 0), settings);
+    return formatParts(pattern, date, QTime(0, 0), settings);
+}
+
+QString dateToStr(const QDate& date, const RegionalSettings& settings) {
+    return formatDateTime(settings.shortDateFormat, date, settings);
 }
 
 QString dateTimeToStr(const QDateTime& value, const RegionalSettings& settings) {

@@ -18,6 +18,11 @@ namespace format {
 QString formatDateTime(QStringView pattern, const QDateTime& value,
                        const RegionalSettings& settings = RegionalSettings::global());
 
+// A date alone formatted as at 00:00. Prefer this to QDate::startOfDay(), which gives
+// 01:00 on days whose local midnight falls in a daylight-saving gap.
+QString formatDateTime(QStringView pattern, const QDate& date,
+                       const RegionalSettings& settings = RegionalSettings::global());
+
 // Date to text with the short date format; a null date gives empty text.
 QString dateToStr(const QDate& date, const RegionalSettings& settings = RegionalSettings::global());
 

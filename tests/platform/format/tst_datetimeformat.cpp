@@ -162,6 +162,13 @@ private slots:
         QCOMPARE(format::formatDateTime(u"dd/mm/yyyy hh:nn", value, RegionalSettings()), expected);
     }
 
+    void dateAlone() {
+        const RegionalSettings settings;
+        QCOMPARE(format::formatDateTime(u"dd/mm/yyyy hh:nn", QDate(2018, 11, 4), settings),
+                 u"04/11/2018 00:00"_s);
+        QCOMPARE(format::formatDateTime(u"dd/mm/yyyy", QDate(), settings), QString());
+    }
+
     void dateTimeToStrShowsTimeOnlyWhenThere() {
         const RegionalSettings settings;
         QCOMPARE(format::dateTimeToStr(midnight.toDateTime(), settings), u"05/03/2024"_s);

@@ -14,12 +14,12 @@ namespace format::detail {
 
 // A date-time display pattern parsed once into tokens: which "m" means minutes, which
 // "h" uses the 12-hour clock and what each quoted literal holds are settled here, so
-// formatting only walks the list. Patterns are cached per thread.
+// formatting only walks the list. Parsed patterns are cached.
 class DateTimePattern {
 public:
     explicit DateTimePattern(QStringView pattern);
 
-    // The parsed form of `pattern`, from the calling thread's cache; shared, so that it
+    // The parsed form of `pattern`, from the cache; shared, so that it
     // outlives a cache reset made while a nested pattern is formatted.
     static std::shared_ptr<const DateTimePattern> cached(QStringView pattern);
 

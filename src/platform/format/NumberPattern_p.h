@@ -14,13 +14,13 @@ namespace format::detail {
 
 // A number display pattern parsed once: up to three sections (positive; negative; zero),
 // each a list of digit placeholders, literals and an optional exponent, with the
-// placement figures the formatting needs. Patterns are cached per thread, so formatting
+// placement figures the formatting needs. Parsed patterns are cached, so formatting
 // a grid column parses its pattern once.
 class NumberPattern {
 public:
     explicit NumberPattern(QStringView pattern);
 
-    // The parsed form of `pattern`, from the calling thread's cache.
+    // The parsed form of `pattern`, from the cache.
     static std::shared_ptr<const NumberPattern> cached(QStringView pattern);
 
     QString format(double value, const RegionalSettings& settings) const;

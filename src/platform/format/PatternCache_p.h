@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QStringView>
 
@@ -8,15 +9,17 @@
 
 namespace format::detail {
 
-// Parsed patterns by pattern text, one cache per thread. Formatting a grid column or a
+// Parsed patterns by pattern text, shared by all threads. Formatting a grid column or a
 // report field asks for the same pattern many times in a row, so the last hit is
 // checked before the hash. Entries are shared: one handed out stays valid when the
 // cache starts over (past Limit patterns, so that patterns built at run time cannot
-// make it grow without bound) while it is in use.
+// make it grow without bound) while it is in use. A plain static rather than a
+// thread_local one, so that unloading the plug-in frees it.
 template <typename Pattern> class PatternCache {
 public:
     static std::shared_ptr<const Pattern> get(QStringView text) {
-        thread_local PatternCache cache;
+        static PatternCache cache;
+        const QMutexLocker lock(&cache.m_mutex);
         return cache.find(text);
     }
 
@@ -39,6 +42,7 @@ private:
         return m_last;
     }
 
+    QMutex m_mutex;
     QHash<QString, std::shared_ptr<const Pattern>> m_entries;
     QString m_lastText;
     std::shared_ptr<const Pattern> m_last;

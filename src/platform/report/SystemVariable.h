@@ -1,0 +1,29 @@
+#pragma once
+
+#include "TextElement.h"
+
+namespace report {
+
+// A value the engine supplies: the page number or the moment the report was generated
+// (fixed for the whole generation). The display format is a number pattern for the page
+// number and a date-time pattern for the others; the defaults are the plain number, the
+// short date format, the long time format and both joined by a blank.
+class SystemVariable : public TextElement {
+public:
+    enum class Type : unsigned char { PageNumber, PrintDate, PrintTime, PrintDateTime };
+
+    SystemVariable(QString name, Type type, const QRectF& geometry)
+        : TextElement(Kind::SystemVariable, std::move(name), geometry)
+        , m_type(type) {}
+
+    Type type() const { return m_type; }
+    void setType(Type type) { m_type = type; }
+    const QString& displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString& pattern) { m_displayFormat = pattern; }
+
+private:
+    Type m_type;
+    QString m_displayFormat;
+};
+
+} // namespace report

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "BandOutput.h"
+
+#include <vector>
+
+namespace report {
+
+class Band;
+class DBCalc;
+class Element;
+class ElementContainer;
+class Image;
+class Line;
+class Memo;
+class Region;
+class SectionWalker;
+class Shape;
+class SubReport;
+class TextElement;
+struct LayoutServices;
+
+// Lays one printing of a band out into a BandOutput, reading the elements' current
+// properties and the walker's current row: texts cut or auto-sized, memos wrapped,
+// elements shifted below the ones they follow, regions grown around their elements,
+// sub-reports walked and stacked inline, the band's printed height.
+class BandLayouter {
+public:
+    BandLayouter(LayoutServices& services, SectionWalker& walker);
+
+    void layout(Band& band, BandOutput& out);
+
+private:
+    // Where an element ended up, in band coordinates (mm).
+    struct Placed {
+        enum State : unsigned char { Pending, Busy, Done };
+        State state = Pending;
+        double top = 0;
+        double bottom = 0;
+        double designBottom = 0; // where its bottom was designed, in the container's frame
+        double delta = 0;        // how far followers move: bottom - designBottom
+    };
+
+    // Lays out a container's elements moved down by `dy`; returns the lowest bottom of
+    // its visible elements plus the space designed below them (down to `designBottom`),
+    // or a negative value when none is visible.
+    double layoutContainer(ElementContainer& container, double dy, double designBottom,
+                           BandOutput& out);
+    void place(ElementContainer& container, size_t base, size_t index, double dy, BandOutput& out);
+    // Lays out one visible element at `top`; returns its printed height and sets its
+    // designed height (which text elements only know once measured).
+    double layoutElement(Element& element, double top, double& designHeight, BandOutput& out);
+
+    double layoutText(TextElement& element, QString text, double top, BandOutput& out,
+                      bool pageNumber = false);
+    double layoutMemo(Memo& memo, const QString& text, double top, BandOutput& out);
+    double layoutImage(Image& image, double top, BandOutput& out);
+    double layoutLine(Line& line, double top, BandOutput& out);
+    double layoutShape(Shape& shape, double top, BandOutput& out);
+    double layoutRegion(Region& region, double top, BandOutput& out);
+    double layoutSubReport(SubReport& subReport, double top, BandOutput& out);
+
+    LayoutServices& m_services;
+    SectionWalker& m_walker;
+    std::vector<Placed> m_placed; // a stack: each container's elements while it is laid out
+};
+
+} // namespace report

@@ -1,0 +1,112 @@
+#include "Document.h"
+
+#include "LayoutServices.h"
+#include "Page.h"
+#include "PagePlacer.h"
+#include "Report.h"
+#include "SectionWalker.h"
+#include "StyleTable.h"
+
+namespace report {
+
+// The walk and the page placement of one generation.
+struct Document::Generator {
+    Generator(Document& document, Report& report)
+        : services(*document.m_styles)
+        , placer(
+              report, services,
+              [this](Band& band, BandOutput& out) { return walker.layoutPageBand(band, out); },
+              [&document](std::unique_ptr<Page> page) {
+                  document.m_pages.push_back(std::move(page));
+                  emit document.pageProduced(int(document.m_pages.size()));
+              })
+        , walker(report, services, placer) {}
+
+    LayoutServices services;
+    PagePlacer placer;
+    SectionWalker walker;
+};
+
+Document::Document(Report& report, QObject* parent)
+    : QObject(parent)
+    , m_report(report)
+    , m_styles(std::make_unique<StyleTable>()) {}
+
+Document::~Document() = default;
+
+QString Document::documentName() const {
+    return m_report.documentName();
+}
+
+QSizeF Document::pageSize() const {
+    return m_report.pageSetup().pageSize();
+}
+
+const Page* Document::page(int number) {
+    while (int(m_pages.size()) < number && !m_complete)
+        step();
+    return producedPage(number);
+}
+
+const Page* Document::producedPage(int number) const {
+    if (number < 1 || number > int(m_pages.size()))
+        return nullptr;
+    return m_pages[number - 1].get();
+}
+
+bool Document::produceNextPage() {
+    const size_t before = m_pages.size();
+    while (m_pages.size() == before && !m_complete)
+        step();
+    return !m_complete;
+}
+
+int Document::pageCount() {
+    while (!m_complete)
+        step();
+    return int(m_pages.size());
+}
+
+void Document::step() {
+    if (!m_generator)
+        m_generator = std::make_unique<Generator>(*this, m_report);
+    reportStatus();
+    try {
+        if (!m_generator->walker.step()) {
+            m_generator->placer.finish();
+            m_complete = true;
+        }
+    } catch (...) {
+        m_complete = true;
+        m_failed = true;
+        reportStatus();
+        emit completed();
+        throw;
+    }
+    reportStatus();
+    if (m_complete)
+        emit completed();
+}
+
+void Document::reportStatus() {
+    const QString status = statusText();
+    if (status != m_reportedStatus) {
+        m_reportedStatus = status;
+        emit statusChanged(status);
+    }
+}
+
+QString Document::statusText() const {
+    if (m_complete)
+        return {};
+    return QStringLiteral("Gerando página %1").arg(m_pages.size() + 1);
+}
+
+size_t Document::memoryUsage() const {
+    size_t total = 0;
+    for (const auto& page : m_pages)
+        total += page->memoryUsage();
+    return total;
+}
+
+} // namespace report

@@ -1,0 +1,96 @@
+#include "Page.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+namespace {
+
+constexpr double Unit = 100; // packed units per mm
+
+quint16 pack(double mm) {
+    return quint16(std::clamp(std::lround(mm * Unit), 0L, 0xFFFFL));
+}
+
+} // namespace
+
+Page::Page(int number, const QSizeF& size)
+    : m_number(number)
+    , m_size(size) {}
+
+QRectF Page::rect(int index) const {
+    const Packed& p = m_items[index];
+    return QRectF(p.x / Unit, p.y / Unit, p.w / Unit, p.h / Unit);
+}
+
+QString Page::text(int index) const {
+    const Packed& p = m_items[index];
+    if (p.kind != ItemKind::Text)
+        return {};
+    const QChar* start = m_texts.constData() + p.data;
+    return QString::fromRawData(start + 1, start->unicode());
+}
+
+PageItem Page::item(int index) const {
+    PageItem result;
+    result.kind = kind(index);
+    result.rect = rect(index);
+    result.style = style(index);
+    result.alignment = alignment(index);
+    if (result.kind == ItemKind::Text)
+        result.text = text(index);
+    else if (result.kind == ItemKind::Image)
+        result.image = image(index);
+    return result;
+}
+
+QStringList Page::texts() const {
+    QStringList result;
+    for (int i = 0; i < count(); ++i) {
+        if (kind(i) == ItemKind::Text)
+            result.append(text(i));
+    }
+    return result;
+}
+
+size_t Page::memoryUsage() const {
+    return sizeof(Page) + m_items.capacity() * sizeof(Packed) +
+           size_t(m_texts.capacity()) * sizeof(QChar) +
+           size_t(m_images.capacity()) * sizeof(QImage);
+}
+
+void Page::add(const QRectF& rect, ItemKind kind, quint8 align, int style, quint32 data) {
+    m_items.push_back(Packed{pack(rect.x()), pack(rect.y()), pack(rect.width()),
+                             pack(rect.height()), kind, align, quint16(style), data});
+}
+
+void Page::addText(const QRectF& rect, int style, HAlign alignment, QStringView text) {
+    const qsizetype length = std::min<qsizetype>(text.size(), 0xFFFF);
+    const auto offset = quint32(m_texts.size());
+    m_texts.append(QChar(char16_t(length)));
+    m_texts.append(text.left(length));
+    add(rect, ItemKind::Text, quint8(alignment), style, offset);
+}
+
+void Page::addBar(const QRectF& rect, int colorStyle) {
+    add(rect, ItemKind::Bar, 0, colorStyle, 0);
+}
+
+void Page::addShape(const QRectF& rect, int shapeStyle) {
+    add(rect, ItemKind::Shape, 0, shapeStyle, 0);
+}
+
+void Page::addImage(const QRectF& rect, const QImage& image) {
+    // The same picture on consecutive items (a logo) is stored once per page.
+    if (m_images.isEmpty() || m_images.constLast().cacheKey() != image.cacheKey())
+        m_images.append(image);
+    add(rect, ItemKind::Image, 0, 0, quint32(m_images.size() - 1));
+}
+
+void Page::squeeze() {
+    m_items.shrink_to_fit();
+    m_texts.squeeze();
+    m_images.squeeze();
+}
+
+} // namespace report

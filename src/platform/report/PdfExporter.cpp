@@ -1,0 +1,63 @@
+#include "PdfExporter.h"
+
+#include "Document.h"
+#include "Exception.h"
+#include "Page.h"
+#include "PageRenderer.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace report {
+namespace {
+
+constexpr int PdfResolution = 1200; // dots per inch
+
+QPageLayout pageLayout(const QSizeF& size) {
+    // QPageSize takes the portrait size; landscape is the orientation.
+    const bool landscape = size.width() > size.height();
+    const QSizeF portrait = landscape ? size.transposed() : size;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void PdfExporter::write(Document& document, const QString& fileName) {
+    QPdfWriter writer(fileName);
+    writer.setResolution(PdfResolution);
+    writer.setTitle(document.documentName());
+    writer.setCreator(QStringLiteral("Korva"));
+    writer.setPageLayout(pageLayout(document.pageSize()));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
+    drawPages(document, painter, writer);
+    if (!painter.end())
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
+}
+
+void PdfExporter::drawPages(Document& document, QPainter& painter, QPagedPaintDevice& device,
+                            int from, int to) {
+    PageRenderer renderer(document.styles());
+    // Pixels per mm of the device, from where the page layout puts the page.
+    const QRect pixels = device.pageLayout().fullRectPixels(device.logicalDpiX());
+    const double scale = pixels.width() / document.pageSize().width();
+    // The painter's origin is the paint rectangle's corner (inside the device margins).
+    const QPointF origin =
+        -QPointF(device.pageLayout().paintRectPixels(device.logicalDpiX()).topLeft());
+    bool first = true;
+    for (int number = std::max(1, from); to <= 0 || number <= to; ++number) {
+        const Page* page = document.page(number);
+        if (!page)
+            break;
+        if (!first)
+            device.newPage();
+        first = false;
+        renderer.render(painter, *page, scale, origin);
+    }
+}
+
+} // namespace report

@@ -1,0 +1,54 @@
+#include "PrinterOutput.h"
+
+#include "Document.h"
+#include "Exception.h"
+#include "PdfExporter.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace report {
+
+void PrinterOutput::setUp(Document& document, QPrinter& printer) {
+    printer.setDocName(document.documentName());
+    printer.setFullPage(true);
+    const QSizeF size = document.pageSize();
+    const bool landscape = size.width() > size.height();
+    printer.setPageSize(QPageSize(landscape ? size.transposed() : size, QPageSize::Millimeter));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+bool PrinterOutput::print(Document& document, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    setUp(document, printer);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setMinMax(1, document.isComplete() ? std::max(1, document.producedPageCount()) : 9999);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    print(document, printer);
+    return true;
+}
+
+void PrinterOutput::print(Document& document, QPrinter& printer) {
+    const bool fromRange = printer.printRange() == QPrinter::PageRange;
+    const int from = fromRange ? printer.fromPage() : 1;
+    const int to = fromRange ? printer.toPage() : 0;
+    // Copies the printer cannot make itself are printed one after the other.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Exception(
+            QStringLiteral("Não foi possível imprimir em %1").arg(printer.printerName()));
+    for (int copy = 0; copy < copies; ++copy) {
+        if (copy > 0)
+            printer.newPage();
+        PdfExporter::drawPages(document, painter, printer, from, to);
+    }
+    painter.end();
+}
+
+} // namespace report

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+namespace report {
+
+class Document;
+
+// Where a searched text occurs: the page (from 1), the text item, and the box of the
+// matching part in mm on the page.
+struct SearchHit {
+    int page = 0;
+    int item = 0;
+    QRectF rect;
+};
+
+// Finds a text in the pages a document has produced so far, in page and drawing order.
+class TextSearch {
+public:
+    static QList<SearchHit> find(const Document& document, const QString& text,
+                                 Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
+};
+
+} // namespace report

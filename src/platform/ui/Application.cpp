@@ -1,10 +1,23 @@
 #include "Application.h"
 
 namespace ui {
+namespace {
+Application* current = nullptr;
+}
+
+Application::Application() {
+    Q_ASSERT(!current);
+    current = this;
+}
 
 Application::~Application() {
     for (QPointer<QObject>& object : m_owned)
         delete object.data();
+    current = nullptr;
+}
+
+Application* Application::instance() {
+    return current;
 }
 
 QWidget* Application::mainWindow() {

@@ -16,8 +16,11 @@ class Application : public QObject {
     Q_OBJECT
 
 public:
-    Application() = default;
+    Application();
     ~Application() override;
+
+    // The library's application object while one exists, else nullptr.
+    static Application* instance();
 
     // Takes ownership of `object`; deleting it earlier is allowed and simply ends that.
     template <typename T> T* adopt(T* object) {

@@ -1,0 +1,57 @@
+#include "Library.h"
+
+#include "DataModuleLibrary.h"
+#include "DatabaseRoutines.h"
+#include "RegionalSettings.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Clears the library-wide reference before the object goes, as every reader expects.
+template <typename T> void release(T*& reference) {
+    T* object = reference;
+    reference = nullptr;
+    delete object;
+}
+
+QStringList parameterLines(const QString& text) {
+    return text.split(u"\r\n"_qs, Qt::SkipEmptyParts);
+}
+
+// The language number of the hand-off; 1 when missing or not an integer.
+int handedOverLanguage(const db::Database& database) {
+    bool isInteger = false;
+    const int language = database.paramValue(u"LANGUAGE"_qs).toInt(&isInteger);
+    return isInteger ? language : 1;
+}
+
+} // namespace
+
+Library::Library() {
+    DataModule_Library =
+        m_application.adopt(new TDataModule_Library(QCoreApplication::applicationDirPath()));
+    format::RegionalSettings::global().shortDateFormat = u"dd/mm/yyyy"_qs;
+}
+
+Library::~Library() {
+    LibExit();
+}
+
+void Library::DBSync(const QSqlDatabase* host) {
+    m_application.mainWindow();
+    db::Database& database = DataModule_Library->Database1;
+    database.closeDatasets();
+    database.close();
+    database.setHandle(host);
+    const QString handOff = GetParametrosSessao();
+    // The parameter list may only change while no handle is held.
+    database.setHandle(nullptr);
+    database.setParams(parameterLines(handOff));
+    database.setHandle(host);
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(handedOverLanguage(database));
+}
+
+void Library::LibExit() {
+    release(DataModule_Library);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Application.h"
+
+class QSqlDatabase;
+
+// The plug-in's life between load and unload: the shared objects created at load, the
+// host's synchronisation and their release. One instance exists while the plug-in is loaded.
+class Library {
+public:
+    // The plug-in's start-up: creates the shared objects in their fixed order, owned by
+    // the library's application object, and sets the short date format.
+    Library();
+    // Unload: whatever the application object still owns (modeless screens) goes with it.
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    // Adopts the host's open connection, takes over the host's parameter hand-off and the
+    // language, and routes escaped exceptions to the error dialog. Catches nothing.
+    void DBSync(const QSqlDatabase* host);
+
+    // Frees the shared objects in their creation order.
+    void LibExit();
+
+    ui::Application& application() { return m_application; }
+
+private:
+    ui::Application m_application;
+};

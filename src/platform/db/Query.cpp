@@ -91,7 +91,6 @@ bool QueryPrivate::fetchRow() {
         return false;
     }
     const int columns = columnCount();
-    values.reserve(values.size() + size_t(columns));
     for (int c = 0; c < columns; ++c) {
         QVariant v = normalized(q.value(c));
         if (typeFromValue[size_t(c)] && !v.isNull()) {

@@ -164,6 +164,9 @@ void TestDialect::rows_data() {
         << u"19| "_s;
     QTest::newRow("user is the upper-cased session user")
         << u"select user \"USER\" from dual"_s << QVariantMap{} << u"OPERADOR"_s;
+    QTest::newRow("quotes and question marks in comments")
+        << u"SELECT ID -- it's the id?\r\nFROM T /* \"a\" [b] `c` ? */ WHERE ID = :ID"_s
+        << QVariantMap{{u"ID"_s, 2}} << u"2"_s;
     QTest::newRow("repeated parameter, one value")
         << u"SELECT :a || :A || :a X FROM DUAL"_s << QVariantMap{{u"A"_s, u"z"_s}} << u"zzz"_s;
 }

@@ -1,0 +1,430 @@
+// Query: parameters and typed binding, fields and their kinds, display texts, navigation,
+// incremental fetching, local edits, reuse of the prepared statement, and errors.
+
+#include "DbTestSupport.h"
+#include "SqliteHandles.h"
+
+#include <sqlite3.h>
+
+using namespace dbtest;
+
+class TestQuery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void parameterNamesIgnoreCase();
+    void parametersKeepValuesAcrossTextChanges();
+    void unassignedParameterIsAnError();
+    void typedBinding_data();
+    void typedBinding();
+    void dateTimeParameterMatchesStoredText();
+    void injectionStaysAValue();
+    void fieldNamesAsWritten();
+    void fieldKinds_data();
+    void fieldKinds();
+    void kindStaysConsistentAcrossRows();
+    void conversions();
+    void displayText_data();
+    void displayText();
+    void navigation();
+    void emptyResult();
+    void afterOpen();
+    void localEditsStayLocal();
+    void incrementalFetching();
+    void reopenReusesThePreparedStatement();
+    void errorsCarryTheBackendMessage_data();
+    void errorsCarryTheBackendMessage();
+    void errorWhileFetchingIsNotEndOfData();
+    void execSqlReportsRowsAffected();
+
+private:
+    TempDatabase* m_file = nullptr;
+    HostConnection* m_host = nullptr;
+    db::Database* m_db = nullptr;
+};
+
+void TestQuery::initTestCase() {
+    m_file = new TempDatabase({
+        u"CREATE TABLE ITEM (ID INTEGER PRIMARY KEY, NOME VARCHAR2(50), VALOR NUMBER(15,2), "
+        u"DATA DATE, QUANDO TEXT, FOTO BLOB, SEL INTEGER)"_s,
+        u"INSERT INTO ITEM VALUES (1, 'um', 1234.5, '2024-03-07 00:00:00', "
+        u"'2024-03-07 14:05:09', x'0102', 0)"_s,
+        u"INSERT INTO ITEM VALUES (2, 'dois', 2, '2024-03-08 00:00:00', NULL, NULL, 0)"_s,
+        u"INSERT INTO ITEM VALUES (3, '', NULL, NULL, 'texto', NULL, 0)"_s,
+        u"INSERT INTO ITEM VALUES (4, 'quatro', -0.5, '2024-03-09 10:00:00', NULL, NULL, 0)"_s,
+        u"INSERT INTO ITEM VALUES (5, 'cinco', 5, NULL, NULL, NULL, 0)"_s,
+        u"CREATE TABLE BIG (ID INTEGER PRIMARY KEY, TXT TEXT)"_s,
+        u"WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < 200000) "
+        u"INSERT INTO BIG SELECT N, 'linha ' || N FROM C"_s,
+    });
+    m_host = new HostConnection(m_file->path());
+    m_db = new db::Database(u"Data_Base"_s);
+    const QSqlDatabase host = m_host->database();
+    m_db->setHandle(&host);
+}
+
+void TestQuery::cleanupTestCase() {
+    delete m_db;
+    delete m_host;
+    delete m_file;
+}
+
+void TestQuery::parameterNamesIgnoreCase() {
+    db::Query q(u"DATA_BASE"_s);
+    q.setSql({u"SELECT ID FROM ITEM WHERE ID IN (:Id, :ID + 1, :id + 2) OR ID = :1"_s});
+    QCOMPARE(q.params().names(), (QStringList{u"Id"_s, u"1"_s}));
+    q.paramByName(u"iD"_s).setAsInteger(2);
+    q.paramByName(u"1"_s).setAsInteger(5);
+    q.open();
+    QCOMPARE(renderRows(q), u"2;3;4;5"_s);
+    QVERIFY(errorOf([&] { q.paramByName(u"IDX"_s); }).contains(u"Parameter 'IDX' not found"_s));
+}
+
+void TestQuery::parametersKeepValuesAcrossTextChanges() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM ITEM WHERE ID = :A"_s});
+    q.paramByName(u"A"_s).setAsInteger(3);
+    q.setSql({u"SELECT ID FROM ITEM WHERE ID = :a + :B"_s});
+    q.paramByName(u"B"_s).setAsInteger(1);
+    q.open();
+    QCOMPARE(renderRows(q), u"4"_s);
+}
+
+void TestQuery::unassignedParameterIsAnError() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM ITEM WHERE ID = :A"_s});
+    QCOMPARE(errorOf([&] { q.open(); }), u"No value for parameter 'A'"_s);
+}
+
+void TestQuery::typedBinding_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("bound"); // typeof|value as SQLite sees it
+
+    QTest::newRow("string") << QVariant(u"abc"_s) << u"text|abc"_s;
+    QTest::newRow("empty string is NULL") << QVariant(QString(u""_s)) << u"null|NULL"_s;
+    QTest::newRow("float") << QVariant(2.5) << u"real|2.5"_s;
+    QTest::newRow("whole float as integer") << QVariant(5.0) << u"integer|5"_s;
+    QTest::newRow("integer") << QVariant(qint64(7)) << u"integer|7"_s;
+    QTest::newRow("date-time as canonical text")
+        << QVariant(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9, 500)))
+        << u"text|2024-03-07 14:05:09"_s;
+    QTest::newRow("date as midnight")
+        << QVariant(QDate(2024, 3, 7)) << u"text|2024-03-07 00:00:00"_s;
+    QTest::newRow("null") << QVariant() << u"null|NULL"_s;
+}
+
+void TestQuery::typedBinding() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, bound);
+    db::Query q(u"Data_Base"_s);
+    // QUOTE() shows the stored value itself, whatever kind the field gets.
+    q.setSql(
+        {u"SELECT typeof(:P), CASE WHEN :p IS NULL THEN 'NULL' ELSE CAST(:P AS TEXT) END FROM DUAL"_s});
+    q.paramByName(u"P"_s).setValue(value);
+    q.open();
+    QCOMPARE(renderRows(q), bound);
+}
+
+void TestQuery::dateTimeParameterMatchesStoredText() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM ITEM WHERE DATA BETWEEN :INI AND :FIM ORDER BY ID"_s});
+    q.paramByName(u"INI"_s).setAsDateTime(QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
+    q.paramByName(u"FIM"_s).setAsDateTime(QDateTime(QDate(2024, 3, 8), QTime(0, 0)));
+    q.open();
+    QCOMPARE(renderRows(q), u"1;2"_s);
+}
+
+void TestQuery::injectionStaysAValue() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM ITEM WHERE NOME = :N OR NOME LIKE :L"_s});
+    q.paramByName(u"N"_s).setAsString(u"x' OR '1'='1"_s);
+    q.paramByName(u"L"_s).setAsString(u"%'; DROP TABLE ITEM; --"_s);
+    q.open();
+    QVERIFY(q.isEmpty());
+    QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), 5);
+}
+
+void TestQuery::fieldNamesAsWritten() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID \"Código\", NOME, i.Valor FROM ITEM i WHERE ID = 1"_s});
+    q.open();
+    QCOMPARE(q.fieldNames(), (QStringList{u"Código"_s, u"NOME"_s, u"VALOR"_s}));
+    QCOMPARE(q.fieldByName(u"código"_s).index(), 0);
+    QCOMPARE(&q.fieldByName(u"nome"_s), &q.field(1));
+    QCOMPARE(q.findField(u"NADA"_s), nullptr);
+    QCOMPARE(errorOf([&] { q.fieldByName(u"NADA"_s); }), u"Field 'NADA' not found"_s);
+}
+
+void TestQuery::fieldKinds_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<db::FieldType>("kind");
+
+    QTest::newRow("integer column") << u"ID"_s << db::FieldType::Integer;
+    QTest::newRow("varchar2 column") << u"NOME"_s << db::FieldType::String;
+    QTest::newRow("number column") << u"VALOR"_s << db::FieldType::Float;
+    QTest::newRow("date column") << u"DATA"_s << db::FieldType::DateTime;
+    QTest::newRow("text column with canonical date-time") << u"QUANDO"_s << db::FieldType::DateTime;
+    QTest::newRow("blob column") << u"FOTO"_s << db::FieldType::Blob;
+    QTest::newRow("count expression") << u"COUNT(1) OVER ()"_s << db::FieldType::Float;
+    QTest::newRow("to_char expression") << u"TO_CHAR(ID)"_s << db::FieldType::String;
+    QTest::newRow("sysdate") << u"SYSDATE"_s << db::FieldType::DateTime;
+    QTest::newRow("date in a subquery")
+        << u"(SELECT MAX(DATA) FROM ITEM)"_s << db::FieldType::DateTime;
+}
+
+void TestQuery::fieldKinds() {
+    QFETCH(QString, column);
+    QFETCH(db::FieldType, kind);
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT "_s + column + u" C FROM ITEM WHERE ID = 1"_s});
+    q.open();
+    QCOMPARE(q.field(0).dataType(), kind);
+}
+
+void TestQuery::kindStaysConsistentAcrossRows() {
+    db::Query q(u"Data_Base"_s);
+    // An expression whose rows mix integers and reals, and one that starts with NULL.
+    q.setSql(
+        {u"SELECT DECODE(ID, 1, 0, VALOR) V, DECODE(ID, 1, NULL, 'x') T FROM ITEM ORDER BY ID"_s});
+    q.open();
+    QCOMPARE(q.field(0).dataType(), db::FieldType::Float);
+    QCOMPARE(q.field(1).dataType(), db::FieldType::Unknown);
+    QVERIFY(q.field(1).isNull());
+    q.next();
+    QCOMPARE(q.field(1).dataType(), db::FieldType::String);
+    QCOMPARE(q.field(0).value().metaType().id(), QMetaType::Double);
+    QCOMPARE(q.field(0).asFloat(), 2.0);
+    q.next();
+    QVERIFY(q.field(0).isNull());
+    q.next();
+    QCOMPARE(q.field(0).value(), QVariant(-0.5));
+}
+
+void TestQuery::conversions() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID, NOME, VALOR, DATA FROM ITEM ORDER BY ID"_s});
+    q.open();
+    QCOMPARE(q.field(0).asInteger(), 1);
+    QCOMPARE(q.field(2).asFloat(), 1234.5);
+    QCOMPARE(q.field(2).asInteger(), 1235);
+    QCOMPARE(q.field(3).asDateTime(), QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
+    QCOMPARE(q.field(1).asString(), u"um"_s);
+    q.setRecNo(3);
+    // An empty text reads back as NULL.
+    QVERIFY(q.field(1).isNull());
+    QCOMPARE(q.field(1).asString(), QString());
+    QCOMPARE(q.field(2).asFloat(), 0.0);
+    QVERIFY(!q.field(3).asDateTime().isValid());
+}
+
+void TestQuery::displayText_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("float with pattern") << u"VALOR"_s << u",0.00"_s << u"1.234,50"_s;
+    QTest::newRow("float without pattern") << u"VALOR"_s << QString() << u"1234,5"_s;
+    QTest::newRow("integer") << u"ID"_s << QString() << u"1"_s;
+    QTest::newRow("integer with pattern") << u"ID"_s << u"000"_s << u"001"_s;
+    QTest::newRow("date at midnight") << u"DATA"_s << QString() << u"07/03/2024"_s;
+    QTest::newRow("date-time") << u"QUANDO"_s << QString() << u"07/03/2024 14:05:09"_s;
+    QTest::newRow("date-time with pattern")
+        << u"QUANDO"_s << u"dd/mm/yyyy hh:nn"_s << u"07/03/2024 14:05"_s;
+    QTest::newRow("text") << u"NOME"_s << QString() << u"um"_s;
+    QTest::newRow("NULL") << u"NULL"_s << u",0.00"_s << QString();
+}
+
+void TestQuery::displayText() {
+    QFETCH(QString, expression);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT "_s + expression + u" X FROM ITEM WHERE ID = 1"_s});
+    q.open();
+    q.field(0).setDisplayFormat(format);
+    QCOMPARE(q.field(0).displayText(), expected);
+}
+
+void TestQuery::navigation() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM ITEM ORDER BY ID"_s});
+    QVERIFY(errorOf([&] { q.next(); }).contains(u"closed dataset"_s));
+    q.open();
+    QVERIFY(q.bof() && !q.eof());
+    QCOMPARE(q.recNo(), 1);
+    q.next();
+    q.next();
+    QCOMPARE(q.field(0).asInteger(), 3);
+    QVERIFY(!q.bof());
+    q.prior();
+    QCOMPARE(q.recNo(), 2);
+    q.last();
+    QVERIFY(q.eof());
+    QCOMPARE(q.field(0).asInteger(), 5);
+    q.next(); // stays on the last row
+    QCOMPARE(q.recNo(), 5);
+    q.first();
+    QVERIFY(q.bof());
+    q.prior();
+    QVERIFY(q.bof());
+    QCOMPARE(q.recNo(), 1);
+    q.setRecNo(4);
+    QCOMPARE(q.field(0).asInteger(), 4);
+    QCOMPARE(q.recordCount(), 5);
+    QVERIFY(!errorOf([&] { q.setRecNo(6); }).isEmpty());
+    q.close();
+    QVERIFY(!q.isActive());
+    QVERIFY(q.field(0).isNull());
+}
+
+void TestQuery::emptyResult() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM ITEM WHERE ID < 0"_s});
+    q.open();
+    QVERIFY(q.isEmpty() && q.eof() && q.bof());
+    QCOMPARE(q.recNo(), 0);
+    QCOMPARE(q.recordCount(), 0);
+    QVERIFY(q.field(0).isNull());
+    QVERIFY(!errorOf([&] { q.field(0).setValue(1); }).isEmpty());
+}
+
+void TestQuery::afterOpen() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM ITEM ORDER BY ID"_s});
+    QStringList seen;
+    q.setAfterOpen([&](db::Query& opened) { seen << opened.field(0).asString(); });
+    q.open();
+    q.open(); // already open: nothing happens
+    q.close();
+    q.open();
+    QCOMPARE(seen, (QStringList{u"1"_s, u"1"_s}));
+    q.close();
+    q.setAfterOpen([](db::Query&) { throw EAbort(); });
+    QVERIFY_THROWS_EXCEPTION(EAbort, q.open());
+    QVERIFY(q.isActive());
+}
+
+void TestQuery::localEditsStayLocal() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT SEL, ID FROM ITEM ORDER BY ID"_s});
+    q.open();
+    q.next();
+    q.field(0).setValue(1);
+    q.next();
+    q.prior();
+    QCOMPARE(q.field(0).asInteger(), 1);
+    QCOMPARE(q.valueAt(1, 0), QVariant(qint64(1)));
+    QCOMPARE(q.valueAt(0, 0), QVariant(qint64(0)));
+    QCOMPARE(m_host->scalar(u"SELECT SUM(SEL) FROM ITEM"_s).toInt(), 0);
+    q.close();
+    q.open();
+    q.next();
+    QCOMPARE(q.field(0).asInteger(), 0);
+}
+
+void TestQuery::incrementalFetching() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID, TXT FROM BIG ORDER BY ID"_s});
+    q.open();
+    QCOMPARE(q.fetchedCount(), 1);
+    QVERIFY(!q.allFetched());
+    for (int i = 0; i < 10; ++i)
+        q.next();
+    QCOMPARE(q.fetchedCount(), 11);
+    QCOMPARE(q.fetchMore(100), 100);
+    QCOMPARE(q.fetchedCount(), 111);
+    QCOMPARE(q.valueAt(110, 1), QVariant(u"linha 111"_s));
+    QCOMPARE(q.recNo(), 11);
+    QCOMPARE(q.recordCount(), 200000);
+    QVERIFY(q.allFetched());
+    QCOMPARE(q.fetchMore(10), 0);
+    QCOMPARE(q.valueAt(199999, 0), QVariant(qint64(200000)));
+}
+
+// Finds the prepared statement of the given text on the host's connection.
+static sqlite3_stmt* statementFor(const QSqlDatabase& db, const QString& sql) {
+    sqlite3* handle = db::sqliteHandle(db);
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s;
+         s = sqlite3_next_stmt(handle, s)) {
+        if (QString::fromUtf8(sqlite3_sql(s)) == sql)
+            return s;
+    }
+    return nullptr;
+}
+
+void TestQuery::reopenReusesThePreparedStatement() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM ITEM WHERE ID = :ID"_s});
+    // Qt hands SQLite its own spelling of the positional placeholder.
+    const QString translated = u"SELECT ID FROM ITEM WHERE ID = :0\r\n"_s;
+    db::Field* field = nullptr;
+    for (int id = 1; id <= 3; ++id) {
+        q.paramByName(u"ID"_s).setAsInteger(id);
+        q.open();
+        if (!field) {
+            field = &q.field(0);
+            field->setDisplayFormat(u"00"_s);
+        }
+        QCOMPARE(&q.field(0), field);
+        QCOMPARE(q.field(0).displayText(), u"0%1"_s.arg(id));
+        q.close();
+    }
+    sqlite3_stmt* stmt = statementFor(m_host->database(), translated);
+    QVERIFY(stmt);
+    QCOMPARE(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_RUN, 0), 3);
+    // A new text prepares a new statement.
+    q.setSql({u"SELECT ID FROM ITEM WHERE ID = :ID + 0"_s});
+    q.open();
+    QCOMPARE(q.field(0).asInteger(), 3);
+    QVERIFY(!statementFor(m_host->database(), translated));
+}
+
+void TestQuery::errorsCarryTheBackendMessage_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing table")
+        << u"SELECT * FROM NO_SUCH_TABLE"_s << u"no such table: NO_SUCH_TABLE"_s;
+    QTest::newRow("missing column") << u"SELECT NADA FROM ITEM"_s << u"no such column: NADA"_s;
+    QTest::newRow("unknown quoted name is not a string")
+        << u"SELECT \"NADA\" FROM ITEM"_s << u"no such column: NADA"_s;
+    QTest::newRow("statement without rows")
+        << u"DELETE FROM ITEM WHERE ID < 0"_s << u"Error creating cursor handle"_s;
+}
+
+void TestQuery::errorsCarryTheBackendMessage() {
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    db::Query q(u"Data_Base"_s);
+    q.setSql({sql});
+    const QString error = errorOf([&] { q.open(); });
+    QVERIFY2(error.contains(message), qPrintable(u"message: "_s + error));
+    QVERIFY(!q.isActive());
+}
+
+void TestQuery::errorWhileFetchingIsNotEndOfData() {
+    db::Query q(u"Data_Base"_s);
+    // The third row makes DECODE compare a text with a number.
+    q.setSql(
+        {u"SELECT DECODE(CASE WHEN ID = 3 THEN 'x' ELSE ID END, 1, 'one', 'other') FROM ITEM ORDER BY ID"_s});
+    q.open();
+    q.next();
+    QCOMPARE(errorOf([&] { q.next(); }), u"ORA-01722: invalid number"_s);
+}
+
+void TestQuery::execSqlReportsRowsAffected() {
+    QVERIFY(m_host->exec(u"CREATE TABLE TMP (X)"_s).isEmpty());
+    QVERIFY(m_host->exec(u"INSERT INTO TMP VALUES (1), (2), (3)"_s).isEmpty());
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"DELETE TMP WHERE X >= :X"_s});
+    q.paramByName(u"X"_s).setAsInteger(2);
+    q.execSql();
+    QCOMPARE(q.rowsAffected(), 2);
+    QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM TMP"_s).toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_query.moc"

@@ -1,0 +1,14 @@
+-- KORVA_RH: employees and the companies they work for; an employee's USERNAME is the database
+-- user they log in with.
+
+CREATE TABLE FUNCIONARIO (
+    CODIGO_FUNCIONARIO INTEGER PRIMARY KEY,
+    NOME               TEXT NOT NULL,
+    USERNAME           TEXT
+);
+
+CREATE TABLE FUNCIONARIO_EMPRESA (
+    CODIGO_FUNCIONARIO INTEGER NOT NULL,
+    CODIGO_EMPRESA     INTEGER NOT NULL,
+    PRIMARY KEY (CODIGO_FUNCIONARIO, CODIGO_EMPRESA)
+);

@@ -1,0 +1,32 @@
+-- KORVA_VEN: sales products and customer returns.
+
+-- Products for sale; their codes are text ("PA-1001").
+CREATE TABLE PRODUTO (
+    SEQUENCIAL_PRODUTO    INTEGER PRIMARY KEY,
+    CODIGO_PRODUTO        TEXT NOT NULL UNIQUE,
+    DESCRICAO             TEXT NOT NULL,
+    CODIGO_UNIDADE_MEDIDA TEXT NOT NULL
+);
+
+-- A customer's return of goods, booked as an incoming invoice.
+CREATE TABLE DEVOLUCAO_CLIENTE (
+    SEQUENCIAL_DEVOLUCAO    INTEGER PRIMARY KEY,
+    SEQUENCIAL_NOTA_ENTRADA INTEGER NOT NULL,
+    CODIGO_CLIENTE          INTEGER NOT NULL,
+    DATA_DEVOLUCAO          DATE NOT NULL CHECK (DATA_DEVOLUCAO GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+    MOTIVO                  TEXT
+);
+
+-- Item lines of customer returns.
+CREATE TABLE ITEM_DEVOLUCAO_PRODUTO (
+    SEQUENCIAL_ITEM_DEVOLUCAO INTEGER PRIMARY KEY,
+    SEQUENCIAL_NOTA_ENTRADA   INTEGER NOT NULL,
+    SEQUENCIAL_PRODUTO        INTEGER NOT NULL,
+    CODIGO_ALMOXARIFADO       INTEGER NOT NULL,
+    QUANTIDADE                REAL NOT NULL,
+    VALOR_UNITARIO            REAL NOT NULL,
+    VALOR_TOTAL               REAL NOT NULL,
+    ICMS                      REAL NOT NULL,
+    IPI                       REAL NOT NULL,
+    VALOR_IPI                 REAL NOT NULL
+);

@@ -1,0 +1,74 @@
+#include "ErpConnection.h"
+
+#include "ErpLayout.h"
+#include "Exception.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace erp {
+
+namespace {
+
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
+
+QString erpExtensionPath() {
+    const QString configured = qEnvironmentVariable("KORVA_ERP_EXTENSION");
+    return configured.isEmpty() ? QStringLiteral(KORVA_ERP_EXTENSION_BUILD_PATH) : configured;
+}
+
+void openErpDatabase(QSqlDatabase& db, const QString& dir, const QString& userName,
+                     const QString& extension) {
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        throw Exception(QStringLiteral("An ERP database on SQLite needs a QSQLITE connection"));
+    // Opening again would start a new session and lose the old one's state and hand-off rows.
+    if (db.isOpen())
+        throw Exception(
+            QStringLiteral("The connection %1 is open already").arg(db.connectionName()));
+    const QString mainFile = QDir(dir).filePath(
+        QString::fromUtf8(layout::mainFile.data(), qsizetype(layout::mainFile.size())));
+    if (!QFileInfo(mainFile).isFile()) {
+        throw Exception(QStringLiteral("No ERP database in %1 (korva-erp init --sqlite %1 "
+                                       "builds one)")
+                            .arg(QDir::toNativeSeparators(dir)));
+    }
+    db.setDatabaseName(mainFile);
+    db.setUserName(userName);
+    if (!db.open()) {
+        throw Exception(QStringLiteral("Cannot open %1: %2")
+                            .arg(QDir::toNativeSeparators(mainFile), db.lastError().text()));
+    }
+
+    sqlite3* handle = handleOf(db);
+    QString failure;
+    if (!handle) {
+        failure = QStringLiteral("the driver gives no SQLite handle");
+    } else {
+        char* error = nullptr;
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+        const int code = sqlite3_load_extension(handle, QFile::encodeName(extension).constData(),
+                                                "sqlite3_korvaerp_init", &error);
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+        if (code != SQLITE_OK)
+            failure = QString::fromUtf8(error ? error : sqlite3_errstr(code));
+        sqlite3_free(error);
+    }
+    if (!failure.isEmpty()) {
+        db.close();
+        throw Exception(QStringLiteral("Cannot load the ERP extension %1: %2")
+                            .arg(QDir::toNativeSeparators(extension), failure));
+    }
+}
+
+} // namespace erp

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace erp {
+
+// The loadable extension with the ERP's stored program units: the environment variable
+// KORVA_ERP_EXTENSION when set, else the one this build made.
+QString erpExtensionPath();
+
+// Opens the ERP database in dir (its main file korva.db) on db, a closed connection of the
+// QSQLITE driver that the caller added and still owns, as the given database user, and loads the
+// ERP extension on it (which attaches the schema files and registers the stored units). Extension
+// loading is enabled for the C interface only and only for that call, so no SQL text can load
+// a library. Throws Exception, leaving db closed, when any step fails.
+void openErpDatabase(QSqlDatabase& db, const QString& dir, const QString& userName,
+                     const QString& extension = erpExtensionPath());
+
+} // namespace erp

@@ -1,0 +1,299 @@
+// Database: the registry of names, the parameter list and its guard, adopting and
+// clearing a host connection, the own connection with its extension and after-connect
+// event, and closing every dataset.
+
+#include "DbTestSupport.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace dbtest;
+
+namespace {
+
+const QString rolePassword = u"TESTPASSWORD1"_s;
+
+// The after-connect set-up the data module performs on a connection of its own.
+void sessionSetUp(db::Database& database, const QString& password) {
+    db::Query q(database.databaseName());
+    q.setSql({u"SET ROLE KORVA_USER IDENTIFIED BY "_s + password});
+    q.execSql();
+    q.setSql({u"BEGIN KORVA.SET_NLS_PARAMETERS; END;"_s});
+    q.execSql();
+    q.setSql({u"BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"_s});
+    q.paramByName(u"empresa"_s).setAsFloat(database.paramValue(u"DEFAULT COMPANY"_s).toDouble());
+    q.execSql();
+}
+
+QString scalar(const QString& databaseName, const QString& sql) {
+    db::Query q(databaseName);
+    q.setSql({sql});
+    q.open();
+    return render(q.field(0).value());
+}
+
+QStringList engineConnections() {
+    return QSqlDatabase::connectionNames().filter(QRegularExpression(u"^korva_db_"_s));
+}
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void namesMatchWithoutCase();
+    void parameterList();
+    void parameterChangeRefusedWhileHandleHeld_data();
+    void parameterChangeRefusedWhileHandleHeld();
+    void adoptedConnectionOutlivesTheDatabase();
+    void clearingKeepsTheHostUsable();
+    void closeDatasetsClosesEveryOpenQuery();
+    void adoptingRunsNoAfterConnect();
+    void ownConnectionSetsUpTheSession();
+    void failingAfterConnectLeavesTheConnectionOpen();
+    void extensionLoadFailureIsADatabaseError();
+    void missingDatabaseFileIsNotCreated();
+    void closingTheOwnConnectionRemovesIt();
+
+private:
+    QStringList ownParams() const;
+
+    TempDatabase* m_file = nullptr;
+};
+
+void TestDatabase::init() {
+    m_file = new TempDatabase({u"CREATE TABLE T (ID INTEGER PRIMARY KEY, NOME TEXT)"_s,
+                               u"INSERT INTO T VALUES (1, 'um'), (2, 'dois')"_s});
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+}
+
+void TestDatabase::cleanup() {
+    delete m_file;
+    m_file = nullptr;
+}
+
+QStringList TestDatabase::ownParams() const {
+    return {u"SERVER NAME="_s + m_file->path(),
+            u"SQLITE EXTENSION="_s + QStringLiteral(DB_TEST_EXTENSION), u"USER NAME=maria"_s,
+            u"PASSWORD=dbsecret99"_s, u"DEFAULT COMPANY=3"_s};
+}
+
+void TestDatabase::namesMatchWithoutCase() {
+    {
+        HostConnection host(m_file->path());
+        db::Database database(u"Data_Base"_s);
+        QCOMPARE(db::Database::find(u"data_base"_s), &database);
+        QCOMPARE(db::Database::find(u"DATA_BASE"_s), &database);
+        QCOMPARE(errorOf([] { db::Database other(u"DATA_BASE"_s); }),
+                 u"Duplicate database name 'DATA_BASE'"_s);
+        const QSqlDatabase h = host.database();
+        database.setHandle(&h);
+        QCOMPARE(scalar(u"data_base"_s, u"SELECT NOME FROM T WHERE ID = 2"_s), u"dois"_s);
+    }
+    QCOMPARE(db::Database::find(u"Data_Base"_s), nullptr);
+}
+
+void TestDatabase::parameterList() {
+    db::Database database(u"Data_Base"_s);
+    database.setParams({u"USER NAME=ana"_s, u"LANGUAGE=2"_s, u"EXTRA=a=b"_s});
+    QCOMPARE(database.paramValue(u"user name"_s), u"ana"_s);
+    QCOMPARE(database.paramValue(u"Language"_s), u"2"_s);
+    QCOMPARE(database.paramValue(u"EXTRA"_s), u"a=b"_s);
+    QCOMPARE(database.paramValue(u"MISSING"_s), QString());
+    database.setParamValue(u"language"_s, u"3"_s);
+    database.setParamValue(u"NEW"_s, u"x"_s);
+    QCOMPARE(database.params(),
+             (QStringList{u"USER NAME=ana"_s, u"language=3"_s, u"EXTRA=a=b"_s, u"NEW=x"_s}));
+}
+
+void TestDatabase::parameterChangeRefusedWhileHandleHeld_data() {
+    QTest::addColumn<bool>("adopted");
+    QTest::newRow("adopted handle") << true;
+    QTest::newRow("own connection") << false;
+}
+
+void TestDatabase::parameterChangeRefusedWhileHandleHeld() {
+    QFETCH(bool, adopted);
+    HostConnection host(m_file->path());
+    db::Database database(u"Data_Base"_s);
+    database.setParams(ownParams());
+    if (adopted) {
+        const QSqlDatabase h = host.database();
+        database.setHandle(&h);
+    } else {
+        database.connection();
+    }
+    QVERIFY(database.hasHandle());
+    const QString expected = u"Cannot perform this operation on an open database"_s;
+    QCOMPARE(errorOf([&] { database.setParams({}); }), expected);
+    QCOMPARE(errorOf([&] { database.setParamValue(u"LANGUAGE"_s, u"2"_s); }), expected);
+    QCOMPARE(database.paramValue(u"USER NAME"_s), u"maria"_s);
+    database.setHandle(nullptr);
+    QVERIFY(!database.hasHandle());
+    database.setParams({u"LANGUAGE=2"_s});
+    QCOMPARE(database.params(), QStringList{u"LANGUAGE=2"_s});
+}
+
+void TestDatabase::adoptedConnectionOutlivesTheDatabase() {
+    HostConnection host(m_file->path());
+    {
+        db::Database database(u"Data_Base"_s);
+        const QSqlDatabase h = host.database();
+        database.setHandle(&h);
+        db::Query q(u"Data_Base"_s);
+        q.setSql({u"SELECT ID FROM T ORDER BY ID"_s});
+        q.open();
+        QVERIFY(q.isActive());
+    }
+    QVERIFY(host.database().isOpen());
+    QCOMPARE(host.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 2);
+    QVERIFY(host.exec(u"INSERT INTO T VALUES (3, 'três')"_s).isEmpty());
+}
+
+void TestDatabase::clearingKeepsTheHostUsable() {
+    HostConnection host(m_file->path());
+    db::Database database(u"Data_Base"_s);
+    const QSqlDatabase h = host.database();
+    database.setHandle(&h);
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT NOME FROM T WHERE ID = :ID"_s});
+    q.paramByName(u"ID"_s).setAsInteger(1);
+    q.open();
+    database.setHandle(nullptr);
+    QVERIFY(!q.isActive());
+    QVERIFY(!database.hasHandle());
+    QVERIFY(host.database().isOpen());
+    QCOMPARE(host.scalar(u"SELECT NOME FROM T WHERE ID = 2"_s).toString(), u"dois"_s);
+    // Adopted again: the same query prepares on the connection anew.
+    database.setHandle(&h);
+    q.open();
+    QCOMPARE(q.field(0).asString(), u"um"_s);
+    // Without a handle or parameters there is nothing to connect to.
+    database.setHandle(nullptr);
+    QVERIFY(errorOf([&] { q.open(); }).contains(u"SERVER NAME"_s));
+}
+
+void TestDatabase::closeDatasetsClosesEveryOpenQuery() {
+    HostConnection host(m_file->path());
+    db::Database database(u"Data_Base"_s);
+    const QSqlDatabase h = host.database();
+    database.setHandle(&h);
+    db::Query a(u"Data_Base"_s);
+    db::Query b(u"DATA_BASE"_s);
+    db::Query prepared(u"data_base"_s);
+    a.setSql({u"SELECT ID FROM T"_s});
+    b.setSql({u"SELECT NOME FROM T"_s});
+    prepared.setSql({u"SELECT 1 FROM DUAL"_s});
+    a.open();
+    b.open();
+    prepared.open();
+    prepared.close();
+    QCOMPARE(database.datasetCount(), 2);
+    database.closeDatasets();
+    QVERIFY(!a.isActive() && !b.isActive());
+    QCOMPARE(database.datasetCount(), 0);
+    QVERIFY(database.hasHandle());
+    a.open();
+    QCOMPARE(database.datasetCount(), 1);
+}
+
+void TestDatabase::adoptingRunsNoAfterConnect() {
+    HostConnection host(m_file->path(), u"joao"_s);
+    db::Database database(u"Data_Base"_s);
+    int fired = 0;
+    database.setAfterConnect([&](db::Database&) { ++fired; });
+    const QSqlDatabase h = host.database();
+    database.setHandle(&h);
+    QCOMPARE(scalar(u"Data_Base"_s, u"select user \"USER\" from dual"_s), u"JOAO"_s);
+    database.setHandle(nullptr);
+    database.setHandle(&h);
+    QCOMPARE(scalar(u"Data_Base"_s, u"SELECT 1 FROM DUAL"_s), u"1"_s);
+    QCOMPARE(fired, 0);
+}
+
+void TestDatabase::ownConnectionSetsUpTheSession() {
+    db::Database database(u"Data_Base"_s);
+    database.setParams(ownParams());
+    int fired = 0;
+    database.setAfterConnect([&](db::Database& connected) {
+        ++fired;
+        sessionSetUp(connected, rolePassword);
+    });
+    QCOMPARE(scalar(u"Data_Base"_s, u"SELECT EXT_RESET() FROM DUAL"_s), u"NULL"_s);
+    QCOMPARE(fired, 1);
+    // The set-up ran before the reset above; run a query that shows the session's state.
+    QCOMPARE(scalar(u"Data_Base"_s, u"select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"_s),
+             u"0"_s);
+    sessionSetUp(database, rolePassword);
+    QCOMPARE(scalar(u"Data_Base"_s, u"SELECT EXT_CALLS() FROM DUAL"_s),
+             u"ROLE:KORVA_USER;NLS;EMPRESA:3;"_s);
+    QCOMPARE(scalar(u"Data_Base"_s, u"select KORVA.PKG_KORVA.GET_EMPRESA EMPRESA from dual"_s),
+             u"3"_s);
+    QCOMPARE(scalar(u"Data_Base"_s, u"select user \"USER\" from dual"_s), u"MARIA"_s);
+    QCOMPARE(scalar(u"Data_Base"_s, u"SELECT DECODE('A' LIKE 'a', 0, 'sensitive') FROM DUAL"_s),
+             u"sensitive"_s);
+    QCOMPARE(fired, 1);
+    QCOMPARE(engineConnections().size(), 1);
+}
+
+void TestDatabase::failingAfterConnectLeavesTheConnectionOpen() {
+    db::Database database(u"Data_Base"_s);
+    database.setParams(ownParams());
+    const QString wrongPassword = u"WRONGPASSWORD7"_s;
+    int fired = 0;
+    database.setAfterConnect([&](db::Database& connected) {
+        ++fired;
+        sessionSetUp(connected, wrongPassword);
+    });
+    const QString error = errorOf([] { scalar(u"Data_Base"_s, u"SELECT 1 FROM DUAL"_s); });
+    QVERIFY2(error.startsWith(u"ORA-01979"_s), qPrintable(error));
+    QVERIFY(!error.contains(wrongPassword));
+    QVERIFY(database.hasHandle());
+    QCOMPARE(scalar(u"Data_Base"_s, u"SELECT NOME FROM T WHERE ID = 1"_s), u"um"_s);
+    QCOMPARE(fired, 1);
+}
+
+void TestDatabase::extensionLoadFailureIsADatabaseError() {
+    db::Database database(u"Data_Base"_s);
+    QStringList params = ownParams();
+    params[1] = u"SQLITE EXTENSION="_s + m_file->dir() + u"/missing_extension.so"_s;
+    database.setParams(params);
+    const QString error = errorOf([&] { database.connection(); });
+    QVERIFY2(error.contains(u"missing_extension"_s), qPrintable(error));
+    QVERIFY(!error.contains(u"dbsecret99"_s));
+    QVERIFY(!database.hasHandle());
+    QVERIFY(engineConnections().isEmpty());
+}
+
+void TestDatabase::missingDatabaseFileIsNotCreated() {
+    db::Database database(u"Data_Base"_s);
+    const QString path = m_file->dir() + u"/nao_existe.db"_s;
+    database.setParams({u"SERVER NAME="_s + path});
+    QVERIFY(errorOf([&] { database.connection(); }).contains(u"does not exist"_s));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestDatabase::closingTheOwnConnectionRemovesIt() {
+    db::Database database(u"Data_Base"_s);
+    database.setParams(ownParams());
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM T ORDER BY ID"_s});
+    q.open();
+    const QStringList names = engineConnections();
+    QCOMPARE(names.size(), 1);
+    database.close();
+    QVERIFY(!q.isActive());
+    QVERIFY(engineConnections().isEmpty());
+    // A query needing it again opens a new connection under a new name.
+    q.open();
+    QCOMPARE(q.field(0).asInteger(), 1);
+    QCOMPARE(engineConnections().size(), 1);
+    QVERIFY(engineConnections() != names);
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -9,8 +9,10 @@ namespace report {
 class Group;
 
 // A horizontal strip of a report printed at a given moment of the walk over the data.
-// A static band prints at its designed height; a stretching one follows its contents
-// (grows with memos, sub-reports and regions, shrinks when the lowest ones move up).
+// A static band prints at its designed height. A stretching one follows its contents:
+// when an element stretched, shrank, moved or a stretching element (memo, region,
+// sub-report) was hidden, the band ends below its lowest element, the changed elements
+// keeping the space designed below them; otherwise it keeps its designed height.
 // Events: before print runs each time the band is about to print (it may change
 // elements, or hide the band); after print runs when it has printed. Both run through
 // the guarded binding: an exception is reported and stops the generation.

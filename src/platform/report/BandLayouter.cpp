@@ -15,6 +15,7 @@
 #include "SubReport.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 namespace {
@@ -22,6 +23,12 @@ namespace {
 constexpr double Epsilon = 1e-6;
 constexpr double MmPerPoint = 25.4 / 72.0;
 constexpr double ThinnestLine = 0.05; // in mm: a weight of 0 still shows
+
+// Elements whose printed height may differ from the design.
+bool isStretchable(Element::Kind kind) {
+    return kind == Element::Kind::Memo || kind == Element::Kind::DBMemo ||
+           kind == Element::Kind::Region || kind == Element::Kind::SubReport;
+}
 
 bool isTextElement(Element::Kind kind) {
     return kind == Element::Kind::Label || kind == Element::Kind::DBText ||
@@ -36,8 +43,8 @@ BandLayouter::BandLayouter(LayoutServices& services, SectionWalker& walker)
 
 void BandLayouter::layout(Band& band, BandOutput& out) {
     out.clear();
-    const double extent = layoutContainer(band, 0, band.height(), out);
-    out.height = band.stretches() && extent >= 0 ? extent : band.height();
+    const std::optional<double> needed = layoutContainer(band, 0, 0, band.height(), out);
+    out.height = band.stretches() && needed ? *needed : band.height();
     if (!out.breaks.empty()) {
         std::sort(out.breaks.begin(), out.breaks.end());
         out.breaks.erase(std::unique(out.breaks.begin(), out.breaks.end()), out.breaks.end());
@@ -47,25 +54,36 @@ void BandLayouter::layout(Band& band, BandOutput& out) {
     }
 }
 
-double BandLayouter::layoutContainer(ElementContainer& container, double dy, double designBottom,
-                                     BandOutput& out) {
+std::optional<double> BandLayouter::layoutContainer(ElementContainer& container, double dy,
+                                                    double top, double designBottom,
+                                                    BandOutput& out) {
     const auto& elements = container.elements();
     const size_t base = m_placed.size();
     m_placed.resize(base + elements.size());
     for (size_t i = 0; i < elements.size(); ++i)
         place(container, base, i, dy, out);
 
-    double extent = -1;
+    bool changed = false;
+    double needed = 0;
     for (size_t i = 0; i < elements.size(); ++i) {
-        if (!elements[i]->isVisible())
-            continue;
+        const Element& element = *elements[i];
         const Placed& placed = m_placed[base + i];
-        // Keep the space designed below the element.
-        extent =
-            std::max(extent, placed.bottom + std::max(0.0, designBottom - placed.designBottom));
+        const bool moved = std::abs(placed.delta) > Epsilon;
+        if (!element.isVisible() && !(moved && isStretchable(element.kind())))
+            continue;
+        if (moved) {
+            changed = true;
+            // Keep the space designed below it.
+            needed = std::max(needed, placed.bottom +
+                                          std::max(0.0, designBottom - placed.designBottom) - top);
+        } else {
+            needed = std::max(needed, placed.bottom - top);
+        }
     }
     m_placed.resize(base);
-    return extent;
+    if (!changed)
+        return std::nullopt;
+    return needed;
 }
 
 void BandLayouter::place(ElementContainer& container, size_t base, size_t index, double dy,
@@ -298,10 +316,11 @@ double BandLayouter::layoutRegion(Region& region, double top, BandOutput& out) {
             ShapeStyle{Shape::Type::Rectangle, region.brush(), region.pen(), region.penWidth()});
     }
     const double dy = top - region.top();
-    const double extent = layoutContainer(region, dy, top + region.height(), out);
-    const double height = region.stretches() && extent >= 0
-                              ? std::max(region.height(), extent - top)
-                              : region.height();
+    const std::optional<double> needed =
+        layoutContainer(region, dy, top, top + region.height(), out);
+    // A region grows with its contents but keeps its designed frame.
+    const double height =
+        region.stretches() && needed ? std::max(region.height(), *needed) : region.height();
     if (framed)
         out.items[frameIndex].rect = QRectF(region.left(), top, region.width(), height);
     return height;

@@ -2,6 +2,7 @@
 
 #include "BandOutput.h"
 
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -41,11 +42,12 @@ private:
         double delta = 0;        // how far followers move: bottom - designBottom
     };
 
-    // Lays out a container's elements moved down by `dy`; returns the lowest bottom of
-    // its visible elements plus the space designed below them (down to `designBottom`),
-    // or a negative value when none is visible.
-    double layoutContainer(ElementContainer& container, double dy, double designBottom,
-                           BandOutput& out);
+    // Lays out a container's elements moved down by `dy` and returns the height its
+    // contents need from `top` when something in it stretched, shrank, moved or was hidden
+    // (the changed elements keep the space designed below them, down to `designBottom`;
+    // the unchanged ones need their bottom), else nullopt: the designed height stands.
+    std::optional<double> layoutContainer(ElementContainer& container, double dy, double top,
+                                          double designBottom, BandOutput& out);
     void place(ElementContainer& container, size_t base, size_t index, double dy, BandOutput& out);
     // Lays out one visible element at `top`; returns its printed height and sets its
     // designed height (which text elements only know once measured).

@@ -1,0 +1,120 @@
+// korva-host: a stand-in for the ERP application that hosts the plug-in. It opens the ERP
+// database, hands its connection parameters over through the session table, loads the
+// plug-in, synchronises it, opens the consultation screen and releases the plug-in.
+
+#include "ErpConnection.h"
+#include "Exception.h"
+#include "HandOff.h"
+#include "PluginLibrary.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace {
+
+struct HostOptions {
+    QString databaseDir;
+    QString userName;
+    QString pluginPath;
+    int language = 1;
+    bool modal = true;
+};
+
+void say(const QString& text) {
+    std::fprintf(stderr, "korva-host: %s\n", qPrintable(text));
+}
+
+HostOptions parseOptions(const QApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Hosts the plug-in \"Consulta Materiais Nota Entrada\"."_qs);
+    parser.addHelpOption();
+    const QString defaultDir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/korva/demo"_qs;
+    const QCommandLineOption db(u"db"_qs, u"ERP database (default sqlite:%1)."_qs.arg(defaultDir),
+                                u"sqlite:DIR"_qs, u"sqlite:"_qs + defaultDir);
+    const QCommandLineOption language(u"language"_qs, u"Language number handed over (1)."_qs,
+                                      u"N"_qs, u"1"_qs);
+    const QCommandLineOption modeless(u"modeless"_qs, u"Open the screen modeless."_qs);
+    const QCommandLineOption user(u"user"_qs, u"Database user (COMPRADOR)."_qs, u"NAME"_qs,
+                                  u"COMPRADOR"_qs);
+    const QCommandLineOption plugin(u"plugin"_qs, u"The plug-in library to load."_qs, u"FILE"_qs,
+                                    QStringLiteral(KORVA_PLUGIN_BUILD_PATH));
+    parser.addOptions({db, language, modeless, user, plugin});
+    parser.process(app);
+
+    HostOptions options;
+    const QString dbValue = parser.value(db);
+    if (!dbValue.startsWith(u"sqlite:"_qs))
+        throw Exception(u"--db must be sqlite:DIR, not \"%1\""_qs.arg(dbValue));
+    options.databaseDir = QDir(dbValue.mid(7)).absolutePath();
+    bool isNumber = false;
+    options.language = parser.value(language).toInt(&isNumber);
+    if (!isNumber)
+        throw Exception(u"--language must be a number"_qs);
+    options.modal = !parser.isSet(modeless);
+    options.userName = parser.value(user);
+    options.pluginPath = parser.value(plugin);
+    return options;
+}
+
+// The demo database is made on first run, with the ERP tool's own progress output.
+void ensureDatabase(const QString& dir) {
+    if (QFileInfo::exists(dir + u"/korva.db"_qs))
+        return;
+    say(u"no ERP database in %1: creating the demo database"_qs.arg(dir));
+    QProcess init;
+    init.setProcessChannelMode(QProcess::ForwardedChannels);
+    init.start(QStringLiteral(KORVA_ERP_TOOL_BUILD_PATH), {u"init"_qs, u"--sqlite"_qs, dir});
+    if (!init.waitForFinished(-1) || init.exitStatus() != QProcess::NormalExit ||
+        init.exitCode() != 0)
+        throw Exception(u"creating the demo database in %1 failed"_qs.arg(dir));
+}
+
+int run(QApplication& app) {
+    const HostOptions options = parseOptions(app);
+    ensureDatabase(options.databaseDir);
+
+    QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"korva-host"_qs);
+    erp::openErpDatabase(database, options.databaseDir, options.userName);
+    // The password stays with the host: the plug-in works on the adopted connection.
+    writeHandOff(database, {u"SERVER NAME="_qs + options.databaseDir + u"/korva.db"_qs,
+                            u"USER NAME="_qs + options.userName,
+                            u"SQLITE EXTENSION="_qs + erp::erpExtensionPath(),
+                            u"LANGUAGE="_qs + QString::number(options.language)});
+
+    PluginLibrary plugin(options.pluginPath);
+    plugin.DBSync()(nullptr, &database);
+    int exitCode = 0;
+    if (!plugin.consultation()) {
+        say(u"the plug-in does not export ex_consulta_materiais_nota_entrada yet: there is no "
+            "screen to open"_qs);
+        exitCode = 2;
+    } else {
+        plugin.consultation()(nullptr, options.modal ? 1 : 0);
+        if (!options.modal)
+            exitCode = app.exec();
+    }
+    plugin.LibExit()();
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName(u"korva-host"_qs);
+    int exitCode = 1;
+    try {
+        exitCode = run(app);
+    } catch (const std::exception& e) {
+        say(QString::fromUtf8(e.what()));
+    }
+    QSqlDatabase::removeDatabase(u"korva-host"_qs);
+    return exitCode;
+}

@@ -26,16 +26,25 @@ bool hasShape(QStringView text, QStringView shape) {
 } // namespace
 
 QString dateTimeToSqlText(const QDateTime& value) {
-    const QDateTime local = value.toLocalTime();
+    // Binding happens at every reopen: format by hand rather than through QString::arg.
+    const QDateTime local = value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime();
     const QDate d = local.date();
     const QTime t = local.time();
-    return QStringLiteral("%1-%2-%3 %4:%5:%6")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour(), 2, 10, QLatin1Char('0'))
-        .arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.second(), 2, 10, QLatin1Char('0'));
+    char16_t text[19] = {};
+    auto put = [&text](int at, int number, int width) {
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            text[at + i] = char16_t(u'0' + number % 10);
+    };
+    put(0, d.year(), 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    put(11, t.hour(), 2);
+    put(14, t.minute(), 2);
+    put(17, t.second(), 2);
+    text[4] = text[7] = u'-';
+    text[10] = u' ';
+    text[13] = text[16] = u':';
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
 bool isSqlDateTimeText(QStringView text) {

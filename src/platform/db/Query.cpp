@@ -93,9 +93,20 @@ bool QueryPrivate::fetchRow() {
     const int columns = columnCount();
     for (int c = 0; c < columns; ++c) {
         QVariant v = normalized(q.value(c));
+        Field& field = *fields[size_t(c)];
         if (typeFromValue[size_t(c)] && !v.isNull()) {
-            fields[size_t(c)]->m_type = typeOfValue(v);
+            field.m_type = typeOfValue(v);
             typeFromValue[size_t(c)] = false;
+        }
+        // Date-times are converted once here rather than at every read; rows of one
+        // invoice or day repeat the same value, and Qt's local-time conversion is costly.
+        if (field.m_type == FieldType::DateTime && v.metaType().id() == QMetaType::QString) {
+            QVariant& last = lastDateTimeText[size_t(c)];
+            if (last != v) {
+                last = v;
+                lastDateTime[size_t(c)] = Field::typedValue(FieldType::DateTime, v);
+            }
+            v = lastDateTime[size_t(c)];
         }
         values.push_back(std::move(v));
     }
@@ -110,6 +121,8 @@ void QueryPrivate::fetchAll() {
 
 void QueryPrivate::resetRows() {
     values.clear();
+    lastDateTimeText.assign(fields.size(), QVariant());
+    lastDateTime.assign(fields.size(), QVariant());
     rowCount = 0;
     current = -1;
     eof = bof = true;

@@ -41,6 +41,9 @@ public:
     bool active = false;
     bool exhausted = true;
     std::vector<QVariant> values; // fetched rows, row by row
+    // Per column, the last date-time text converted and its result.
+    std::vector<QVariant> lastDateTimeText;
+    std::vector<QVariant> lastDateTime;
     int rowCount = 0;
     int current = -1;
     bool eof = true;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // An incoming invoice as the demo data builds it before writing it: the invoice, its item lines
@@ -78,8 +79,8 @@ struct Invoice {
     int company = 0;
     qint64 number = 0;
     std::optional<qint64> complement;
-    std::string kind = "NFE"; // ESPECIE
-    std::string series = "1";
+    std::string_view kind = "NFE"; // ESPECIE; fixed texts only
+    std::string_view series = "1";
     int issuedDaysBefore = 0;
     std::optional<int> issuedAt; // time of day of the issue, seconds; none: midnight
     int enteredDaysBefore = 0;

@@ -207,8 +207,8 @@ qint64 InvoiceWriter::write(const Invoice& invoice) {
         const QDate issued = m_calendar.date(invoice.issuedDaysBefore);
         m_invoice.bind(22, documents::accessKey(catalog::stateCode(supplier.state), issued.year(),
                                                 issued.month(), supplier.cnpjDigits,
-                                                std::atoi(invoice.series.c_str()), invoice.number,
-                                                key * 7919 + invoice.number));
+                                                std::atoi(std::string(invoice.series).c_str()),
+                                                invoice.number, key * 7919 + invoice.number));
     } else {
         m_invoice.bindNull(22);
     }

@@ -26,7 +26,10 @@ std::string digits(Random& random, int count) {
 }
 
 std::string phone(Random& random, std::string_view areaCode) {
-    return "(" + std::string(areaCode) + ") 3" + digits(random, 3) + "-" + digits(random, 4);
+    std::string text = "(";
+    text.append(areaCode).append(") 3").append(digits(random, 3));
+    text.append("-").append(digits(random, 4));
+    return text;
 }
 
 // A legal name out of an activity, a name core and a company suffix.

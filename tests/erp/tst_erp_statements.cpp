@@ -1,0 +1,324 @@
+#include "Database.h"
+#include "DemoScenarios.h"
+#include "ErpTestDatabase.h"
+#include "Exception.h"
+#include "PluginStatements.h"
+#include "Query.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace erp::demo;
+using namespace Qt::StringLiterals;
+
+// The plug-in's consultation statement and the check report's main statement, run through the
+// database engine on a connection adopted from the host, return the rows the demo data was
+// built to contain.
+class TestErpStatements : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ErpTestDatabase> m_erp;
+    QSqlDatabase m_host;
+    std::unique_ptr<db::Database> m_database;
+
+    static QDateTime day(int daysAfterReference) {
+        return QDateTime(ErpTestDatabase::referenceDay().addDays(daysAfterReference), QTime(0, 0));
+    }
+
+    // A value straight from the tables, bypassing the engine.
+    QVariant raw(const QString& sql, const QVariantList& values = {}) const {
+        QSqlQuery query(m_host);
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (!query.exec() || !query.next())
+            qFatal("%s -- %s", qPrintable(query.lastError().text()), qPrintable(sql));
+        return query.value(0);
+    }
+
+    // Opens a statement, reporting the engine's error as a test failure message.
+    static QString open(db::Query& query) {
+        try {
+            query.open();
+        } catch (const Exception& failure) {
+            return failure.message();
+        }
+        return QString();
+    }
+
+private slots:
+    void initTestCase() {
+        m_erp = std::make_unique<ErpTestDatabase>();
+        QVERIFY2(m_erp->isValid(), qPrintable(m_erp->failure()));
+        m_host = m_erp->connect(u"host"_s);
+        QVERIFY2(m_host.isOpen(), qPrintable(m_erp->failure()));
+        m_database = std::make_unique<db::Database>(u"Data_Base"_s);
+        m_database->setHandle(&m_host);
+    }
+
+    void cleanupTestCase() {
+        m_database.reset();
+        m_host = QSqlDatabase();
+        m_erp.reset();
+    }
+
+    void consultation_data() {
+        QTest::addColumn<int>("first"); // days after the reference day
+        QTest::addColumn<int>("last");
+        QTest::addColumn<double>("warehouse");
+        QTest::addColumn<double>("material");
+        QTest::addColumn<QStringList>("expected"); // invoice number:material
+
+        const QStringList today{u"4521:9"_s,   u"4521:10"_s,  u"4521:11"_s,
+                                u"88120:12"_s, u"88120:13"_s, u"1520:16"_s,
+                                u"512:17"_s,   u"7781:66"_s,  u"7781:67"_s};
+        QTest::newRow("today, everything (warehouse 0 lines left out)")
+            << 0 << 0 << 0.0 << 0.0 << today;
+        QTest::newRow("today and tomorrow: the invoice issued at 14:35 too")
+            << 0 << 1 << 0.0 << 0.0 << (today + QStringList{u"30772:68"_s, u"30772:69"_s});
+        QTest::newRow("today, warehouse 2")
+            << 0 << 0 << 2.0 << 0.0 << QStringList{u"4521:11"_s, u"88120:12"_s, u"88120:13"_s};
+        QTest::newRow("today, material 10") << 0 << 0 << 0.0 << 10.0 << QStringList{u"4521:10"_s};
+        QTest::newRow("today, warehouse 7 and material 67")
+            << 0 << 0 << 7.0 << 67.0 << QStringList{u"7781:67"_s};
+        QTest::newRow("a warehouse that does not exist") << 0 << 0 << 99.0 << 0.0 << QStringList();
+    }
+
+    void consultation() {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(double, warehouse);
+        QFETCH(double, material);
+        QFETCH(QStringList, expected);
+
+        db::Query query(u"Data_Base"_s);
+        query.setSql(plugin_statements::consultation());
+        query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(first));
+        query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(last));
+        query.paramByName(u"CODALMOX"_s).setAsFloat(warehouse);
+        query.paramByName(u"CODMATERIAL"_s).setAsFloat(material);
+        const QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        QStringList rows;
+        QHash<qint64, int> linesPerInvoice;
+        double itemsTotal = 0;
+        double invoicesTotal = 0;
+        QDateTime previousIssue;
+        for (; !query.eof(); query.next()) {
+            const qint64 number = query.fieldByName(u"NOTA_ENTRADA"_s).asInteger();
+            const int code = query.fieldByName(u"CODIGO_MATERIAL"_s).asInteger();
+            rows << QStringLiteral("%1:%2").arg(number).arg(code);
+            ++linesPerInvoice[number];
+            const QVariantList key{number, code};
+            const QString item =
+                u"SELECT %1 FROM KORVA_MAT.NOTA_ENTRADA NE JOIN KORVA_MAT.ITEM_ENTRADA IE"
+                u" ON IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"
+                u" WHERE NE.NOTA_ENTRADA = ? AND IE.CODIGO_MATERIAL = ?"
+                u" AND NE.SEQUENCIAL_NOTA_ENTRADA <= 13"_s;
+            QCOMPARE(query.fieldByName(u"TOTAL_ITEM"_s).asFloat(),
+                     raw(item.arg(u"IE.VALOR_TOTAL"_s), key).toDouble());
+            QCOMPARE(query.fieldByName(u"QUANTIDADE"_s).asFloat(),
+                     raw(item.arg(u"IE.QUANTIDADE"_s), key).toDouble());
+            itemsTotal += query.fieldByName(u"TOTAL_ITEM"_s).asFloat();
+            invoicesTotal += raw(item.arg(u"NE.VALOR_TOTAL"_s), key).toDouble();
+            const QDateTime issue = query.fieldByName(u"DATA_EMISSAO"_s).asDateTime();
+            QVERIFY2(!previousIssue.isValid() || issue <= previousIssue, "newest issue first");
+            previousIssue = issue;
+        }
+        QStringList sortedRows = rows;
+        sortedRows.sort();
+        expected.sort();
+        QCOMPARE(sortedRows, expected);
+
+        // Every row carries the totals over the whole result; VALOR_TOTAL sums the invoice
+        // total over the result's lines of that invoice.
+        for (query.first(); !query.eof(); query.next()) {
+            QCOMPARE(query.fieldByName(u"QUANTIDADE_NOTAS"_s).asInteger(), int(rows.size()));
+            QCOMPARE(query.fieldByName(u"VALOR_TOTAL_ITENS"_s).asFloat(), itemsTotal);
+            QCOMPARE(query.fieldByName(u"VALOR_TOTAL_NOTAS"_s).asFloat(), invoicesTotal);
+            const qint64 number = query.fieldByName(u"NOTA_ENTRADA"_s).asInteger();
+            const double invoiceTotal =
+                raw(u"SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = ?"
+                    u" AND SEQUENCIAL_NOTA_ENTRADA <= 13"_s,
+                    {number})
+                    .toDouble();
+            QCOMPARE(query.fieldByName(u"VALOR_TOTAL"_s).asFloat(),
+                     invoiceTotal * linesPerInvoice[number]);
+        }
+    }
+
+    void consultationColumns() {
+        db::Query query(u"Data_Base"_s);
+        query.setSql(plugin_statements::consultation());
+        query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(0));
+        query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(0));
+        query.paramByName(u"CODALMOX"_s).setAsFloat(0);
+        query.paramByName(u"CODMATERIAL"_s).setAsFloat(10);
+        const QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(!query.eof());
+        QCOMPARE(query.fieldByName(u"FORNECEDOR"_s).asString(),
+                 u" 00000001 - AÇOFORTE DISTRIBUIDORA DE AÇOS LTDA"_s);
+        QCOMPARE(query.fieldByName(u"CATEGORIA"_s).asString(),
+                 u"1 - COMPRA PARA INDUSTRIALIZAÇÃO"_s);
+        QCOMPARE(query.fieldByName(u"ALMOXARIFADO_NOME"_s).asString(), u"ALMOXARIFADO CENTRAL"_s);
+        QCOMPARE(query.fieldByName(u"DATA_EMISSAO"_s).asDateTime(), day(0));
+        QCOMPARE(query.fieldByName(u"CODIGO_EMPRESA"_s).asInteger(), 1);
+    }
+
+    void checkReport_data() {
+        QTest::addColumn<bool>("withoutItems");
+        QTest::addColumn<int>("supplier");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<double>("invoice");
+        QTest::addColumn<double>("company");
+        QTest::addColumn<QStringList>("expected"); // key:material, in the statement's order
+
+        const QStringList withItems{u"1:10"_s,      u"1:11"_s,      u"1:9"_s,   u"2:12"_s,
+                                    u"2:13"_s,      u"3:68"_s,      u"3:69"_s,  u"4:16"_s,
+                                    u"6:KIT-20A"_s, u"6:PA-1001"_s, u"13:66"_s, u"13:67"_s};
+        QTest::newRow("entered today, items only") << false << 0 << 0 << 0.0 << 0.0 << withItems;
+        QTest::newRow("entered today, invoices without items too")
+            << true << 0 << 0 << 0.0 << 0.0
+            << QStringList{u"1:10"_s, u"1:11"_s,      u"1:9"_s,       u"2:12"_s,  u"2:13"_s,
+                           u"3:68"_s, u"3:69"_s,      u"4:14"_s,      u"4:15"_s,  u"4:16"_s,
+                           u"5:"_s,   u"6:KIT-20A"_s, u"6:PA-1001"_s, u"13:66"_s, u"13:67"_s};
+        QTest::newRow("supplier 2")
+            << false << 2 << 0 << 0.0 << 0.0 << QStringList{u"2:12"_s, u"2:13"_s};
+        QTest::newRow("category 8")
+            << false << 0 << 8 << 0.0 << 0.0 << QStringList{u"13:66"_s, u"13:67"_s};
+        QTest::newRow("invoice 4521")
+            << false << 0 << 0 << 4521.0 << 0.0 << QStringList{u"1:10"_s, u"1:11"_s, u"1:9"_s};
+        QTest::newRow("company 3: the excluded purchases stay out")
+            << true << 0 << 0 << 0.0 << 3.0 << QStringList{u"13:66"_s, u"13:67"_s};
+        QTest::newRow("customer returns' supplier record")
+            << false << 5 << 0 << 0.0 << 1.0 << QStringList{u"6:KIT-20A"_s, u"6:PA-1001"_s};
+    }
+
+    void checkReport() {
+        QFETCH(bool, withoutItems);
+        QFETCH(int, supplier);
+        QFETCH(int, category);
+        QFETCH(double, invoice);
+        QFETCH(double, company);
+        QFETCH(QStringList, expected);
+
+        db::Query query(u"Data_Base"_s);
+        query.setSql(plugin_statements::checkReport(withoutItems));
+        query.paramByName(u"data_inicial"_s).setAsDateTime(day(0));
+        query.paramByName(u"data_final"_s).setAsDateTime(day(0));
+        query.paramByName(u"fornecedor"_s).setAsInteger(supplier);
+        query.paramByName(u"categoria"_s).setAsInteger(category);
+        query.paramByName(u"nota"_s).setAsFloat(invoice);
+        query.paramByName(u"codigo_empresa"_s).setAsFloat(company);
+        const QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QStringList rows;
+        for (; !query.eof(); query.next()) {
+            rows << QStringLiteral("%1:%2")
+                        .arg(query.fieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).asInteger())
+                        .arg(query.fieldByName(u"CODIGO_MATERIAL"_s).asString());
+        }
+        QCOMPARE(rows, expected);
+    }
+
+    // Values of chosen rows of the all-invoices statement, entered today.
+    void checkReportValues_data() {
+        QTest::addColumn<qint64>("invoice");
+        QTest::addColumn<QString>("material");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value"); // a number, a text, or null for NULL
+        const QVariant null;
+        QTest::newRow("complement")
+            << scenario::assetWithComplement << u"12"_s << u"NOTA_ENTRADA_COMPLEMENTO"_s
+            << QVariant(u"88120 a 88122"_s);
+        QTest::newRow("no complement") << scenario::todaysPurchase << u"9"_s
+                                       << u"NOTA_ENTRADA_COMPLEMENTO"_s << QVariant(u"4521"_s);
+        QTest::newRow("item discount: percentage of the total plus the value")
+            << scenario::todaysPurchase << u"11"_s << u"DESCONTO_ITEM"_s << QVariant(37.98);
+        QTest::newRow("agency digit")
+            << scenario::todaysPurchase << u"9"_s << u"DIGITO_AGENCIA"_s << QVariant(u"5"_s);
+        QTest::newRow("no agency digit")
+            << scenario::assetWithComplement << u"12"_s << u"DIGITO_AGENCIA"_s << null;
+        QTest::newRow("no account digit")
+            << scenario::warehouseZeroAndTaxes << u"16"_s << u"DIGITO_CONTA_CORRENTE"_s << null;
+        QTest::newRow("names assets") << scenario::assetWithComplement << u"13"_s
+                                      << u"INFORMAR_EQUIPAMENTO_ITEM"_s << QVariant(u"1"_s);
+        QTest::newRow("names no asset") << scenario::todaysPurchase << u"9"_s
+                                        << u"INFORMAR_EQUIPAMENTO_ITEM"_s << QVariant(u"0"_s);
+        QTest::newRow("cost object of the invoice")
+            << scenario::todaysPurchase << u"9"_s << u"OBJETO_CUSTO"_s
+            << QVariant(u"101 - PRODUÇÃO - USINAGEM"_s);
+        QTest::newRow("commitment account of the invoice")
+            << scenario::todaysPurchase << u"9"_s << u"EMPENHO"_s
+            << QVariant(u"31101 - MATÉRIA-PRIMA"_s);
+        QTest::newRow("invoice without cost object")
+            << scenario::issuedWithTime << u"68"_s << u"OBJETO_CUSTO"_s
+            << QVariant(u" - SEM OBJETO DE CUSTO"_s);
+        QTest::newRow("due dates") << scenario::todaysPurchase << u"9"_s << u"VENCIMENTO"_s
+                                   << QVariant(u"11/04/2025 R$ 693,80; 09/05/2025 R$ 693,80"_s);
+        QTest::newRow("customer as supplier")
+            << scenario::customerReturn << u"PA-1001"_s << u"RAZAO_SOCIAL_FORNECEDOR"_s
+            << QVariant(u"SUPERMERCADO BOM PREÇO LTDA"_s);
+        QTest::newRow("customer return: no bank")
+            << scenario::customerReturn << u"PA-1001"_s << u"BANCO"_s << null;
+        QTest::newRow("customer return: CFOP 0")
+            << scenario::customerReturn << u"KIT-20A"_s << u"CODIGO_NATUREZA_OPERACAO"_s
+            << QVariant(u"0"_s);
+        QTest::newRow("warehouse 0 line")
+            << scenario::warehouseZeroAndTaxes << u"14"_s << u"NOME_ALMOXARIFADO"_s << null;
+        QTest::newRow("invoice without items")
+            << scenario::withoutItems << QString() << u"VALOR_TOTAL"_s << QVariant(350.0);
+    }
+
+    void checkReportValues() {
+        QFETCH(qint64, invoice);
+        QFETCH(QString, material);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+
+        db::Query query(u"Data_Base"_s);
+        query.setSql(plugin_statements::checkReport(true));
+        query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(0));
+        query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(0));
+        for (const QString& name :
+             {u"FORNECEDOR"_s, u"CATEGORIA"_s, u"NOTA"_s, u"CODIGO_EMPRESA"_s})
+            query.paramByName(name).setAsInteger(0);
+        const QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (; !query.eof(); query.next()) {
+            if (query.fieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).asInteger() == invoice &&
+                query.fieldByName(u"CODIGO_MATERIAL"_s).asString() == material)
+                break;
+        }
+        QVERIFY2(!query.eof(), "the row is there");
+        const db::Field& column = query.fieldByName(field);
+        QCOMPARE(column.isNull(), value.isNull());
+        if (value.typeId() == QMetaType::Double)
+            QCOMPARE(column.asFloat(), value.toDouble());
+        else if (!value.isNull())
+            QCOMPARE(column.asString(), value.toString());
+    }
+
+    void purchaseOrderTextIsCutAt250() {
+        db::Query query(u"Data_Base"_s);
+        query.setSql(plugin_statements::checkReport(false));
+        query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(0));
+        query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(0));
+        for (const QString& name : {u"FORNECEDOR"_s, u"CATEGORIA"_s, u"CODIGO_EMPRESA"_s})
+            query.paramByName(name).setAsInteger(0);
+        query.paramByName(u"NOTA"_s).setAsFloat(88120);
+        const QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(!query.eof());
+        QCOMPARE(query.fieldByName(u"DESC_ORDEM_COMPRA"_s).asString().size(), 250);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestErpStatements)
+#include "tst_erp_statements.moc"

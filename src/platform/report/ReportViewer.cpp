@@ -144,6 +144,7 @@ void ReportViewer::gotoPage(int number) {
     } else {
         m_targetPage = number;
         m_producer.start();
+        updateStatus();
     }
 }
 
@@ -266,12 +267,15 @@ void ReportViewer::paintEvent(QPaintEvent*) {
 void ReportViewer::updateStatus() {
     QString status;
     if (m_document) {
-        if (!m_document->isComplete())
+        const bool producing = !m_document->isComplete() && m_producer.isActive();
+        if (producing)
             status = m_document->statusText();
-        else if (m_currentPage > 0)
+        else if (m_currentPage > 0 && m_document->isComplete())
             status = QStringLiteral("Página %1 de %2")
                          .arg(m_currentPage)
                          .arg(m_document->producedPageCount());
+        else if (m_currentPage > 0)
+            status = QStringLiteral("Página %1").arg(m_currentPage);
     }
     if (status != m_status) {
         m_status = status;

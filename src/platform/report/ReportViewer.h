@@ -57,6 +57,8 @@ public:
     // Switches to a fixed percentage.
     void setZoomPercentage(int percent);
 
+    // "Gerando página N" while pages are produced, "Página X de Y" once all are,
+    // "Página X" while production waits (background production off).
     QString statusText() const { return m_status; }
 
     // Space around the page, in pixels.

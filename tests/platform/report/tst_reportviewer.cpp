@@ -1,0 +1,282 @@
+// The viewer: production on demand from the event loop, navigation, zoom settings,
+// status text, failures, thumbnails, outline and text search.
+
+#include "DBText.h"
+#include "Document.h"
+#include "MemoryPipeline.h"
+#include "OutlineView.h"
+#include "Report.h"
+#include "ReportTestSupport.h"
+#include "ReportViewer.h"
+#include "ThumbnailStrip.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace report;
+
+Q_DECLARE_METATYPE(report::ReportViewer::ZoomSetting)
+
+namespace {
+
+constexpr int RowsPerPage = 50; // 5 mm rows in the 250 mm body
+constexpr int Pages = 5;
+
+// A five-page listing of "linha N" rows.
+struct Listing {
+    MemoryPipeline data{u"Dados"_s, {u"NOME"_s}};
+    Report report;
+
+    explicit Listing(int rows = Pages * RowsPerPage) {
+        report.setDocumentName(u"Listagem"_s);
+        report.pageSetup().margins = QMarginsF(10, 23.5, 10, 23.5);
+        report.setPipeline(&data);
+        report.detail()->setHeight(5);
+        report.detail()->addDBText(u"dbNome"_s, u"NOME"_s, 0, 0, 60);
+        for (int i = 1; i <= rows; ++i)
+            data.addRow({u"linha %1"_s.arg(i)});
+    }
+};
+
+// A viewer on screen (offscreen platform) at a known size.
+struct ShownViewer {
+    ReportViewer viewer;
+    explicit ShownViewer(Report& report) {
+        viewer.setReport(&report);
+        viewer.resize(800, 600);
+        viewer.show();
+    }
+};
+
+} // namespace
+
+class TestReportViewer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsFirstPageThenProducesTheRest();
+    void navigation();
+    void pagesAheadOfProductionShowWhenProduced();
+    void zoomSettings_data();
+    void zoomSettings();
+    void failureStopsProductionAndIsReported();
+    void thumbnailsAndOutlineFollowThePages();
+    void searchFindsTextsAcrossPages();
+};
+
+void TestReportViewer::showsFirstPageThenProducesTheRest() {
+    Listing listing;
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    QSignalSpy pages(&viewer, &ReportViewer::pageChanged);
+    QSignalSpy statuses(&viewer, &ReportViewer::statusChanged);
+    viewer.produce();
+    QCOMPARE(viewer.statusText(), u"Gerando página 1"_s);
+    QTRY_COMPARE(viewer.currentPage(), 1);
+    QTRY_VERIFY(viewer.isComplete());
+    QCOMPARE(viewer.pageCount(), Pages);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.first().first().toInt(), 1);
+    QCOMPARE(viewer.statusText(), u"Página 1 de 5"_s);
+    QCOMPARE(statuses.last().first().toString(), u"Página 1 de 5"_s);
+    QVERIFY(statuses.first().first().toString().startsWith(u"Gerando página"_s));
+}
+
+void TestReportViewer::navigation() {
+    Listing listing;
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    viewer.produce();
+    QTRY_VERIFY(viewer.isComplete());
+    QSignalSpy pages(&viewer, &ReportViewer::pageChanged);
+    viewer.nextPage();
+    viewer.lastPage();
+    viewer.priorPage();
+    viewer.firstPage();
+    viewer.gotoPage(99);
+    viewer.gotoPage(0);
+    viewer.priorPage(); // already on the first: no change
+    QList<int> seen;
+    for (const QList<QVariant>& signal : pages)
+        seen.append(signal.first().toInt());
+    QCOMPARE(seen, (QList<int>{2, 5, 4, 1, 5, 1}));
+    viewer.gotoPage(3);
+    QCOMPARE(viewer.statusText(), u"Página 3 de 5"_s);
+    // A new page is shown from its top.
+    viewer.setZoomPercentage(150);
+    viewer.verticalScrollBar()->setValue(200);
+    viewer.nextPage();
+    QCOMPARE(viewer.verticalScrollBar()->value(), 0);
+}
+
+void TestReportViewer::pagesAheadOfProductionShowWhenProduced() {
+    Listing listing;
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    viewer.setBackgroundProduction(false);
+    viewer.produce();
+    QTRY_COMPARE(viewer.currentPage(), 1);
+    // Without background production only what was asked for exists.
+    QCOMPARE(viewer.pageCount(), 1);
+    QVERIFY(!viewer.isComplete());
+    QCOMPARE(viewer.statusText(), u"Página 1"_s);
+    viewer.gotoPage(3);
+    QCOMPARE(viewer.statusText(), u"Gerando página 2"_s);
+    QTRY_COMPARE(viewer.currentPage(), 3);
+    QCOMPARE(viewer.pageCount(), 3);
+    viewer.lastPage();
+    QTRY_COMPARE(viewer.currentPage(), Pages);
+    QVERIFY(viewer.isComplete());
+    QCOMPARE(viewer.statusText(), u"Página 5 de 5"_s);
+}
+
+void TestReportViewer::zoomSettings_data() {
+    QTest::addColumn<ReportViewer::ZoomSetting>("setting");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("page width") << ReportViewer::ZoomSetting::PageWidth << 0;
+    QTest::newRow("whole page") << ReportViewer::ZoomSetting::WholePage << 0;
+    QTest::newRow("normal size") << ReportViewer::ZoomSetting::Percentage << 100;
+    QTest::newRow("10%") << ReportViewer::ZoomSetting::Percentage << 10;
+    QTest::newRow("150%") << ReportViewer::ZoomSetting::Percentage << 150;
+}
+
+void TestReportViewer::zoomSettings() {
+    QFETCH(ReportViewer::ZoomSetting, setting);
+    QFETCH(int, percent);
+    Listing listing;
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    viewer.produce();
+    QTRY_COMPARE(viewer.currentPage(), 1);
+    if (setting == ReportViewer::ZoomSetting::Percentage)
+        viewer.setZoomPercentage(percent);
+    else
+        viewer.setZoomSetting(setting);
+    QCOMPARE(viewer.zoomSetting(), setting);
+
+    // Page size on screen in pixels at the zoom in effect (a whole percentage, so within 1%).
+    const double pixelsPerMm = viewer.zoomPercentage() / 100.0 * viewer.logicalDpiX() / 25.4;
+    const double pageWidth = 210 * pixelsPerMm;
+    const double pageHeight = 297 * pixelsPerMm;
+    const int room = 2 * viewer.deadSpace();
+    const QSize area = viewer.viewport()->size();
+    switch (setting) {
+    case ReportViewer::ZoomSetting::PageWidth:
+        QCOMPARE(viewer.horizontalScrollBar()->maximum(), 0);
+        QVERIFY2(qAbs(pageWidth + room - area.width()) <= area.width() / 100.0,
+                 qPrintable(u"page %1 px in a %2 px viewport"_s.arg(pageWidth).arg(area.width())));
+        QVERIFY(viewer.verticalScrollBar()->maximum() > 0);
+        break;
+    case ReportViewer::ZoomSetting::WholePage:
+        QCOMPARE(viewer.horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(viewer.verticalScrollBar()->maximum(), 0);
+        QVERIFY2(
+            qAbs(pageHeight + room - area.height()) <= area.height() / 100.0,
+            qPrintable(u"page %1 px in a %2 px viewport"_s.arg(pageHeight).arg(area.height())));
+        break;
+    case ReportViewer::ZoomSetting::Percentage:
+        QCOMPARE(viewer.zoomPercentage(), percent);
+        QCOMPARE(viewer.verticalScrollBar()->maximum(),
+                 std::max(0, qRound(pageHeight) + room - area.height()));
+        break;
+    }
+}
+
+void TestReportViewer::failureStopsProductionAndIsReported() {
+    reporttest::CapturedErrors errors;
+    Listing listing;
+    listing.report.detail()->setBeforePrint([&] {
+        if (listing.data.value(u"NOME"_s).toString() == u"linha 120"_s)
+            throw Exception(u"Falha na linha 120"_s);
+    });
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    viewer.produce();
+    QTRY_VERIFY(viewer.isComplete());
+    QCOMPARE(errors.messages, QStringList{u"Falha na linha 120"_s});
+    QCOMPARE(viewer.pageCount(), 2);
+    QCOMPARE(viewer.currentPage(), 1);
+    QCOMPARE(viewer.statusText(), u"Página 1 de 2"_s);
+    viewer.lastPage();
+    QCOMPARE(viewer.currentPage(), 2);
+}
+
+void TestReportViewer::thumbnailsAndOutlineFollowThePages() {
+    QWidget window; // outline, thumbnails and page side by side, as a preview lays them out
+    Listing listing;
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    ThumbnailStrip strip(&viewer);
+    OutlineView outline(&viewer);
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(&outline);
+    layout->addWidget(&strip);
+    layout->addWidget(&viewer, 1);
+    window.resize(1100, 700);
+    window.show();
+    viewer.produce();
+    QTRY_VERIFY(viewer.isComplete());
+
+    QCOMPARE(strip.model()->rowCount(), Pages);
+    const QPixmap thumbnail = strip.model()->index(2, 0).data(Qt::DecorationRole).value<QPixmap>();
+    QCOMPARE(thumbnail.width(), strip.thumbnailWidth());
+    QCOMPARE(outline.topLevelItemCount(), 1);
+    QTreeWidgetItem* root = outline.topLevelItem(0);
+    QCOMPARE(root->text(0), u"Listagem"_s);
+    QCOMPARE(root->childCount(), Pages);
+    QCOMPARE(root->child(3)->text(0), u"Página 4"_s);
+
+    emit strip.clicked(strip.model()->index(2, 0));
+    QCOMPARE(viewer.currentPage(), 3);
+    QCOMPARE(outline.currentItem(), root->child(2));
+    emit outline.itemClicked(root->child(4), 0);
+    QCOMPARE(viewer.currentPage(), 5);
+    QCOMPARE(strip.currentIndex().row(), 4);
+    if (const QByteArray folder = qgetenv("REPORT_PNG_DIR"); !folder.isEmpty()) {
+        viewer.findText(u"linha 24"_s);
+        QVERIFY(window.grab().save(QString::fromLocal8Bit(folder) + u"/viewer.png"_s));
+    }
+
+    viewer.produce(); // a new generation starts both over
+    QCOMPARE(strip.model()->rowCount(), 0);
+    QCOMPARE(outline.topLevelItem(0)->childCount(), 0);
+    QTRY_VERIFY(viewer.isComplete());
+    QCOMPARE(strip.model()->rowCount(), Pages);
+}
+
+void TestReportViewer::searchFindsTextsAcrossPages() {
+    Listing listing;
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    viewer.produce();
+    QTRY_VERIFY(viewer.isComplete());
+
+    QCOMPARE(viewer.findText(u"LINHA 120"_s), 1);
+    QCOMPARE(viewer.currentPage(), 3);
+    const SearchHit hit = viewer.searchHits().first();
+    QCOMPARE(hit.page, 3);
+    COMPARE_MM(hit.rect.top(), 23.5 + 19 * 5);
+    COMPARE_MM(hit.rect.left(), 10);
+    QCOMPARE(viewer.findText(u"LINHA 120"_s, Qt::CaseSensitive), 0);
+
+    // "linha 24" occurs in rows 24 and 240..249: from page 1 on, row 24 first.
+    viewer.firstPage();
+    QCOMPARE(viewer.findText(u"linha 24"_s), 11);
+    QCOMPARE(viewer.currentPage(), 1);
+    QVERIFY(viewer.findNext());
+    QCOMPARE(viewer.currentPage(), 5);
+    QVERIFY(viewer.findPrevious());
+    QCOMPARE(viewer.currentPage(), 1);
+    QVERIFY(!viewer.findPrevious());
+    // The part that matched is boxed, not the whole text.
+    const SearchHit part = viewer.searchHits().at(1);
+    QVERIFY(part.rect.width() > 5 && part.rect.width() < 60);
+    viewer.clearSearch();
+    QVERIFY(viewer.searchHits().isEmpty());
+}
+
+QTEST_MAIN(TestReportViewer)
+#include "tst_reportviewer.moc"

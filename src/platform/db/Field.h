@@ -17,7 +17,8 @@ class Query;
 enum class FieldType { Unknown, String, Integer, Float, DateTime, Blob };
 
 // One column of an open query, read at the query's current row. Owned by the query; a
-// reference stays valid until the statement text changes or the query is destroyed.
+// reference (and its display format) stays valid across reopens until the statement text
+// or its columns change, or the query is destroyed.
 class Field {
 public:
     const QString& fieldName() const { return m_name; } // as the statement names it

@@ -167,6 +167,8 @@ const QStringList& Query::sql() const {
 
 void Query::setSql(const QStringList& lines) {
     close();
+    if (lines == d->lines)
+        return; // same text: the prepared statement and the fields stay
     d->statements.clear();
     d->preparedText.clear();
     d->fields.clear();

@@ -35,15 +35,16 @@ public:
     void setDatabaseName(const QString& name);
 
     // Statement lines. The statement text is the lines joined, each ended by CR LF.
-    // Changing the lines closes the query and drops its fields; parameters whose names
-    // remain keep their values.
+    // Setting them closes the query; different lines also drop the prepared statement
+    // and the fields, and parameters whose names remain keep their values.
     const QStringList& sql() const;
     void setSql(const QStringList& lines);
     void addSql(const QString& line);
     void clearSql();
     QString text() const;
 
-    // The statement's parameters (`:NAME`, `:1`), read from the text.
+    // The statement's parameters (`:NAME`, `:1`), read from the text. References to
+    // them stay valid until the text changes.
     ParamList& params();
     Param& paramByName(const QString& name); // EDatabaseError when not in the text
 

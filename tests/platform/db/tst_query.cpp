@@ -372,9 +372,13 @@ void TestQuery::reopenReusesThePreparedStatement() {
         QCOMPARE(q.field(0).displayText(), u"0%1"_s.arg(id));
         q.close();
     }
+    // Setting the same lines again (as the lookup dialogs do) keeps it too.
+    q.setSql({u"SELECT ID FROM ITEM WHERE ID = :ID"_s});
+    q.open();
+    QCOMPARE(&q.field(0), field);
     sqlite3_stmt* stmt = statementFor(m_host->database(), translated);
     QVERIFY(stmt);
-    QCOMPARE(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_RUN, 0), 3);
+    QCOMPARE(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_RUN, 0), 4);
     // A new text prepares a new statement.
     q.setSql({u"SELECT ID FROM ITEM WHERE ID = :ID + 0"_s});
     q.open();

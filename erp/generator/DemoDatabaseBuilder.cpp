@@ -116,13 +116,13 @@ DemoSummary DemoDatabaseBuilder::build(const DemoOptions& options) {
         writeBuildRecord(db, options);
         RoleStore::setPassword(db, toQString(layout::roleName), options.rolePassword);
 
-        Random random(options.seed);
         const demo::DemoCalendar calendar(options.referenceDay);
         const demo::MasterData master =
-            demo::MasterDataWriter(db, random, calendar).write(options.scale, options.userName);
+            demo::MasterDataWriter(db, calendar).write(options.scale, options.userName);
         demo::InvoiceWriter writer(db, master, calendar);
         for (const demo::Invoice& invoice : demo::scenarioInvoices())
             writer.write(invoice);
+        Random random(options.seed);
         demo::BulkInvoiceGenerator bulk(master, random);
         qint64 reported = 0;
         while (writer.itemLines() < options.scale) {

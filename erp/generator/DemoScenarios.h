@@ -4,6 +4,9 @@
 
 // What every demo database holds whatever its seed and scale, for the demo, the tests and
 // anyone checking a screen against the data. Days count before the reference day ("today").
+// The registers are the same for every seed too (MasterDataWriter); suppliers 1 to 11,
+// products 1 to 10, companies, warehouses, categories and the tax tables are the fixed ones of
+// DemoCatalog.cpp.
 namespace erp::demo {
 
 // Accounting is closed up to this many days before the reference day (inclusive).
@@ -28,7 +31,7 @@ inline constexpr qint64 todaysPurchase = 1;
 // Twelve purchase orders (a text longer than 250 characters) and four installments.
 inline constexpr qint64 assetWithComplement = 2;
 // Company 2, supplier 3 (no bank data), category 2, origin 'D', issued today at 14:35:10 (so a
-// filter on today's midnight leaves it out), entered today. Two items in warehouse 3.
+// filter on today's midnight leaves it out), entered today. Materials 68 and 69 in warehouse 3.
 inline constexpr qint64 issuedWithTime = 3;
 // Company 2, supplier 4 (account without digit), category 4 (names assets), issued and entered
 // today at midnight. Materials 14 and 15 in warehouse 0 (no warehouse: left out wherever the
@@ -56,12 +59,12 @@ inline constexpr qint64 purchaseInReturnCategory = 9;
 // Company 1, supplier 9, category 1, issued and entered yesterday, 45 items (materials 20 to
 // 64 in warehouses 1 and 2): a check report of several pages.
 inline constexpr qint64 longInvoice = 10;
-// Company 1, supplier 1, category 2, issued and entered 400 days ago, in the closed period: its
-// posting is refused with no inconsistency.
+// Company 1, supplier 1, category 2, issued and entered 400 days ago, in the closed period
+// (material 1): its posting is refused with no inconsistency.
 inline constexpr qint64 closedPeriod = 11;
-// Company 2, supplier 10, category 2, issued five days ago, entered four days ago. Material 65's
-// cost rows add up to less than the item and the invoice cost rows to less than the invoice:
-// its posting is refused with two inconsistencies.
+// Company 2, supplier 10, category 2, issued five days ago, entered four days ago, materials 65
+// and 2. Material 65's cost rows add up to less than the item and the invoice cost rows to less
+// than the invoice: its posting is refused with two inconsistencies.
 inline constexpr qint64 unbalancedCosts = 12;
 // Company 3 (no logo), supplier 11, category 8, issued and entered today at midnight,
 // materials 66 and 67 in warehouse 7, ICMS already charged by substitution (situation 60).

@@ -50,10 +50,15 @@ QString initials(std::string_view tradeName) {
 
 } // namespace
 
-MasterDataWriter::MasterDataWriter(SqliteDatabase& db, Random& random, const DemoCalendar& calendar)
+// The registers' own chance: the same for every seed.
+constexpr quint64 registersSeed = 0x4b4f525641;
+
+MasterDataWriter::MasterDataWriter(SqliteDatabase& db, const DemoCalendar& calendar)
     : m_db(db)
-    , m_random(random)
+    , m_random(std::make_unique<Random>(registersSeed))
     , m_calendar(calendar) {}
+
+MasterDataWriter::~MasterDataWriter() = default;
 
 int MasterDataWriter::supplierCount(qint64 scale) {
     return int(catalog::fixedSuppliers().size()) + 30 + int(scale / 4000);
@@ -227,32 +232,32 @@ void MasterDataWriter::writeSuppliers(MasterData& data, int count) {
         } else {
             // Generated suppliers: about a quarter without bank data, and digits now and then
             // missing, as a register typed in over the years has them.
-            const auto& city = m_random.pick(catalog::cities());
-            name = partyName(m_random, catalog::supplierActivities());
-            root = digits(m_random, 8) + "0001";
-            number = std::to_string(m_random.between(10, 9999));
-            phoneNumber = phone(m_random, city.areaCode);
+            const auto& city = m_random->pick(catalog::cities());
+            name = partyName(*m_random, catalog::supplierActivities());
+            root = digits(*m_random, 8) + "0001";
+            number = std::to_string(m_random->between(10, 9999));
+            phoneNumber = phone(*m_random, city.areaCode);
             supplier.legalName = name;
             supplier.tradeName = {};
             supplier.cnpjRoot = root;
-            supplier.street = m_random.pick(catalog::streets());
+            supplier.street = m_random->pick(catalog::streets());
             supplier.number = number;
-            supplier.district = m_random.pick(catalog::districts());
+            supplier.district = m_random->pick(catalog::districts());
             supplier.city = city.name;
             supplier.state = city.state;
             supplier.phone = phoneNumber;
-            if (m_random.chance(0.75)) {
-                agency = digits(m_random, 4);
-                supplier.bank = m_random.pick(std::span<const std::string_view>(banks));
+            if (m_random->chance(0.75)) {
+                agency = digits(*m_random, 4);
+                supplier.bank = m_random->pick(std::span<const std::string_view>(banks));
                 supplier.agency = agency;
-                if (m_random.chance(0.6)) {
-                    agencyDigit = m_random.chance(0.1) ? "X" : digits(m_random, 1);
+                if (m_random->chance(0.6)) {
+                    agencyDigit = m_random->chance(0.1) ? "X" : digits(*m_random, 1);
                     supplier.agencyDigit = agencyDigit;
                 }
-                account = digits(m_random, int(m_random.between(5, 8)));
+                account = digits(*m_random, int(m_random->between(5, 8)));
                 supplier.account = account;
-                if (m_random.chance(0.8)) {
-                    accountDigit = m_random.chance(0.1) ? "X" : digits(m_random, 1);
+                if (m_random->chance(0.8)) {
+                    accountDigit = m_random->chance(0.1) ? "X" : digits(*m_random, 1);
                     supplier.accountDigit = accountDigit;
                 }
             }
@@ -287,17 +292,17 @@ void MasterDataWriter::writeCustomers(int count) {
                                  " CGC, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, FONE)"
                                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     for (int code = 1; code <= count; ++code) {
-        const auto& city = code == 1 ? catalog::cities()[0] : m_random.pick(catalog::cities());
+        const auto& city = code == 1 ? catalog::cities()[0] : m_random->pick(catalog::cities());
         insert.bind(1, code);
         insert.bind(2, code == 1 ? std::string("SUPERMERCADO BOM PREÇO LTDA")
-                                 : partyName(m_random, catalog::customerActivities()));
-        insert.bind(3, documents::cnpj(digits(m_random, 8) + "0001"));
-        insert.bind(4, m_random.pick(catalog::streets()));
-        insert.bind(5, std::to_string(m_random.between(10, 4999)));
-        insert.bind(6, m_random.pick(catalog::districts()));
+                                 : partyName(*m_random, catalog::customerActivities()));
+        insert.bind(3, documents::cnpj(digits(*m_random, 8) + "0001"));
+        insert.bind(4, m_random->pick(catalog::streets()));
+        insert.bind(5, std::to_string(m_random->between(10, 4999)));
+        insert.bind(6, m_random->pick(catalog::districts()));
         insert.bind(7, city.name);
         insert.bind(8, city.state);
-        insert.bind(9, phone(m_random, city.areaCode));
+        insert.bind(9, phone(*m_random, city.areaCode));
         insert.execute();
     }
 }
@@ -306,10 +311,10 @@ void MasterDataWriter::writeMaterials(MasterData& data, int count) {
     SqliteStatement insert(m_db, "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME,"
                                  " CODIGO_UNIDADE_MEDIDA, ATIVO) VALUES (?1, ?2, ?3, ?4)");
     for (int code = 1; code <= count; ++code) {
-        const auto& family = m_random.pick(catalog::materialFamilies());
+        const auto& family = m_random->pick(catalog::materialFamilies());
         const std::string name =
-            std::string(family.name) + " " + std::string(m_random.pick(family.variants));
-        const double price = m_random.amount(family.lowPrice, family.highPrice, 2);
+            std::string(family.name) + " " + std::string(m_random->pick(family.variants));
+        const double price = m_random->amount(family.lowPrice, family.highPrice, 2);
         insert.bind(1, code);
         insert.bind(2, name);
         insert.bind(3, family.unit);
@@ -337,14 +342,14 @@ void MasterDataWriter::writeProducts(MasterData& data) {
         const bool kit = model % 4 == 0;
         char code[16];
         std::snprintf(code, sizeof code, kit ? "KIT-%02dC" : "PA-%d", kit ? model : 5000 + model);
-        const std::string description = std::string(m_random.pick(catalog::productFamilies())) +
+        const std::string description = std::string(m_random->pick(catalog::productFamilies())) +
                                         " MODELO " + std::to_string(model);
         insert.bind(1, ++sequence);
         insert.bind(2, code);
         insert.bind(3, kit ? "KIT DE MONTAGEM - " + description : description);
         insert.bind(4, kit ? "KIT" : "UN");
         insert.execute();
-        data.productPrices.push_back(m_random.amount(25, 1400, 2));
+        data.productPrices.push_back(m_random->amount(25, 1400, 2));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,13 @@ struct MasterData {
 // Writes the registers of the demo data: the fixed catalog (companies with their logos,
 // warehouses, categories, tax tables, cost objects, accounts, assets, employees, the first
 // suppliers and products, the configuration row) and the generated suppliers, customers and
-// materials, whose number grows with the scale.
+// materials, whose number grows with the scale. The registers draw on a chance of their own,
+// not on the seed, so that every seed shares them (and the fixed invoices that use them); a
+// larger scale adds registers after the same first ones.
 class MasterDataWriter {
 public:
-    MasterDataWriter(SqliteDatabase& db, Random& random, const DemoCalendar& calendar);
+    MasterDataWriter(SqliteDatabase& db, const DemoCalendar& calendar);
+    ~MasterDataWriter();
 
     // scale: item lines the database is built for; userName: the database user, an employee
     // of companies 1 and 2.
@@ -61,7 +65,7 @@ private:
     void writeConfiguration();
 
     SqliteDatabase& m_db;
-    Random& m_random;
+    std::unique_ptr<Random> m_random;
     const DemoCalendar& m_calendar;
 };
 

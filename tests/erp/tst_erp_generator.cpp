@@ -1,0 +1,399 @@
+#include "DemoDatabaseBuilder.h"
+#include "DemoScenarios.h"
+#include "ErpTestDatabase.h"
+#include "Exception.h"
+
+#include <QCryptographicHash>
+#include <QImage>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The demo data generator: the same seed, scale and day give the same database; the scale is
+// the number of item lines; the data hold every case the screens and reports need, with amounts
+// that add up; nothing but the fixed invoices falls on the reference day.
+class TestErpGenerator : public QObject {
+    Q_OBJECT
+
+private:
+    static constexpr qint64 scale = 3000;
+    std::unique_ptr<ErpTestDatabase> m_first;
+    std::unique_ptr<ErpTestDatabase> m_again; // same seed
+    std::unique_ptr<ErpTestDatabase> m_otherSeed;
+    QSqlDatabase m_db; // on m_first
+
+    static qint64 count(QSqlDatabase db, const QString& sql) {
+        QSqlQuery query(db);
+        if (!query.exec(sql) || !query.next())
+            qFatal("%s -- %s", qPrintable(query.lastError().text()), qPrintable(sql));
+        return query.value(0).toLongLong();
+    }
+
+    // A digest per table of every row, in key order; the role's random salt left out.
+    static QMap<QString, QByteArray> digests(QSqlDatabase db, const QString& condition = {}) {
+        QMap<QString, QByteArray> result;
+        QSqlQuery schemas(db);
+        schemas.exec(u"PRAGMA database_list"_s);
+        while (schemas.next()) {
+            const QString schema = schemas.value(1).toString();
+            if (schema == u"main"_s)
+                continue;
+            QSqlQuery tables(db);
+            tables.exec(u"SELECT name FROM %1.sqlite_master WHERE type = 'table'"_s.arg(schema));
+            while (tables.next()) {
+                const QString table = schema + u'.' + tables.value(0).toString();
+                if (table == u"KORVA.ROLE_BANCO"_s)
+                    continue;
+                QSqlQuery rows(db);
+                if (!rows.exec(u"SELECT * FROM %1 %2 ORDER BY rowid"_s.arg(table, condition)))
+                    continue; // the condition names a column this table lacks
+                QCryptographicHash hash(QCryptographicHash::Sha256);
+                while (rows.next()) {
+                    for (int i = 0; i < rows.record().count(); ++i) {
+                        const QVariant value = rows.value(i);
+                        hash.addData(QByteArray::number(value.typeId()));
+                        hash.addData(value.toByteArray());
+                        hash.addData("|");
+                    }
+                }
+                result.insert(table, hash.result().toHex());
+            }
+        }
+        return result;
+    }
+
+    static bool validCnpj(const QString& cnpj) {
+        QString digits = cnpj;
+        digits.remove(u'.').remove(u'/').remove(u'-');
+        if (digits.size() != 14)
+            return false;
+        for (int length : {12, 13}) {
+            int sum = 0;
+            for (int i = 0; i < length; ++i) {
+                const int weights = length == 12 ? 5 : 6;
+                const int weight = i < weights - 1 ? weights - i : 9 - (i - (weights - 1));
+                sum += digits[i].digitValue() * weight;
+            }
+            const int check = sum % 11 < 2 ? 0 : 11 - sum % 11;
+            if (digits[length].digitValue() != check)
+                return false;
+        }
+        return true;
+    }
+
+private slots:
+    void initTestCase() {
+        m_first = std::make_unique<ErpTestDatabase>(scale, 7);
+        m_again = std::make_unique<ErpTestDatabase>(scale, 7);
+        m_otherSeed = std::make_unique<ErpTestDatabase>(scale, 8);
+        for (const auto* erp : {m_first.get(), m_again.get(), m_otherSeed.get()})
+            QVERIFY2(erp->isValid(), qPrintable(erp->failure()));
+        m_db = m_first->connect(u"first"_s);
+        QVERIFY2(m_db.isOpen(), qPrintable(m_first->failure()));
+    }
+
+    void cleanupTestCase() {
+        m_db = QSqlDatabase();
+        m_first.reset();
+        m_again.reset();
+        m_otherSeed.reset();
+    }
+
+    void sameSeedSameDatabase() {
+        const auto first = digests(m_db);
+        QVERIFY(first.size() > 25);
+        QCOMPARE(digests(m_again->connect(u"again"_s)), first);
+    }
+
+    void otherSeedOtherBulkSameFixedInvoices() {
+        QSqlDatabase other = m_otherSeed->connect(u"other"_s);
+        QVERIFY(digests(other) != digests(m_db));
+        const QString fixed =
+            u"WHERE SEQUENCIAL_NOTA_ENTRADA <= %1"_s.arg(erp::demo::scenario::count);
+        const auto fixedFirst = digests(m_db, fixed);
+        QVERIFY(fixedFirst.contains(u"KORVA_MAT.NOTA_ENTRADA"_s));
+        QCOMPARE(digests(other, fixed), fixedFirst);
+    }
+
+    void scaleIsTheNumberOfItemLines() {
+        QCOMPARE(count(m_db, u"SELECT (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA)"
+                             u" + (SELECT COUNT(*) FROM KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO)"_s),
+                 scale);
+    }
+
+    void smallestScale() {
+        ErpTestDatabase smallest(erp::DemoDatabaseBuilder::minimumScale());
+        QVERIFY2(smallest.isValid(), qPrintable(smallest.failure()));
+        QCOMPARE(count(smallest.connect(u"smallest"_s),
+                       u"SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA"_s),
+                 erp::demo::scenario::count);
+
+        ErpTestDatabase tooSmall(erp::DemoDatabaseBuilder::minimumScale() - 1);
+        QVERIFY2(tooSmall.failure().contains(u"at least"_s), qPrintable(tooSmall.failure()));
+    }
+
+    void refusesToOverwrite() {
+        erp::DemoOptions options;
+        options.directory = m_first->directory();
+        options.referenceDay = ErpTestDatabase::referenceDay();
+        options.userName = ErpTestDatabase::userName();
+        options.rolePassword = ErpTestDatabase::rolePassword();
+        QString message;
+        try {
+            erp::DemoDatabaseBuilder::build(options);
+        } catch (const Exception& failure) {
+            message = failure.message();
+        }
+        QVERIFY2(message.contains(u"already holds an ERP database"_s), qPrintable(message));
+        QCOMPARE(erp::DemoDatabaseBuilder::existingFiles(m_first->directory()).size(), 8);
+    }
+
+    void onlyTheFixedInvoicesFallOnTheReferenceDay() {
+        const QString day = ErpTestDatabase::referenceDay().toString(u"yyyy-MM-dd"_s);
+        QCOMPARE(count(m_db, u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE"
+                             u" SEQUENCIAL_NOTA_ENTRADA > %1 AND (DATA_EMISSAO >= '%2'"
+                             u" OR DATA_ENTRADA >= '%2')"_s.arg(erp::demo::scenario::count)
+                                 .arg(day)),
+                 0);
+        QCOMPARE(count(m_db, u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA"
+                             u" WHERE DATA_EMISSAO = '%1 00:00:00'"_s.arg(day)),
+                 5);
+    }
+
+    void holds_data() {
+        QTest::addColumn<QString>("sql"); // counts rows that must exist
+        const auto row = [](const char* name, const QString& sql) {
+            QTest::newRow(name) << sql;
+        };
+        row("supplier with agency and account digits",
+            u"SELECT COUNT(*) FROM KORVA_MAT.FORNECEDOR WHERE DIGITO_AGENCIA IS NOT NULL"
+            u" AND DIGITO_CONTA_CORRENTE IS NOT NULL"_s);
+        row("supplier with an agency but no agency digit",
+            u"SELECT COUNT(*) FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_AGENCIA IS NOT NULL"
+            u" AND DIGITO_AGENCIA IS NULL"_s);
+        row("supplier with an account but no account digit",
+            u"SELECT COUNT(*) FROM KORVA_MAT.FORNECEDOR WHERE CONTA_CORRENTE_FORNECEDOR IS NOT"
+            u" NULL AND DIGITO_CONTA_CORRENTE IS NULL"_s);
+        row("supplier without bank data",
+            u"SELECT COUNT(*) FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_BANCO IS NULL"_s);
+        row("customer", u"SELECT COUNT(*) FROM KORVA_FIN.CLIENTE WHERE CGC IS NOT NULL"_s);
+        row("product with a text code",
+            u"SELECT COUNT(*) FROM KORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO GLOB '*[A-Z]*'"_s);
+        row("inactive warehouse", u"SELECT COUNT(*) FROM KORVA_MAT.ALMOXARIFADO WHERE ATIVO = 0"_s);
+        for (const auto& [name, where] :
+             {std::pair{"purchase category", "DEVOLUCAO = 0 AND INFORMAR_EQUIPAMENTO_ITEM = 0"},
+              std::pair{"category naming assets",
+                        "DEVOLUCAO = 0 AND INFORMAR_EQUIPAMENTO_ITEM = 1"},
+              std::pair{"return category", "DEVOLUCAO = 1"}}) {
+            row(name, u"SELECT COUNT(*) FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE "_s +
+                          QLatin1String(where));
+        }
+        for (const char* origin : {"M", "D", "T"}) {
+            QTest::newRow(qPrintable(u"origin "_s + QLatin1String(origin)))
+                << u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE ORIGEM = '%1'"_s.arg(
+                       QLatin1String(origin));
+        }
+        row("issued at a time of day",
+            u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE DATA_EMISSAO NOT LIKE '% 00:00:00'"_s);
+        row("complement number",
+            u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE NUMERO_COMPLEMENTO > NOTA_ENTRADA"_s);
+        row("customer return with its items and record",
+            u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE CODIGO_CLIENTE IS NOT NULL AND"
+            u" EXISTS (SELECT 1 FROM KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO I"
+            u" WHERE I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) AND"
+            u" EXISTS (SELECT 1 FROM KORVA_VEN.DEVOLUCAO_CLIENTE D"
+            u" WHERE D.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)"_s);
+        row("item in warehouse 0",
+            u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE CODIGO_ALMOXARIFADO = 0"_s);
+        row("item in an inactive warehouse",
+            u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.ALMOXARIFADO A"
+            u" USING (CODIGO_ALMOXARIFADO) WHERE A.ATIVO = 0"_s);
+        row("rate difference on its own base",
+            u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE DIFERENCIAL_ALIQUOTA > 0"
+            u" AND BASE_DIFERENCIAL_ALIQUOTA > 0"_s);
+        row("rate difference on the ICMS base",
+            u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE DIFERENCIAL_ALIQUOTA > 0"
+            u" AND BASE_DIFERENCIAL_ALIQUOTA IS NULL"_s);
+        row("ICMS ST", u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE VALOR_ICMS_ST > 0"_s);
+        const QList<std::pair<QString, QString>> situations{
+            {u"ICMS"_s, u"KORVA_FIS.SITUACAO_TRIBUTARIA S ON S.CODIGO_SITUACAO_TRIBUTARIA ="
+                        u" I.CODIGO_SITUACAO_TRIBUTARIA"_s},
+            {u"IPI"_s, u"KORVA_FIS.SITUACAO_TRIBUTARIA_IPI S ON S.CODIGO_SITUACAO_IPI ="
+                       u" I.SITUACAO_TRIBUTARIA_IPI"_s},
+            {u"PIS"_s, u"KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S ON S.CODIGO_SITUACAO_PIS_COFINS"
+                       u" = I.SITUACAO_TRIBUTARIA_PIS"_s},
+            {u"COFINS"_s, u"KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S ON"
+                          u" S.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_COFINS"_s}};
+        for (const auto& [tax, join] : situations) {
+            for (int kind = 1; kind <= 3; ++kind) {
+                QTest::newRow(qPrintable(u"%1 situation of kind %2"_s.arg(tax).arg(kind)))
+                    << u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA I JOIN %1"
+                       u" WHERE S.CODIGO_TIPO_TRIBUTACAO = %2"_s.arg(join)
+                           .arg(kind);
+            }
+        }
+        row("invoice tax of a kind above 4",
+            u"SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE CODIGO_TIPO_IMPOSTO > 4"_s);
+        row("invoice tax of an item kind",
+            u"SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE CODIGO_TIPO_IMPOSTO <= 4"_s);
+        row("item cost row on a described cost object",
+            u"SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O JOIN "
+            u"KORVA_GER.OBJETO_CUSTO C"
+            u" USING (CODIGO_OBJETO_CUSTO) WHERE C.DESCRICAO IS NOT NULL"_s);
+        row("item cost row on a cost object without description",
+            u"SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O JOIN "
+            u"KORVA_GER.OBJETO_CUSTO C"
+            u" USING (CODIGO_OBJETO_CUSTO) WHERE C.DESCRICAO IS NULL"_s);
+        row("item cost row on a described asset",
+            u"SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O JOIN KORVA_FIS.BEM B"
+            u" USING (ID_BEM) WHERE B.DESCRICAO IS NOT NULL"_s);
+        row("item cost row on an asset without description",
+            u"SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O JOIN KORVA_FIS.BEM B"
+            u" USING (ID_BEM) WHERE B.DESCRICAO IS NULL"_s);
+        row("invoice cost rows", u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO"_s);
+        row("payable title with cost rows",
+            u"SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR T WHERE EXISTS (SELECT 1 FROM"
+            u" KORVA_FIN.CUSTO_TITULO_PAGAR C WHERE C.SEQUENCIAL_TITULO_PAGAR ="
+            u" T.SEQUENCIAL_TITULO_PAGAR)"_s);
+        row("delivered purchase order",
+            u"SELECT COUNT(*) FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE E JOIN KORVA_MAT.ORDEM_COMPRA O"
+            u" USING (NUMERO_ORDEM_COMPRA)"_s);
+        row("the configuration row",
+            u"SELECT COUNT(*) FROM KORVA.CONFIG_KORVA WHERE UTILIZA_OBJETO_CUSTO_ENTRADA = 0"
+            u" AND DATA_SISTEMA_CUSTO_NE IS NOT NULL"_s);
+    }
+
+    void holds() {
+        QFETCH(QString, sql);
+        QVERIFY2(count(m_db, sql) > 0, qPrintable(sql));
+    }
+
+    void configurationHasOneRow() {
+        QCOMPARE(count(m_db, u"SELECT COUNT(*) FROM KORVA.CONFIG_KORVA"_s), 1);
+    }
+
+    void theDatabaseUserWorksForCompaniesOneAndTwo() {
+        QSqlQuery query(m_db);
+        QVERIFY_SQL(query,
+                    query.exec(u"SELECT E.CODIGO_EMPRESA FROM KORVA_RH.FUNCIONARIO F"
+                               u" JOIN KORVA_RH.FUNCIONARIO_EMPRESA E USING (CODIGO_FUNCIONARIO)"
+                               u" WHERE F.USERNAME = 'COMPRADOR' ORDER BY 1"_s));
+        QList<int> companies;
+        while (query.next())
+            companies << query.value(0).toInt();
+        QCOMPARE(companies, (QList<int>{1, 2}));
+    }
+
+    void everyCgcHasValidCheckDigits() {
+        for (const QString& table :
+             {u"KORVA_MAT.FORNECEDOR"_s, u"KORVA_FIN.CLIENTE"_s, u"KORVA_FIS.EMPRESA"_s}) {
+            QSqlQuery query(m_db);
+            QVERIFY_SQL(query, query.exec(u"SELECT CGC FROM "_s + table));
+            while (query.next())
+                QVERIFY2(validCnpj(query.value(0).toString()),
+                         qPrintable(query.value(0).toString()));
+        }
+    }
+
+    void amountsAddUp_data() {
+        QTest::addColumn<QString>("sql"); // counts the rows that do not add up
+        QTest::newRow("invoice products = its items")
+            << u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE ABS(N.TOTAL_PRODUTOS -"
+               u" (SELECT TOTAL(VALOR_TOTAL) FROM KORVA_MAT.ITEM_ENTRADA I WHERE"
+               u" I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) -"
+               u" (SELECT TOTAL(VALOR_TOTAL) FROM KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO I WHERE"
+               u" I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)) > 0.005"_s;
+        QTest::newRow("invoice total = products - discounts + freight + expenses + taxes")
+            << u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE ABS(VALOR_TOTAL - "
+               u"(TOTAL_PRODUTOS"
+               u" - DESCONTOS + FRETE + DESPESAS_ACESSORIAS + VALOR_IPI + VALOR_ICMS_ST +"
+               u" (SELECT TOTAL(ROUND(VALOR_TOTAL * PERCENTUAL_ACRESCIMO / 100, 2) + "
+               u"VALOR_ACRESCIMO)"
+               u" FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA ="
+               u" N.SEQUENCIAL_NOTA_ENTRADA))) > 0.005"_s;
+        QTest::newRow("titles = invoice total")
+            << u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE EXISTS (SELECT 1 FROM"
+               u" KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_NOTA_ENTRADA = "
+               u"N.SEQUENCIAL_NOTA_ENTRADA)"
+               u" AND ABS(N.VALOR_TOTAL - (SELECT TOTAL(VALOR) FROM KORVA_FIN.TITULO_PAGAR T WHERE"
+               u" T.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)) > 0.005"_s;
+        QTest::newRow("title cost rows = title")
+            << u"SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR T WHERE ABS(T.VALOR - (SELECT "
+               u"TOTAL(VALOR)"
+               u" FROM KORVA_FIN.CUSTO_TITULO_PAGAR C WHERE C.SEQUENCIAL_TITULO_PAGAR ="
+               u" T.SEQUENCIAL_TITULO_PAGAR)) > 0.005"_s;
+        QTest::newRow("invoice cost rows = invoice total, but for the unbalanced invoice")
+            << u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA <> "
+               u"%1"
+               u" AND ABS(N.VALOR_TOTAL - (SELECT TOTAL(VALOR) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO C"
+               u" WHERE C.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)) > 0.005"_s.arg(
+                   erp::demo::scenario::unbalancedCosts);
+        QTest::newRow("item cost rows = item, where there are any, but for the unbalanced invoice")
+            << u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA <> "
+               u"%1"
+               u" AND EXISTS (SELECT 1 FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE"
+               u" O.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA) AND ABS(I.VALOR_TOTAL -"
+               u" (SELECT TOTAL(VALOR) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE"
+               u" O.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA)) > 0.005"_s.arg(
+                   erp::demo::scenario::unbalancedCosts);
+        QTest::newRow("only taxed situations carry tax")
+            << u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_FIS.SITUACAO_TRIBUTARIA S"
+               u" ON S.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA"
+               u" WHERE S.CODIGO_TIPO_TRIBUTACAO <> 1 AND I.VALOR_ICMS_NFE <> 0"_s;
+    }
+
+    void amountsAddUp() {
+        QFETCH(QString, sql);
+        QCOMPARE(count(m_db, sql), 0);
+    }
+
+    void datesKeepTheCanonicalForm() {
+        QSqlQuery insert(m_db);
+        const bool stored =
+            insert.exec(u"UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = '2025-03-14T00:00:00'"
+                        u" WHERE SEQUENCIAL_NOTA_ENTRADA = 1"_s);
+        QVERIFY(!stored);
+        QVERIFY2(insert.lastError().text().contains(u"CHECK constraint failed"_s),
+                 qPrintable(insert.lastError().text()));
+    }
+
+    void companyLogos() {
+        QSqlQuery query(m_db);
+        QVERIFY_SQL(query, query.exec(u"SELECT CODIGO_EMPRESA, LOGOTIPO FROM KORVA_FIS.EMPRESA"
+                                      u" ORDER BY 1"_s));
+        QMap<int, QByteArray> logos;
+        while (query.next())
+            logos.insert(query.value(0).toInt(), query.value(1).toByteArray());
+
+        QVERIFY(logos[1].startsWith("BM"));
+        QVERIFY(logos[3].isEmpty());
+        QVERIFY(query.seek(2) && query.value(1).isNull());
+
+        // Company 2's bitmap lies behind the 8-byte graphic header.
+        const QByteArray& wrapped = logos[2];
+        QCOMPARE(qFromLittleEndian<quint16>(wrapped.constData()), quint16(1));
+        QCOMPARE(qFromLittleEndian<quint16>(wrapped.constData() + 2), quint16(256));
+        QCOMPARE(qFromLittleEndian<quint32>(wrapped.constData() + 4), quint32(wrapped.size() - 8));
+        QVERIFY(wrapped.mid(8).startsWith("BM"));
+
+        for (const QByteArray& bitmap : {logos[1], wrapped.mid(8), logos[4]}) {
+            const QImage image = QImage::fromData(bitmap, "BMP");
+            QCOMPARE(image.size(), QSize(300, 100));
+            // The band carries white initials: both colours inside it.
+            QSet<QRgb> band;
+            for (int x = 0; x < 120; ++x)
+                band.insert(image.pixel(x, 50));
+            QVERIFY(band.contains(qRgb(255, 255, 255)));
+            QVERIFY(band.size() >= 2);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestErpGenerator)
+#include "tst_erp_generator.moc"

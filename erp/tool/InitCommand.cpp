@@ -59,8 +59,12 @@ private:
     int m_lastTenth = -1;
 };
 
+// 1234567 as "1 234 567", readable in any locale.
 QString thousands(qint64 value) {
-    return QLocale::c().toString(value).replace(QLatin1Char(','), QLatin1Char(' '));
+    QString digits = QString::number(value);
+    for (qsizetype at = digits.size() - 3; at > (value < 0 ? 1 : 0); at -= 3)
+        digits.insert(at, QLatin1Char(' '));
+    return digits;
 }
 
 } // namespace

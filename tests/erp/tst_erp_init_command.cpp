@@ -1,0 +1,175 @@
+#include "ErpConnection.h"
+#include "ErpTestDatabase.h"
+#include "Exception.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// korva-erp init as an operator runs it: usage errors, a new database, refusing to replace one
+// without --force, the role password from the environment or the settings file, or a new one
+// written to that file and never shown, progress on large scales.
+class TestErpInitCommand : public QObject {
+    Q_OBJECT
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    QTemporaryDir m_config; // stands for $XDG_CONFIG_HOME
+
+    Run korvaErp(const QStringList& arguments, const QString& password = QString()) const {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CONFIG_HOME"_s, m_config.path());
+        environment.remove(u"KORVA_ROLE_PASSWORD"_s);
+        if (!password.isEmpty())
+            environment.insert(u"KORVA_ROLE_PASSWORD"_s, password);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KORVA_ERP_TOOL), arguments);
+        Run run;
+        if (!process.waitForFinished(180000)) {
+            process.kill();
+            process.waitForFinished(5000);
+            run.err = u"korva-erp did not finish"_s;
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QString iniPath() const { return QDir(m_config.path()).filePath(u"korva/korva.ini"_s); }
+
+    static QByteArray digest(const QString& path) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    // Whether SET_ROLE accepts the password on the database in dir.
+    static QString setRole(const QString& dir, const QString& password) {
+        const QString name = u"role check"_s;
+        QString outcome;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            try {
+                erp::openErpDatabase(db, dir, u"COMPRADOR"_s);
+                QSqlQuery query(db);
+                query.prepare(u"SELECT SET_ROLE('KORVA_USER', ?)"_s);
+                query.addBindValue(password);
+                if (!query.exec())
+                    outcome = query.lastError().databaseText();
+            } catch (const Exception& failure) {
+                outcome = failure.message();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return outcome;
+    }
+
+private slots:
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList() << u"usage: korva-erp init"_s;
+        QTest::newRow("no directory") << QStringList{u"init"_s} << u"usage: korva-erp init"_s;
+        QTest::newRow("scale below the fixed invoices")
+            << QStringList{u"init"_s, u"--sqlite"_s, u"x"_s, u"--scale"_s, u"10"_s}
+            << u"--scale must be a whole number of at least"_s;
+        QTest::newRow("scale not a number")
+            << QStringList{u"init"_s, u"--sqlite"_s, u"x"_s, u"--scale"_s, u"mil"_s}
+            << u"--scale must be a whole number"_s;
+        QTest::newRow("unknown option")
+            << QStringList{u"init"_s, u"--sqlit"_s, u"x"_s} << u"Unknown option"_s;
+    }
+
+    void usageErrors() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run run = korvaErp(arguments, u"x"_s);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    void createsAndRefusesToReplace() {
+        QTemporaryDir dir;
+        const QString password = u"Senha-Do-Ambiente-7"_s;
+        const QString target = QDir(dir.path()).filePath(u"erp"_s);
+        Run run = korvaErp({u"init"_s, u"--sqlite"_s, target}, password);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(u"Created the ERP database in "_s + target), qPrintable(run.out));
+        QVERIFY2(run.out.contains(u"KORVA_MAT.ITEM_ENTRADA"_s), qPrintable(run.out));
+        QVERIFY2(run.out.contains(u"password from KORVA_ROLE_PASSWORD"_s), qPrintable(run.out));
+        QVERIFY(!run.out.contains(password) && !run.err.contains(password));
+        QVERIFY(run.err.isEmpty()); // no progress on small scales
+        QCOMPARE(setRole(target, password), QString());
+        QVERIFY(!QFile::exists(iniPath()));
+
+        const QString items = QDir(target).filePath(u"korva_mat.db"_s);
+        const QByteArray before = digest(items);
+        run = korvaErp({u"init"_s, u"--sqlite"_s, target, u"--seed"_s, u"2"_s}, password);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"already holds an ERP database; use --force"_s),
+                 qPrintable(run.err));
+        QCOMPARE(digest(items), before);
+
+        run = korvaErp({u"init"_s, u"--sqlite"_s, target, u"--seed"_s, u"2"_s, u"--force"_s},
+                       password);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(digest(items) != before);
+        QVERIFY2(run.out.contains(u"seed 2"_s), qPrintable(run.out));
+    }
+
+    // Without a setting, init makes a password, keeps it in the settings file for its owner
+    // only and never shows it; the next build takes it from there.
+    void generatesThePasswordSetting() {
+        QTemporaryDir dir;
+        const QString first = QDir(dir.path()).filePath(u"first"_s);
+        Run run = korvaErp({u"init"_s, u"--sqlite"_s, first});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(u"new random password written to "_s + iniPath()),
+                 qPrintable(run.out));
+        QCOMPARE(QFile::permissions(iniPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
+        const QString password =
+            QSettings(iniPath(), QSettings::IniFormat).value(u"database/rolePassword"_s).toString();
+        QCOMPARE(password.size(), 29);
+        QVERIFY(QRegularExpression(u"^[A-Z0-9]{29}$"_s).match(password).hasMatch());
+        QVERIFY(!run.out.contains(password) && !run.err.contains(password));
+        QCOMPARE(setRole(first, password), QString());
+
+        const QString second = QDir(dir.path()).filePath(u"second"_s);
+        run = korvaErp({u"init"_s, u"--sqlite"_s, second});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(u"password from "_s + iniPath()), qPrintable(run.out));
+        QCOMPARE(setRole(second, password), QString());
+        QVERIFY(QFile::remove(iniPath()));
+    }
+
+    void showsProgressOnLargeScales() {
+        QTemporaryDir dir;
+        const Run run =
+            korvaErp({u"init"_s, u"--sqlite"_s, dir.path(), u"--scale"_s, u"50000"_s}, u"x"_s);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"items 100%"_s) && run.err.contains(u"indexes 100%"_s),
+                 qPrintable(run.err));
+        QVERIFY2(run.out.contains(u"50 000 item lines"_s), qPrintable(run.out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestErpInitCommand)
+#include "tst_erp_init_command.moc"

@@ -39,6 +39,8 @@ QFont StyleTable::toQFont(const Font& font) {
     result.setItalic(font.italic());
     result.setUnderline(font.underline());
     result.setHintingPreference(QFont::PreferNoHinting);
+    // Widths are then the plain sum of the characters' advances, as the measurer adds them.
+    result.setKerning(false);
     return result;
 }
 

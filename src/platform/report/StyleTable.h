@@ -36,7 +36,7 @@ public:
     int textStyleCount() const { return int(m_fonts.size()); }
 
     // The QFont of a report font, sized in points, without hinting so that widths scale
-    // with the resolution.
+    // with the resolution, and without kerning.
     static QFont toQFont(const Font& font);
 
 private:

@@ -21,14 +21,15 @@ TextMeasurer::TextMeasurer(const StyleTable& styles)
 
 TextMeasurer::~TextMeasurer() = default;
 
-const TextMeasurer::Metrics& TextMeasurer::metrics(int style) {
+TextMeasurer::Metrics& TextMeasurer::metrics(int style) {
     if (style >= int(m_metrics.size()))
         m_metrics.resize(style + 1);
     std::unique_ptr<Metrics>& slot = m_metrics[style];
     if (!slot) {
         const QFont font = StyleTable::toQFont(m_styles.font(style));
         QFontMetricsF fm(font, &m_device);
-        slot.reset(new Metrics{font, fm, fm.height() * MmPerDot, fm.lineSpacing() * MmPerDot});
+        slot.reset(new Metrics{font, fm, fm.height() * MmPerDot, fm.lineSpacing() * MmPerDot, {}});
+        slot->advances.fill(-1);
     }
     return *slot;
 }
@@ -36,7 +37,18 @@ const TextMeasurer::Metrics& TextMeasurer::metrics(int style) {
 double TextMeasurer::width(int style, const QString& text) {
     if (text.isEmpty())
         return 0;
-    return metrics(style).metrics.horizontalAdvance(text) * MmPerDot;
+    Metrics& m = metrics(style);
+    double total = 0;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code > 0xFF || code < 0x20)
+            return m.metrics.horizontalAdvance(text) * MmPerDot;
+        double& advance = m.advances[code];
+        if (advance < 0)
+            advance = m.metrics.horizontalAdvance(c) * MmPerDot;
+        total += advance;
+    }
+    return total;
 }
 
 double TextMeasurer::lineHeight(int style) {
@@ -62,7 +74,7 @@ QStringView TextMeasurer::fitting(int style, QStringView text, double width, boo
 }
 
 QStringList TextMeasurer::wrap(int style, const QString& text, double width, Memo::WrapMode mode) {
-    const Metrics& m = metrics(style);
+    Metrics& m = metrics(style);
     QTextOption option;
     option.setWrapMode(mode == Memo::WrapMode::Word ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                                     : QTextOption::WrapAnywhere);

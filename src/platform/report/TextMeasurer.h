@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,9 @@ class StyleTable;
 
 // Measures texts once, at a fixed resolution of 1200 dots per inch that belongs to no
 // output device, so line breaks, auto-sizes and page breaks come out the same on the
-// screen, in the PDF and on the printer. All results in mm.
+// screen, in the PDF and on the printer. All results in mm. Fonts are not kerned, so a
+// Latin-1 text's width is the sum of its characters' advances, kept per style; other
+// texts are shaped in full.
 class TextMeasurer {
 public:
     static constexpr double Resolution = 1200; // dots per inch
@@ -41,8 +44,10 @@ private:
         QFontMetricsF metrics;
         double lineHeight;  // in mm
         double lineSpacing; // in mm
+        // Advances of the Latin-1 characters in mm, measured when first needed (< 0 before).
+        std::array<double, 256> advances;
     };
-    const Metrics& metrics(int style);
+    Metrics& metrics(int style);
 
     const StyleTable& m_styles;
     QImage m_device;

@@ -15,6 +15,7 @@
 #include "StyleTable.h"
 #include "SubReport.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -27,6 +28,7 @@ using reporttest::textItems;
 
 Q_DECLARE_METATYPE(report::HAlign)
 Q_DECLARE_METATYPE(report::Memo::WrapMode)
+Q_DECLARE_METATYPE(report::Font)
 
 namespace {
 
@@ -66,6 +68,8 @@ class TestReportElements : public QObject {
 private slots:
     void textBoxes_data();
     void textBoxes();
+    void measuredWidthsMatchShaping_data();
+    void measuredWidthsMatchShaping();
     void textCutAtBoxEdge_data();
     void textCutAtBoxEdge();
     void displayFormats_data();
@@ -114,6 +118,32 @@ void TestReportElements::textBoxes() {
                                                       : item.rect.right();
     COMPARE_MM(kept, anchor);
     QCOMPARE(document.page(1)->alignment(0), alignment);
+}
+
+void TestReportElements::measuredWidthsMatchShaping_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Font>("font");
+    QTest::newRow("digits and separators") << u"1.234.567,89 (12,00)"_s << Font::arial(8);
+    QTest::newRow("accented capitals, bold")
+        << u"CONFERÊNCIA NOTAS ENTRADA ÇÃO"_s << Font::arial(14, Font::Bold);
+    QTest::newRow("kerning pairs, italic")
+        << u"AVATAR Tavares WAVE To."_s << Font::arial(10, Font::Italic);
+    QTest::newRow("beyond Latin-1") << u"Média ≥ 5 € — ok"_s << Font::arial(9);
+}
+
+void TestReportElements::measuredWidthsMatchShaping() {
+    QFETCH(QString, text);
+    QFETCH(Font, font);
+    // The measurer adds up advances; the text as Qt shapes it at the same resolution
+    // must come out as wide.
+    Measure measure;
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    device.setDotsPerMeterX(qRound(TextMeasurer::Resolution / 0.0254));
+    device.setDotsPerMeterY(qRound(TextMeasurer::Resolution / 0.0254));
+    const double shaped =
+        QFontMetricsF(StyleTable::toQFont(font), &device).horizontalAdvance(text) * 25.4 /
+        TextMeasurer::Resolution;
+    COMPARE_MM(measure.width(font, text), shaped);
 }
 
 void TestReportElements::textCutAtBoxEdge_data() {

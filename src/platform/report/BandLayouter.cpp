@@ -23,6 +23,9 @@ namespace {
 constexpr double Epsilon = 1e-6;
 constexpr double MmPerPoint = 25.4 / 72.0;
 constexpr double ThinnestLine = 0.05; // in mm: a weight of 0 still shows
+// Layouts size boxes to texts as a 96-dpi screen measured them; a text that comes out
+// slightly wider here still prints whole (in mm).
+constexpr double CutTolerance = 0.5;
 
 // Elements whose printed height may differ from the design.
 bool isStretchable(Element::Kind kind) {
@@ -207,7 +210,7 @@ double BandLayouter::layoutText(TextElement& element, QString text, double top, 
             return height;
         if (element.autoSize()) {
             box = anchoredBox(box, m_services.measurer.width(style, text), element.alignment());
-        } else if (m_services.measurer.width(style, text) > box.width() + Epsilon) {
+        } else if (m_services.measurer.width(style, text) > box.width() + CutTolerance) {
             // Cut at the box's edges; a right-aligned text keeps its end.
             text = m_services.measurer
                        .fitting(style, text, box.width(), element.alignment() == HAlign::Right)

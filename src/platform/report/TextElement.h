@@ -9,8 +9,8 @@ class DataPipeline;
 
 // Base of the elements that print text: font, alignment in the box, and auto-size (the
 // box takes the width of its text; a right-aligned box keeps its right edge, a centred
-// one its centre). A text wider than a fixed box is cut at the box's edges. A height of
-// 0 means one line of the font.
+// one its centre). A text wider than a fixed box is cut at the box's edges (one at most
+// 0.5 mm wider prints whole). A height of 0 means one line of the font.
 class TextElement : public Element {
 public:
     const Font& font() const { return m_font; }

@@ -172,6 +172,10 @@ void TestReportElements::textCutAtBoxEdge() {
     const QString oneMore =
         keepsStart ? text.left(printed.size() + 1) : text.right(printed.size() + 1);
     QVERIFY(measure.width(label->font(), oneMore) > 25);
+    // A text up to 0.5 mm wider than its box prints whole.
+    label->setWidth(measure.width(label->font(), text) - 0.4);
+    Document again(fixture.report);
+    QCOMPARE(again.page(1)->texts(), QStringList{text});
 }
 
 void TestReportElements::displayFormats_data() {

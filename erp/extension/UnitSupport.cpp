@@ -31,17 +31,9 @@ void Statement::bind(int index, sqlite3_int64 value) {
     check(sqlite3_bind_int64(m_statement, index, value));
 }
 
-void Statement::bind(int index, double value) {
-    check(sqlite3_bind_double(m_statement, index, value));
-}
-
 void Statement::bind(int index, std::string_view text) {
     check(sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
                             SQLITE_TRANSIENT));
-}
-
-void Statement::bindNull(int index) {
-    check(sqlite3_bind_null(m_statement, index));
 }
 
 bool Statement::next() {
@@ -52,10 +44,6 @@ bool Statement::next() {
         return false;
     check(code);
     return false;
-}
-
-bool Statement::isNull(int column) const {
-    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
 sqlite3_int64 Statement::integer(int column) const {

@@ -42,15 +42,12 @@ public:
 
     void bind(int index, sqlite3_value* value);
     void bind(int index, sqlite3_int64 value);
-    void bind(int index, double value);
     void bind(int index, std::string_view text);
-    void bindNull(int index);
 
     // Steps once; true while a row is there.
     bool next();
     void run() { next(); }
 
-    bool isNull(int column) const;
     sqlite3_int64 integer(int column) const;
     double real(int column) const;
     std::string text(int column) const;

@@ -225,6 +225,9 @@ TaxProfile BulkInvoiceGenerator::taxProfile(int category, int company, int suppl
         } else if (category == 8 && m_random.chance(0.15)) {
             profile.icmsSituation = "60";
             profile.icmsRate = 0;
+            profile.stRate = buyer.internalIcmsRate;
+            profile.stMargin = 35;
+            profile.stChargedBefore = true;
         } else if (m_random.chance(0.05)) {
             profile.icmsSituation = "10";
             profile.stRate = buyer.internalIcmsRate;

@@ -13,7 +13,6 @@ class DemoCalendar {
 public:
     explicit DemoCalendar(QDate referenceDay);
 
-    QDate referenceDay() const { return m_reference; }
     QDate date(int daysBefore) const { return m_reference.addDays(-daysBefore); }
     // Midnight of that day.
     const std::string& day(int daysBefore) const;

@@ -67,7 +67,8 @@ inline constexpr qint64 closedPeriod = 11;
 // than the invoice: its posting is refused with two inconsistencies.
 inline constexpr qint64 unbalancedCosts = 12;
 // Company 3 (no logo), supplier 11, category 8, issued and entered today at midnight,
-// materials 66 and 67 in warehouse 7, ICMS already charged by substitution (situation 60).
+// materials 66 and 67 in warehouse 7, ICMS already charged by substitution (situation 60,
+// an "other" kind) with its ICMS ST base recorded and no ICMS ST value.
 inline constexpr qint64 companyWithoutLogo = 13;
 
 inline constexpr qint64 count = 13;

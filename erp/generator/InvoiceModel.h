@@ -35,7 +35,8 @@ struct TaxProfile {
     double ipiRate = 0;
     double stRate = 0; // 0: no ICMS ST
     double stReduction = 0;
-    double stMargin = 0; // value added margin of the ST base, percent
+    double stMargin = 0;          // value added margin of the ST base, percent
+    bool stChargedBefore = false; // ST withheld earlier in the chain: base recorded, no value
     std::string pisCofinsSituation;
     double pisRate = 0;
     double cofinsRate = 0;

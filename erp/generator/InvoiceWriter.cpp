@@ -132,7 +132,8 @@ InvoiceWriter::ItemAmounts InvoiceWriter::amountsOf(const ItemLine& item) const 
     if (taxes.stRate > 0) {
         a.stBase = round2((net + a.ipiValue) * (1.0 + taxes.stMargin / 100.0) *
                           (1.0 - taxes.stReduction / 100.0));
-        a.stValue = std::max(0.0, round2(a.stBase * taxes.stRate / 100.0) - a.icmsValue);
+        if (!taxes.stChargedBefore)
+            a.stValue = std::max(0.0, round2(a.stBase * taxes.stRate / 100.0) - a.icmsValue);
     }
 
     // ICMS is no part of the PIS and COFINS base.

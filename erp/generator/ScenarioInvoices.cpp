@@ -229,6 +229,9 @@ Invoice unbalancedCosts() {
 Invoice companyWithoutLogo() {
     Invoice nf = invoice(3, 11, 8, 'M', 7781, 0, 0);
     TaxProfile profile = untaxed(1102, "60", 0, "49", "50");
+    profile.stRate = 19;
+    profile.stMargin = 35;
+    profile.stChargedBefore = true;
     profile.pisRate = 1.65;
     profile.cofinsRate = 7.6;
     nf.items.push_back(line(66, 7, 6, 45.00, profile, {share(11301, 106)}));

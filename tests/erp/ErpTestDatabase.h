@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -9,7 +10,7 @@
 // reference day so that dates in the data can be asserted exactly.
 class ErpTestDatabase {
 public:
-    static QString rolePassword() { return QStringLiteral("Senha-De-Teste-42"); }
+    static QString rolePassword() { return QStringLiteral("SENHADETESTE42"); }
     static QString userName() { return QStringLiteral("COMPRADOR"); }
     static QDate referenceDay() { return QDate(2025, 3, 14); }
 

@@ -184,7 +184,7 @@ private slots:
             << "KORVA_USER" << QVariant(QStringLiteral("senha-errada"))
             << "ORA-01979: senha inválida ou ausente para a role 'KORVA_USER'";
         QTest::newRow("password in other case")
-            << "KORVA_USER" << QVariant(ErpTestDatabase::rolePassword().toUpper())
+            << "KORVA_USER" << QVariant(ErpTestDatabase::rolePassword().toLower())
             << "ORA-01979: senha inválida ou ausente para a role 'KORVA_USER'";
         QTest::newRow("no password") << "KORVA_USER" << QVariant(QMetaType(QMetaType::QString))
                                      << "ORA-01979: senha inválida ou ausente para a role "

@@ -220,7 +220,13 @@ private slots:
         row("rate difference on the ICMS base",
             u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE DIFERENCIAL_ALIQUOTA > 0"
             u" AND BASE_DIFERENCIAL_ALIQUOTA IS NULL"_s);
-        row("ICMS ST", u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE VALOR_ICMS_ST > 0"_s);
+        row("ICMS ST charged",
+            u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE VALOR_ICMS_ST > 0"_s);
+        row("ICMS ST base under a situation of kind other",
+            u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_FIS.SITUACAO_TRIBUTARIA S"
+            u" ON S.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA"
+            u" WHERE S.CODIGO_TIPO_TRIBUTACAO = 3 AND I.BASE_CALCULO_ICMS_ST > 0"
+            u" AND I.VALOR_ICMS_ST = 0"_s);
         const QList<std::pair<QString, QString>> situations{
             {u"ICMS"_s, u"KORVA_FIS.SITUACAO_TRIBUTARIA S ON S.CODIGO_SITUACAO_TRIBUTARIA ="
                         u" I.CODIGO_SITUACAO_TRIBUTARIA"_s},

@@ -58,9 +58,10 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
-    // When set, the element keeps its designed distance below `element` (of the same
-    // band): it moves down as far as that element grows and up when it shrinks or is
-    // hidden. Regions use it to follow a stretching memo or sub-report.
+    // When set, the element keeps its designed distance below `element`, an element of the
+    // same container (band or region): it moves down as far as that element grows and up
+    // when it shrinks or is hidden. Regions use it to follow a stretching memo or
+    // sub-report, and a region that follows another moves by that one's shift and growth.
     Element* shiftRelativeTo() const { return m_shiftRelativeTo; }
     void setShiftRelativeTo(Element* element) { m_shiftRelativeTo = element; }
 

@@ -22,7 +22,9 @@ class SubReport;
 // A sub-report's child report has the same bands, except that its page header and page
 // footer print once, after its title and after its summary.
 // Events: before print once per generation before the first row is read, after print
-// once after the last band; through the guarded binding like band events.
+// once after the last band; through the guarded binding like band events. A page's
+// header is laid out (and its events run) when the first band of that page is placed,
+// its footer when the page is complete.
 // The caller owns the report and the pipelines; they must outlive every Document made
 // from the report.
 class Report {

@@ -27,7 +27,7 @@ public:
     // values (server, user, password) come from the settings, never from the source.
     static QStringList designTimeParams(const InstallationSettings& settings);
 
-    static inline const QString translationFileName = u"traducaodevexpress.ini"_qs;
+    static constexpr QStringView translationFileName = u"traducaodevexpress.ini";
 
     ui::LanguageDispatcher siLangDispatcher_Main{{u"Portuguese"_qs, u"Spanish"_qs, u"English"_qs}};
     db::Database Database1{u"Data_Base"_qs};

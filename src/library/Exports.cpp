@@ -18,7 +18,9 @@ std::unique_ptr<Library>& library() {
     return instance;
 }
 
-// The host creates its QApplication before loading the plug-in.
+// The host creates its QApplication before loading the plug-in. This runs before the
+// dynamic initialisers of the static layers linked in after this file: what it reaches
+// must not rely on namespace-scope objects with constructors.
 __attribute__((constructor)) void load() {
     library() = std::make_unique<Library>();
 }

@@ -131,7 +131,11 @@ void Database::close() {
     m_queries.clear();
     for (Query* q : queries)
         q->release();
-    m_adopted = QSqlDatabase();
+    if (m_adopted.isValid()) {
+        if (sqlite3* handle = m_adopted.isOpen() ? sqliteHandle(m_adopted) : nullptr)
+            uninstallSqliteFunctions(handle);
+        m_adopted = QSqlDatabase();
+    }
     if (m_own.isValid()) {
         // Qt removes a connection cleanly only when no copy of it is left.
         const QString connectionName = m_own.connectionName();

@@ -328,4 +328,13 @@ void installSqliteFunctions(sqlite3* handle, const QString& userName) {
     check(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
 }
 
+void uninstallSqliteFunctions(sqlite3* handle) noexcept {
+    // Null callbacks delete a function; SQLite's own built-ins show through again.
+    for (const FunctionDef& f : functions)
+        sqlite3_create_function_v2(handle, f.name, f.argCount, SQLITE_UTF8, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "SESSION_USER_NAME", 0, SQLITE_UTF8, nullptr, nullptr,
+                               nullptr, nullptr, nullptr);
+}
+
 } // namespace db

@@ -14,4 +14,8 @@ namespace db {
 // Oracle reports it). The handle stays owned by its connection. Throws EDatabaseError.
 void installSqliteFunctions(sqlite3* handle, const QString& userName);
 
+// Removes the function pack again, before a connection that outlives the engine is let go:
+// the host's connection must not keep pointers into a library it may unload.
+void uninstallSqliteFunctions(sqlite3* handle) noexcept;
+
 } // namespace db

@@ -1,0 +1,139 @@
+#include "DataModuleLibrary.h"
+#include "DatabaseRoutines.h"
+#include "EDatabaseError.h"
+#include "ErpConnection.h"
+#include "ErpTestDatabase.h"
+#include "GuardedBinding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The data module: the optional translation file next to the host executable, and the
+// set-up of a connection of its own.
+class tst_DataModule : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(configHome.isValid());
+        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+        qputenv("KORVA_ROLE_PASSWORD", ErpTestDatabase::rolePassword().toUtf8());
+        ui::setExceptionHandler([this](const Exception& e) { reported << e.message(); });
+    }
+    void init() { reported.clear(); }
+
+    void translationFileNextToTheHost_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QString>("today");
+        QTest::newRow("no file") << QByteArray() << false << u"Today"_qs;
+        QTest::newRow("three languages: the second")
+            << QByteArray("[Portuguese]\nDateEditToday=Hoje\n[Spanish]\nDateEditToday=Hoy\n"
+                          "[English]\nDateEditToday=Today!\n")
+            << true << u"Hoy"_qs;
+        QTest::newRow("one language")
+            << QByteArray("[Portuguese]\nDateEditToday=Hoje\n") << true << u"Hoje"_qs;
+    }
+    void translationFileNextToTheHost() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, active);
+        QFETCH(QString, today);
+        QTemporaryDir hostFolder;
+        if (!content.isNull()) {
+            QFile file(hostFolder.filePath(u"traducaodevexpress.ini"_qs));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        TDataModule_Library module(hostFolder.path());
+        QCOMPARE(module.cxLocalizer.isActive(), active);
+        QCOMPARE(ui::suiteText(u"DateEditToday"_qs, u"Today"_qs), today);
+        QVERIFY(reported.isEmpty());
+    }
+
+    void unreadableTranslationFileIsReportedAndTheModuleCreated() {
+        QTemporaryDir hostFolder;
+        QVERIFY(QDir(hostFolder.path()).mkdir(u"traducaodevexpress.ini"_qs));
+        TDataModule_Library module(hostFolder.path());
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported.first().contains(u"traducaodevexpress.ini"_qs),
+                 qPrintable(reported.first()));
+        QVERIFY(!module.cxLocalizer.isActive());
+        QCOMPARE(module.Database1.databaseName(), u"Data_Base"_qs);
+    }
+
+    void designTimeParametersComeFromTheSettings() {
+        qputenv("KORVA_SERVER_NAME", "DESENV");
+        qputenv("KORVA_PASSWORD", "segredo");
+        TDataModule_Library module(emptyFolder.path());
+        qunsetenv("KORVA_SERVER_NAME");
+        qunsetenv("KORVA_PASSWORD");
+        QCOMPARE(module.Database1.paramValue(u"SERVER NAME"_qs), u"DESENV"_qs);
+        QCOMPARE(module.Database1.paramValue(u"PASSWORD"_qs), u"segredo"_qs);
+        QCOMPARE(module.Database1.paramValue(u"DEFAULT COMPANY"_qs), u"1"_qs);
+        QCOMPARE(module.Database1.paramValue(u"SQLPASSTHRU MODE"_qs), u"SHARED AUTOCOMMIT"_qs);
+        QCOMPARE(module.siLangDispatcher_Main.activeLanguage(), 1);
+    }
+
+    void ownConnectionMakesTheDefaultCompanyCurrent_data() {
+        QTest::addColumn<QString>("defaultCompany");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("given") << u"DEFAULT COMPANY=3"_qs << 3;
+        QTest::newRow("missing") << QString() << 1;
+        QTest::newRow("not a number") << u"DEFAULT COMPANY=abc"_qs << 1;
+    }
+    void ownConnectionMakesTheDefaultCompanyCurrent() {
+        QFETCH(QString, defaultCompany);
+        QFETCH(int, expected);
+        QVERIFY2(erpDatabase.isValid(), qPrintable(erpDatabase.failure()));
+        TDataModule_Library module(emptyFolder.path());
+        QStringList params = ownConnectionParams();
+        if (!defaultCompany.isEmpty())
+            params << defaultCompany;
+        module.Database1.setParams(params);
+        QCOMPARE(GetEmpresa(), QVariant(expected));
+    }
+
+    void wrongRolePasswordFailsTheQueryThatConnected() {
+        qputenv("KORVA_ROLE_PASSWORD", "errada");
+        TDataModule_Library module(emptyFolder.path());
+        qputenv("KORVA_ROLE_PASSWORD", ErpTestDatabase::rolePassword().toUtf8());
+        module.Database1.setParams(ownConnectionParams());
+        try {
+            GetEmpresa();
+            QFAIL("the role must be refused");
+        } catch (const db::EDatabaseError& e) {
+            QVERIFY2(e.message().contains(u"KORVA_USER"_qs), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(u"errada"_qs), qPrintable(e.message()));
+        }
+        // The connection stays open without its set-up: no company was made current.
+        QCOMPARE(GetEmpresa(), QVariant(0));
+    }
+
+    void adoptedConnectionRunsNoSetUp() {
+        QSqlDatabase host = erpDatabase.connect(u"adopted"_qs);
+        QVERIFY2(host.isOpen(), qPrintable(erpDatabase.failure()));
+        TDataModule_Library module(emptyFolder.path());
+        module.Database1.setParams(ownConnectionParams() << u"DEFAULT COMPANY=4"_qs);
+        module.Database1.setHandle(&host);
+        QCOMPARE(GetEmpresa(), QVariant(0));
+        module.SetEmpresa(2);
+        QCOMPARE(GetEmpresa(), QVariant(2));
+    }
+
+private:
+    QStringList ownConnectionParams() const {
+        return {u"SERVER NAME="_qs + erpDatabase.directory() + u"/korva.db"_qs,
+                u"USER NAME="_qs + ErpTestDatabase::userName(),
+                u"SQLITE EXTENSION="_qs + erp::erpExtensionPath()};
+    }
+
+    QTemporaryDir configHome;
+    QTemporaryDir emptyFolder;
+    ErpTestDatabase erpDatabase;
+    QStringList reported;
+};
+
+QTEST_MAIN(tst_DataModule)
+#include "tst_datamodule.moc"

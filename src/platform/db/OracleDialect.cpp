@@ -99,6 +99,16 @@ bool isKeyword(const SqlToken& t) {
     return t.kind == Kind::Word && keywords.contains(t.text.toUpper());
 }
 
+// Oracle functions that the function pack provides as ORA_<name>: SQLite has built-ins of
+// some of these names with other rules, and the connection may be the host's.
+bool isPackFunction(const SqlToken& t) {
+    static const QSet<QString> functions = {
+        u"DECODE"_s, u"NVL"_s,  u"UPPER"_s, u"LOWER"_s,    u"SUBSTR"_s,  u"TO_CHAR"_s,
+        u"TRUNC"_s,  u"SIGN"_s, u"LEAST"_s, u"GREATEST"_s, u"REPLACE"_s,
+    };
+    return t.kind == Kind::Word && functions.contains(t.text.toUpper());
+}
+
 // ---------------------------------------------------------------------------------------
 // '||' with Oracle's rules: NULL acts as '', numbers convert as TO_CHAR does, and the
 // operator binds like '+' and '-' (looser than '*' and '/', unlike SQLite). A chain
@@ -337,6 +347,8 @@ void rewriteWords(Nodes& nodes) {
                                                  "SCHEMA.PACKAGE.UNIT"));
             if (parts.size() == 3 || (call && allPlainWords(nodes, parts)))
                 replaceWithCall(nodes, parts);
+        } else if (next && next->group && isPackFunction(t)) {
+            n.token.text = QStringLiteral("ORA_") + t.text.toUpper();
         } else if (!(next && next->group)) {
             if (t.isWord(QLatin1StringView("SYSDATE")))
                 n.token.text = QStringLiteral("ORA_SYSDATE()");

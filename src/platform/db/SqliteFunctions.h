@@ -7,8 +7,10 @@ struct sqlite3;
 namespace db {
 
 // Makes a SQLite connection behave as the library's Oracle statements expect: registers
-// the function pack (DECODE, NVL, TO_CHAR, SUBSTR, UPPER, LOWER, TRUNC, SIGN, LEAST,
-// GREATEST, REPLACE, ORA_STR, ORA_CONCAT, SESSION_USER_NAME, ORA_SYSDATE), turns on
+// the function pack (ORA_DECODE, ORA_NVL, ORA_TO_CHAR, ORA_SUBSTR, ORA_UPPER, ORA_LOWER,
+// ORA_TRUNC, ORA_SIGN, ORA_LEAST, ORA_GREATEST, ORA_REPLACE, ORA_STR, ORA_CONCAT,
+// SESSION_USER_NAME, ORA_SYSDATE; the dialect renames the Oracle calls to them, so the
+// connection's own built-ins are never replaced), turns on
 // case-sensitive LIKE, and stops SQLite from reading an unknown "quoted identifier" as a
 // string literal. `userName` is the session user that USER reports (upper-cased, as
 // Oracle reports it). The handle stays owned by its connection. Throws EDatabaseError.

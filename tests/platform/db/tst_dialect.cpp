@@ -97,7 +97,7 @@ void TestDialect::translatedText_data() {
         << u"SELECT 'a'||NOME||'b' FROM T"_s << u"SELECT ORA_CONCAT('a',NOME,'b') FROM T"_s;
     QTest::newRow("concatenation of calls and aliases")
         << u"SELECT TO_CHAR(F.C , '00000000')|| ' - ' || F.NOME FORNECEDOR FROM F"_s
-        << u"SELECT ORA_CONCAT(TO_CHAR(F.C , '00000000'), ' - ' , F.NOME) FORNECEDOR FROM F"_s;
+        << u"SELECT ORA_CONCAT(ORA_TO_CHAR(F.C , '00000000'), ' - ' , F.NOME) FORNECEDOR FROM F"_s;
     QTest::newRow("concatenation binds looser than *")
         << u"SELECT A * B || C FROM T"_s << u"SELECT ORA_CONCAT(A * B , C) FROM T"_s;
     QTest::newRow("concatenation of a window function")
@@ -107,12 +107,16 @@ void TestDialect::translatedText_data() {
         << u"SELECT CASE WHEN A = 1 THEN 'u' END || 'x' FROM T"_s
         << u"SELECT ORA_CONCAT(CASE WHEN A = 1 THEN 'u' END , 'x') FROM T"_s;
     QTest::newRow("concatenation inside a call")
-        << u"SELECT NVL(A || B, 'z') FROM T"_s << u"SELECT NVL(ORA_CONCAT(A , B), 'z') FROM T"_s;
+        << u"SELECT NVL(A || B, 'z') FROM T"_s
+        << u"SELECT ORA_NVL(ORA_CONCAT(A , B), 'z') FROM T"_s;
     QTest::newRow("parameters become positional")
         << u"SELECT * FROM T WHERE A = :Nota AND B = DECODE(:NOTA, 0, B, :nota)"_s
-        << u"SELECT * FROM T WHERE A = ? AND B = DECODE(?, 0, B, ?)"_s;
+        << u"SELECT * FROM T WHERE A = ? AND B = ORA_DECODE(?, 0, B, ?)"_s;
     QTest::newRow("empty string literal is NULL")
-        << u"SELECT NVL(NOME, '') FROM T"_s << u"SELECT NVL(NOME, NULL) FROM T"_s;
+        << u"SELECT NVL(NOME, '') FROM T"_s << u"SELECT ORA_NVL(NOME, NULL) FROM T"_s;
+    QTest::newRow("Oracle functions call the pack, names that are not calls stay")
+        << u"SELECT upper(A), Trunc(B) SIGN FROM T"_s
+        << u"SELECT ORA_UPPER(A), ORA_TRUNC(B) SIGN FROM T"_s;
     QTest::newRow("literals, quoted names and comments untouched")
         << u"SELECT 'FROM DUAL || :X SYSDATE', \"USER\" /* :Y || USER */ FROM T -- :Z MINUS"_s
         << u"SELECT 'FROM DUAL || :X SYSDATE', \"USER\" /* :Y || USER */ FROM T -- :Z MINUS"_s;

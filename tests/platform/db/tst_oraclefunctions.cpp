@@ -164,8 +164,11 @@ void TestOracleFunctions::emptyStringParameterIsNull() {
 }
 
 void TestOracleFunctions::installedOnTheHostConnection() {
-    // The adopted connection itself has the pack: the host's own statements see it too.
-    QCOMPARE(m_host->scalar(u"SELECT UPPER('é') || DECODE(NULL, NULL, 'x')"_s).toString(), u"Éx"_s);
+    // The adopted connection carries the pack under its own names; the host's built-ins
+    // keep their SQLite rules.
+    QCOMPARE(m_host->scalar(u"SELECT ORA_UPPER('é') || ORA_DECODE(NULL, NULL, 'x')"_s).toString(),
+             u"Éx"_s);
+    QCOMPARE(m_host->scalar(u"SELECT UPPER('é') || SUBSTR('abc', 0, 2)"_s).toString(), u"éa"_s);
     QCOMPARE(m_host->scalar(u"SELECT 'A' LIKE 'a'"_s).toInt(), 0);
 }
 

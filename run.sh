@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up and runs the main job on the embedded demo database.
+# Sets everything up and runs the main job: the demo host opens the screen
+# "Consulta Materiais Nota Entrada" on the embedded demo database (made on first run).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh dev
-cat <<'TXT'
-
-Built the platform layers (display formatting and the database engine).
-The demo host, the ERP demo database and the screen "Consulta Materiais Nota Entrada"
-do not exist yet, so there is nothing to run. ./test.sh runs what exists.
-TXT
-exit 1  # the main job did not run
+exec build/dev/host/korva-host --db "sqlite:$PWD/demo-data" "$@"

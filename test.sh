@@ -5,3 +5,9 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh dev
 QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$(nproc)"
+
+# The plug-in's load / sync / release / unload cycle again under the address, leak and
+# undefined-behaviour sanitizers.
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$(nproc)" --target tst_pluginlifecycle
+QT_QPA_PLATFORM=offscreen ctest --preset asan -R '^tst_pluginlifecycle$'

@@ -132,7 +132,10 @@ QDateTime Field::asDateTime() const {
 }
 
 QString Field::displayText() const {
-    const QVariant v = value();
+    return displayTextOf(value());
+}
+
+QString Field::displayTextOf(const QVariant& v) const {
     if (v.isNull())
         return QString();
     if (isNumber(v))

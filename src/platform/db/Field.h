@@ -43,6 +43,8 @@ public:
     // is no pattern), date-times through formatDateTime (the short date, plus the long
     // time when not midnight, when there is no pattern); '' for NULL.
     QString displayText() const;
+    // The same for a value of this column from another row (Query::valueAt), for grids.
+    QString displayTextOf(const QVariant& value) const;
 
     // Local edit of the current cached row (check marks of a multi-select list); it never
     // reaches the database and is lost when the query closes. Throws EDatabaseError when

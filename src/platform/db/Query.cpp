@@ -8,6 +8,8 @@
 
 #include <QSqlError>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace db {
@@ -119,6 +121,29 @@ void QueryPrivate::fetchAll() {
     }
 }
 
+void QueryPrivate::notify(QueryChange change, int row) {
+    if (listeners.empty())
+        return;
+    ++notifying;
+    // By index: a listener may add others (told from the next change on) or remove any.
+    const size_t count = listeners.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (listeners[i].second) {
+            const QueryListener listener = listeners[i].second;
+            listener(change, row);
+        }
+    }
+    if (--notifying == 0)
+        std::erase_if(listeners, [](const auto& entry) { return !entry.second; });
+}
+
+void QueryPrivate::notifyMoves(int rowsBefore, int currentBefore) {
+    if (rowCount != rowsBefore)
+        notify(QueryChange::RowsFetched);
+    if (current != currentBefore)
+        notify(QueryChange::CurrentRow);
+}
+
 void QueryPrivate::resetRows() {
     values.clear();
     lastDateTimeText.assign(fields.size(), QVariant());
@@ -143,6 +168,7 @@ Query::Query(const QString& databaseName)
 
 Query::~Query() {
     close();
+    d->notify(QueryChange::Destroyed);
     if (d->db)
         d->db->detach(this);
 }
@@ -304,6 +330,7 @@ void Query::open() {
     d->current = d->rowCount > 0 ? 0 : -1;
     d->eof = d->rowCount == 0;
     d->bof = true;
+    d->notify(QueryChange::Opened);
     if (d->afterOpen)
         d->afterOpen(*this);
 }
@@ -347,6 +374,7 @@ void Query::close() {
     if (!d->statements.empty())
         d->statements.front()->finish();
     d->resetRows();
+    d->notify(QueryChange::Closed);
 }
 
 bool Query::isActive() const {
@@ -359,6 +387,22 @@ int Query::rowsAffected() const {
 
 void Query::setAfterOpen(std::function<void(Query&)> handler) {
     d->afterOpen = std::move(handler);
+}
+
+int Query::addListener(QueryListener listener) {
+    d->listeners.emplace_back(++d->lastListenerId, std::move(listener));
+    return d->lastListenerId;
+}
+
+void Query::removeListener(int id) {
+    const auto it = std::find_if(d->listeners.begin(), d->listeners.end(),
+                                 [id](const auto& entry) { return entry.first == id; });
+    if (it == d->listeners.end())
+        return;
+    if (d->notifying > 0)
+        it->second = nullptr;
+    else
+        d->listeners.erase(it);
 }
 
 bool Query::eof() const {
@@ -375,37 +419,47 @@ bool Query::isEmpty() const {
 
 void Query::first() {
     d->requireActive();
+    const int before = d->current;
     d->current = d->rowCount > 0 ? 0 : -1;
     d->bof = true;
     d->eof = d->rowCount == 0;
+    d->notifyMoves(d->rowCount, before);
 }
 
 void Query::next() {
     d->requireActive();
+    const int rowsBefore = d->rowCount;
+    const int before = d->current;
     if (d->current + 1 < d->rowCount || d->fetchRow()) {
         ++d->current;
         d->bof = false;
     } else {
         d->eof = true;
     }
+    d->notifyMoves(rowsBefore, before);
 }
 
 void Query::prior() {
     d->requireActive();
+    const int before = d->current;
     if (d->current > 0) {
         --d->current;
         d->eof = false;
     } else {
         d->bof = true;
     }
+    d->notifyMoves(d->rowCount, before);
 }
 
 void Query::last() {
     d->requireActive();
+    const int rowsBefore = d->rowCount;
+    const int before = d->current;
     d->fetchAll();
     d->current = d->rowCount - 1;
     d->eof = true;
     d->bof = d->rowCount == 0;
+    d->notifyMoves(rowsBefore, before);
 }
 
 int Query::recNo() const {
@@ -414,17 +468,24 @@ int Query::recNo() const {
 
 void Query::setRecNo(int recNo) {
     d->requireActive();
+    const int rowsBefore = d->rowCount;
+    const int before = d->current;
     while (d->rowCount < recNo && d->fetchRow()) {
     }
-    if (recNo < 1 || recNo > d->rowCount)
+    if (recNo < 1 || recNo > d->rowCount) {
+        d->notifyMoves(rowsBefore, before);
         throw EDatabaseError(QStringLiteral("Record number %1 out of range").arg(recNo));
+    }
     d->current = recNo - 1;
     d->eof = d->bof = false;
+    d->notifyMoves(rowsBefore, before);
 }
 
 int Query::recordCount() {
     d->requireActive();
+    const int rowsBefore = d->rowCount;
     d->fetchAll();
+    d->notifyMoves(rowsBefore, d->current);
     return d->rowCount;
 }
 
@@ -441,6 +502,7 @@ int Query::fetchMore(int rows) {
     int fetched = 0;
     while (fetched < rows && d->fetchRow())
         ++fetched;
+    d->notifyMoves(d->rowCount - fetched, d->current);
     return fetched;
 }
 
@@ -461,7 +523,15 @@ QVariant Query::currentValue(int column) const {
 void Query::setCurrentValue(int column, const QVariant& value) {
     if (!d->active || d->current < 0)
         throw EDatabaseError(QStringLiteral("No current record to edit"));
-    d->values[size_t(d->current) * size_t(d->columnCount()) + size_t(column)] = normalized(value);
+    setValueAt(d->current, column, value);
+}
+
+void Query::setValueAt(int row, int column, const QVariant& value) {
+    if (!d->active || row < 0 || row >= d->rowCount || column < 0 || column >= d->columnCount())
+        throw EDatabaseError(
+            QStringLiteral("Row %1, column %2 is not a fetched cell").arg(row).arg(column));
+    d->values[size_t(row) * size_t(d->columnCount()) + size_t(column)] = normalized(value);
+    d->notify(QueryChange::Value, row);
 }
 
 int Query::fieldCount() const {

@@ -13,6 +13,18 @@ namespace db {
 class Database;
 class QueryPrivate;
 
+// What changed in a query, told to the widgets that show it (grids, data-aware texts).
+enum class QueryChange {
+    Opened,      // a result is there; told before the after-open event runs
+    Closed,      // the result is gone
+    RowsFetched, // fetchedCount() grew
+    CurrentRow,  // recNo() changed by navigation
+    Value,       // a cached row (the `row` argument, 0-based) was edited locally
+    Destroyed,   // the query goes; drop every reference to it
+};
+// Called with the change and, for Value, the row; -1 otherwise. Must not throw.
+using QueryListener = std::function<void(QueryChange change, int row)>;
+
 // A statement on a named database (see Database): Oracle SQL lines with named parameters,
 // translated for the backend, prepared once and reused while the text is unchanged (a
 // reopen with new parameter values does not prepare again).
@@ -61,6 +73,11 @@ public:
 
     void setAfterOpen(std::function<void(Query&)> handler);
 
+    // Widgets follow the query through listeners; the returned id removes one again.
+    // Listeners may be added or removed while a change is being told.
+    int addListener(QueryListener listener);
+    void removeListener(int id);
+
     // Navigation over the cached rows. eof() turns true when next() finds no further row
     // (the current row stays the last) or the result is empty; bof() after first() or
     // when prior() finds no earlier row. Navigation on a closed query throws.
@@ -81,6 +98,9 @@ public:
     int fetchMore(int rows); // returns how many rows came
     // Typed value (as Field::value) of a fetched row (0-based) and column.
     QVariant valueAt(int row, int column) const;
+    // Local edit of a fetched row (0-based), as Field::setValue does for the current row;
+    // it never reaches the database. Throws EDatabaseError for a cell not fetched.
+    void setValueAt(int row, int column, const QVariant& value);
 
     int fieldCount() const;
     Field& field(int index);

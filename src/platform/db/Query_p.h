@@ -27,6 +27,11 @@ public:
     bool paramsStale = true;
     std::function<void(Query&)> afterOpen;
 
+    // Listeners by id; an entry removed while changes are told is emptied, then erased.
+    std::vector<std::pair<int, QueryListener>> listeners;
+    int lastListenerId = 0;
+    int notifying = 0;
+
     // Prepared state: valid while `db` is set (the database releases it when its
     // connection goes) and `preparedText` equals the current text.
     Database* db = nullptr;
@@ -58,6 +63,9 @@ public:
     void fetchAll();
     void resetRows();
     void requireActive() const;
+    void notify(QueryChange change, int row = -1);
+    // Tells RowsFetched when rows came since `before`, CurrentRow when the row changed.
+    void notifyMoves(int rowsBefore, int currentBefore);
 };
 
 } // namespace db

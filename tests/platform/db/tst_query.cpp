@@ -34,6 +34,9 @@ private slots:
     void afterOpen();
     void localEditsStayLocal();
     void incrementalFetching();
+    void listenersAreToldWhatChanged();
+    void listenerRemovedWhileBeingTold();
+    void localEditOfAnyFetchedRow();
     void reopenReusesThePreparedStatement();
     void errorsCarryTheBackendMessage_data();
     void errorsCarryTheBackendMessage();
@@ -342,6 +345,65 @@ void TestQuery::incrementalFetching() {
     QVERIFY(q.allFetched());
     QCOMPARE(q.fetchMore(10), 0);
     QCOMPARE(q.valueAt(199999, 0), QVariant(qint64(200000)));
+}
+
+void TestQuery::listenersAreToldWhatChanged() {
+    QStringList told;
+    auto q = std::make_unique<db::Query>(u"Data_Base"_s);
+    q->setSql({u"SELECT ID, TXT FROM BIG WHERE ID <= 50 ORDER BY ID"_s});
+    q->setAfterOpen([&](db::Query&) { told << u"after-open"_s; });
+    q->addListener([&](db::QueryChange change, int row) {
+        static const char* const names[] = {"opened",  "closed", "fetched",
+                                            "current", "value",  "destroyed"};
+        told << QString::fromLatin1(names[int(change)]) +
+                    (row >= 0 ? QString::number(row) : QString());
+    });
+    q->open();
+    q->next();       // fetches row 2 and moves
+    q->prior();      // moves
+    q->prior();      // stays on the first row: nothing to tell
+    q->fetchMore(3); // fetches, stays
+    q->setRecNo(3);  // already fetched: moves only
+    q->field(1).setValue(u"x"_s);
+    q->recordCount();
+    q->close();
+    q.reset();
+    const QStringList expected{u"opened"_s,  u"after-open"_s, u"fetched"_s,  u"current"_s,
+                               u"current"_s, u"fetched"_s,    u"current"_s,  u"value2"_s,
+                               u"fetched"_s, u"closed"_s,     u"destroyed"_s};
+    QCOMPARE(told, expected);
+}
+
+void TestQuery::listenerRemovedWhileBeingTold() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM ITEM"_s});
+    int first = 0;
+    int second = 0;
+    int secondId = 0;
+    q.addListener([&](db::QueryChange, int) {
+        ++first;
+        q.removeListener(secondId);
+    });
+    secondId = q.addListener([&](db::QueryChange, int) { ++second; });
+    q.open();
+    q.next();
+    QCOMPARE(first, 3); // opened; fetched and current from next()
+    QCOMPARE(second, 0);
+}
+
+void TestQuery::localEditOfAnyFetchedRow() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT SEL, ID FROM ITEM ORDER BY ID"_s});
+    q.open();
+    q.fetchMore(10);
+    q.setValueAt(3, 0, 1);
+    QCOMPARE(q.recNo(), 1);
+    QCOMPARE(q.valueAt(3, 0), QVariant(qint64(1)));
+    QCOMPARE(q.valueAt(2, 0), QVariant(qint64(0)));
+    QCOMPARE(m_host->scalar(u"SELECT SUM(SEL) FROM ITEM"_s).toInt(), 0);
+    QCOMPARE(errorOf([&] { q.setValueAt(5, 0, 1); }), u"Row 5, column 0 is not a fetched cell"_s);
+    q.close();
+    QVERIFY(!errorOf([&] { q.setValueAt(0, 0, 1); }).isEmpty());
 }
 
 // Finds the prepared statement of the given text on the host's connection.

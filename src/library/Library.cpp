@@ -2,6 +2,8 @@
 
 #include "DataModuleLibrary.h"
 #include "DatabaseRoutines.h"
+#include "ErrorDialog.h"
+#include "GuardedBinding.h"
 #include "RegionalSettings.h"
 
 #include <QCoreApplication>
@@ -29,6 +31,7 @@ int handedOverLanguage(const db::Database& database) {
 } // namespace
 
 Library::Library() {
+    F_Erro = m_application.adopt(new TF_Erro);
     DataModule_Library =
         m_application.adopt(new TDataModule_Library(QCoreApplication::applicationDirPath()));
     format::RegionalSettings::global().shortDateFormat = u"dd/mm/yyyy"_qs;
@@ -40,6 +43,7 @@ Library::~Library() {
 
 void Library::DBSync(const QSqlDatabase* host) {
     m_application.mainWindow();
+    ui::setExceptionHandler([](const Exception& E) { F_Erro->Translate(nullptr, E); });
     db::Database& database = DataModule_Library->Database1;
     database.closeDatasets();
     database.close();
@@ -53,5 +57,8 @@ void Library::DBSync(const QSqlDatabase* host) {
 }
 
 void Library::LibExit() {
+    // The handler is the error dialog's: it goes with the dialog.
+    ui::setExceptionHandler({});
+    release(F_Erro);
     release(DataModule_Library);
 }

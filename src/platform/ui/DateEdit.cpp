@@ -1,0 +1,146 @@
+#include "DateEdit.h"
+
+#include "DateTimeFormat.h"
+#include "Exception.h"
+#include "Localizer.h"
+
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+// The mask of the short date format: a digit for each d, m and y, the separators as written.
+QString dateMask() {
+    const format::RegionalSettings& settings = format::RegionalSettings::global();
+    QString mask;
+    for (const QChar c : settings.shortDateFormat) {
+        const QChar lower = c.toLower();
+        if (lower == u'd' || lower == u'm' || lower == u'y')
+            mask += u'9';
+        else
+            mask += u'\\' + QString(c == u'/' ? settings.dateSeparator : c);
+    }
+    return mask + QStringLiteral("; ");
+}
+
+bool hasDigits(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+DateEdit::DateEdit(const QString& name, QWidget* parent)
+    : QWidget(parent)
+    , m_editor(new QLineEdit(this))
+    , m_button(new QToolButton(this)) {
+    setObjectName(name);
+    m_editor->setObjectName(name + QStringLiteral("_Editor"));
+    m_editor->setInputMask(dateMask());
+    m_editor->installEventFilter(this);
+    m_button->setObjectName(name + QStringLiteral("_DropDown"));
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setFixedWidth(17);
+    setFocusProxy(m_editor);
+    setFocusPolicy(m_editor->focusPolicy());
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_editor);
+    layout->addWidget(m_button);
+    connect(m_button, &QToolButton::clicked, this, &DateEdit::dropDown);
+    connect(m_editor, &QLineEdit::returnPressed, this, &DateEdit::commit);
+    showDate(QDate());
+}
+
+QDate DateEdit::parsed(bool* ok) const {
+    const QString typed = m_editor->displayText();
+    *ok = true;
+    if (!hasDigits(typed))
+        return QDate();
+    try {
+        return format::strToDate(typed);
+    } catch (const EConvertError&) {
+        *ok = false;
+        return QDate();
+    }
+}
+
+QDate DateEdit::date() const {
+    bool ok = false;
+    const QDate typed = parsed(&ok);
+    return ok ? typed : m_date;
+}
+
+void DateEdit::setDate(const QDate& date) {
+    const bool changed = date != m_date;
+    m_date = date;
+    showDate(date);
+    if (changed)
+        emit dateChanged(date);
+}
+
+void DateEdit::showDate(const QDate& date) {
+    m_editor->setText(date.isNull() ? QString() : format::dateToStr(date));
+}
+
+void DateEdit::commit() {
+    bool ok = false;
+    const QDate typed = parsed(&ok);
+    if (ok)
+        setDate(typed);
+    else
+        showDate(m_date);
+}
+
+bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_editor && event->type() == QEvent::FocusOut) {
+        commit();
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            emit exited();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DateEdit::dropDown() {
+    commit();
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setObjectName(objectName() + QStringLiteral("_Popup"));
+    popup->setFrameShape(QFrame::Box);
+    auto* calendar = new QCalendarWidget(popup);
+    calendar->setSelectedDate(m_date.isNull() ? QDate::currentDate() : m_date);
+    auto* today =
+        new QPushButton(suiteText(QStringLiteral("DateEditToday"), QStringLiteral("Today")), popup);
+    auto* clear =
+        new QPushButton(suiteText(QStringLiteral("DateEditClear"), QStringLiteral("Clear")), popup);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(today);
+    buttons->addWidget(clear);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(calendar);
+    layout->addLayout(buttons);
+    auto choose = [this, popup](const QDate& date) {
+        setDate(date);
+        popup->close();
+        m_editor->setFocus(Qt::PopupFocusReason);
+    };
+    connect(calendar, &QCalendarWidget::clicked, popup, choose);
+    connect(calendar, &QCalendarWidget::activated, popup, choose);
+    connect(today, &QPushButton::clicked, popup, [choose] { choose(QDate::currentDate()); });
+    connect(clear, &QPushButton::clicked, popup, [choose] { choose(QDate()); });
+    popup->move(mapToGlobal(QPoint(0, height())));
+    popup->show();
+}
+
+} // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+namespace ui {
+
+// The suite's date edit: a masked entry in the library's short date format (date only)
+// with a drop-down calendar offering "Today" and "Clear" (suite texts DateEditToday and
+// DateEditClear). It can be empty: date() is then a null QDate. Typed text becomes the
+// date when it reads as one; text that does not is replaced by the last date when the
+// edit is left.
+class DateEdit : public QWidget {
+    Q_OBJECT
+
+public:
+    DateEdit(const QString& name, QWidget* parent);
+
+    // The date shown: the typed one when the text reads as a date, else the last one.
+    QDate date() const;
+    void setDate(const QDate& date); // a null date empties the edit
+    void clear() { setDate(QDate()); }
+
+    QLineEdit* editor() const { return m_editor; }
+    QToolButton* dropDownButton() const { return m_button; }
+    // Opens the calendar below the edit.
+    void dropDown();
+
+signals:
+    void dateChanged(const QDate& date);
+    // The focus moved from this edit to another control of the window.
+    void exited();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QDate parsed(bool* ok) const;
+    void commit();
+    void showDate(const QDate& date);
+
+    QLineEdit* m_editor;
+    QToolButton* m_button;
+    QDate m_date;
+};
+
+} // namespace ui

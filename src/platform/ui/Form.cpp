@@ -1,0 +1,98 @@
+#include "Form.h"
+
+#include "Fonts.h"
+#include "PopupMenu.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+
+namespace ui {
+
+Form::Form(QWidget* parent)
+    : QDialog(parent) {
+    setFont(defaultScreenFont());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+Form::~Form() {
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+}
+
+void Form::setClientSize(int width, int height) {
+    resize(width, height);
+}
+
+void Form::setScreenCentre() {
+    m_centred = true;
+    m_positioned = false;
+}
+
+void Form::setDesignedPosition(const QPoint& topLeft) {
+    m_positioned = true;
+    m_centred = false;
+    m_position = topLeft;
+}
+
+bool Form::previewKeyPress(QKeyEvent*) {
+    return false;
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    // A Qt dialog would reject on Esc and press its default button on Enter.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->ignore();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void Form::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        if (m_centred) {
+            const QScreen* screen =
+                this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+            if (screen) {
+                QRect frame = frameGeometry();
+                frame.moveCenter(screen->availableGeometry().center());
+                move(frame.topLeft());
+            }
+        } else if (m_positioned) {
+            move(m_position);
+        }
+    }
+    // Key presses reach the window before any of its controls: the place to route them.
+    if (QWindow* window = windowHandle(); window && window != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        window->installEventFilter(this);
+        m_watchedWindow = window;
+    }
+    QDialog::showEvent(event);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow && event->type() == QEvent::KeyPress)
+        return routeKeyPress(static_cast<QKeyEvent*>(event));
+    return QDialog::eventFilter(watched, event);
+}
+
+bool Form::routeKeyPress(QKeyEvent* event) {
+    QWidget* focused = focusWidget();
+    for (QWidget* w = focused ? focused : this; w; w = w->parentWidget()) {
+        if (PopupMenu* menu = PopupMenu::attachedTo(w);
+            menu && menu->triggerShortCut(event->keyCombination()))
+            return true;
+        if (w == this)
+            break;
+    }
+    return m_keyPreview && previewKeyPress(event);
+}
+
+} // namespace ui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QKeyEvent;
+class QWindow;
+
+namespace ui {
+
+// The platform's form: the window class every screen and dialog of the library derives
+// from. It behaves as the screens expect rather than as a Qt dialog does:
+//  - Esc and Enter mean nothing to the form itself (no default button, no reject on Esc);
+//    screens bind them through popup menus or their key preview;
+//  - every key press is first offered to the short-cuts of the popup menus attached to the
+//    focused control and its parents, closest first, then (key preview on) to
+//    previewKeyPress(), and only then reaches the focused control;
+//  - a modal showing returns the modal result (QDialog::Accepted for OK, Rejected for
+//    Cancel and for closing by the frame); a modeless form is hidden when closed.
+class Form : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    // The area inside the frame, in pixels.
+    void setClientSize(int width, int height);
+
+    // Where the form appears when shown: centred on the screen, or at a fixed position of
+    // its frame's top-left corner (pixels).
+    void setScreenCentre();
+    void setDesignedPosition(const QPoint& topLeft);
+
+    // Key preview: previewKeyPress() sees every key press before the focused control.
+    void setKeyPreview(bool on) { m_keyPreview = on; }
+    bool keyPreview() const { return m_keyPreview; }
+
+    // Shows the form modally and returns its modal result.
+    int showModal() { return exec(); }
+
+protected:
+    // With key preview on: sees the key press first; returns true when it consumed it.
+    virtual bool previewKeyPress(QKeyEvent* event);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Menus of the focused control and its parents, then the key preview.
+    bool routeKeyPress(QKeyEvent* event);
+
+    bool m_keyPreview = false;
+    bool m_centred = false;
+    bool m_positioned = false;
+    QPoint m_position;
+    QPointer<QWindow> m_watchedWindow;
+};
+
+} // namespace ui

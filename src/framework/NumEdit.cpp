@@ -264,10 +264,17 @@ bool TNumEdit::makeRoomInFraction(QChar key) {
 void TNumEdit::focusInEvent(QFocusEvent* event) {
     if (m_entered) {
         QLineEdit::focusInEvent(event);
+        if (m_selectOnFocus && hasFocus()) {
+            m_selectOnFocus = false;
+            selectAll();
+        }
         return;
     }
     m_entered = true;
     m_selectOnClick = event->reason() == Qt::MouseFocusReason;
+    // A dialog announces the focus of its first control while it opens, before the
+    // window is active and the control really has the focus.
+    m_selectOnFocus = !hasFocus();
     ui::runGuarded([&] { setText(fixedText(value())); });
     QLineEdit::focusInEvent(event);
     if (m_onEnter)
@@ -277,6 +284,7 @@ void TNumEdit::focusInEvent(QFocusEvent* event) {
 
 void TNumEdit::focusOutEvent(QFocusEvent* event) {
     m_selectOnClick = false;
+    m_selectOnFocus = false;
     const Qt::FocusReason reason = event->reason();
     const bool staysInWindow = reason == Qt::ActiveWindowFocusReason ||
                                reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;

@@ -97,6 +97,9 @@ private:
     bool m_entered = false;
     // The focus came with a mouse click; the click selects the whole text.
     bool m_selectOnClick = false;
+    // Entered while the window was still opening; the text is selected when the focus
+    // actually arrives.
+    bool m_selectOnFocus = false;
     NotifyEvent m_onOutOfRange;
     NotifyEvent m_onEnter;
     NotifyEvent m_onExit;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolButton;
+class TNumEdit;
+
+namespace report {
+class Report;
+class ReportViewer;
+} // namespace report
+
+// The library's one window for showing a report on screen before printing: the report
+// engine's page viewer under a tool bar (exit, print, page navigation with a page-number
+// box, zoom list), a status line, and a context menu with the shortcuts Ctrl+P (print),
+// Ctrl+G (page box), Ctrl+Z (zoom list) and Esc (close). The report is produced into the
+// viewer when the page box first takes the focus, that is when the window opens.
+//
+// A window serves one Execute. The caller creates it, owned by the calling screen, and
+// releases it afterwards, also when Execute throws:
+//
+//     TF_Preview preview(this);
+//     preview.Execute(ppReport1);
+//
+// The controls carry the system's names; the handlers are bound through ui::guarded.
+class TF_Preview : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TF_Preview(QWidget* AOwner = nullptr);
+    ~TF_Preview() override;
+
+    // Shows `Report` in the viewer in this window, modally, and returns when the window
+    // is closed. The caller owns the report and its data; they are neither freed nor
+    // closed here, and the viewer lets go of them before Execute returns.
+    void Execute(report::Report& Report);
+
+    QWidget* ToolBar1;
+    QToolButton* B_Sair;
+    QToolButton* B_Imprime;
+    QFrame* ToolButton7;
+    QFrame* Panel4;
+    QFrame* Panel2;
+    QLabel* Label2;
+    QToolButton* SpeedButton3;
+    QToolButton* SpeedButton4;
+    TNumEdit* NumEdit1;
+    QToolButton* SpeedButton5;
+    QToolButton* SpeedButton6;
+    QFrame* Panel3;
+    QLabel* Label3;
+    QComboBox* TarvikComboBox1;
+    report::ReportViewer* ppViewer1;
+    QFrame* Panel1;
+    QLabel* L_Status;
+    QMenu* PopupMenu1;
+    QAction* Imprime1;
+    QAction* Irparapgina1;
+    QAction* Zoom1;
+    QAction* Sair1;
+
+    // The report has been produced into the viewer during the current showing.
+    bool Executed = false;
+
+    void FormShow(QObject* Sender);
+    void SpeedButton3Click(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
+    void SpeedButton5Click(QObject* Sender);
+    void SpeedButton6Click(QObject* Sender);
+    void NumEdit1Enter(QObject* Sender);
+    void NumEdit1Exit(QObject* Sender);
+    // Page and scroll keys of the page box; `Key` is the Qt key code.
+    void NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void ppViewer1PageChange(QObject* Sender);
+    void ppViewer1StatusChange(QObject* Sender);
+    void TarvikComboBox1Change(QObject* Sender);
+    void B_ImprimeClick(QObject* Sender);
+    void B_SairClick(QObject* Sender);
+    void Imprime1Click(QObject* Sender);
+    void Irparapgina1Click(QObject* Sender);
+    void Zoom1Click(QObject* Sender);
+    void Sair1Click(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void createToolBar();
+    QFrame* createPageGroup(QWidget* parent);
+    QFrame* createZoomGroup(QWidget* parent);
+    void createViewer();
+    void createStatusBar();
+    void createPopupMenu();
+};

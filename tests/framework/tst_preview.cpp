@@ -1,0 +1,527 @@
+// The preview window: opening on page 1, the page box and its keys, the zoom list, the
+// context menu shortcuts, producing once per showing, failures, and the Execute contract.
+// Each test drives the modal window from inside Execute; a watchdog closes it after a
+// bounded wait so that a failing step never hangs the run.
+
+#include "Preview.h"
+
+#include "DBText.h"
+#include "Document.h"
+#include "Exception.h"
+#include "GuardedBinding.h"
+#include "Label.h"
+#include "MemoryPipeline.h"
+#include "NumEdit.h"
+#include "Report.h"
+#include "ReportViewer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using report::ReportViewer;
+using Zoom = report::ReportViewer::ZoomSetting;
+
+Q_DECLARE_METATYPE(Zoom)
+
+namespace {
+
+constexpr int RowsPerMaterial = 12;
+constexpr int Materials = 20; // about five pages
+
+// A listing of incoming material lines grouped by material, on A4 pages with a title,
+// column captions and the page number in the footer.
+struct Listing {
+    report::MemoryPipeline data{
+        u"BDEPipeline1"_qs,
+        {u"CODIGO_MATERIAL"_qs, u"DESCRICAO"_qs, u"NOTA"_qs, u"QUANTIDADE"_qs, u"VALOR"_qs}};
+    report::Report report;
+
+    Listing() {
+        report.setDocumentName(u"Materiais Nota Entrada"_qs);
+        report.setPipeline(&data);
+        report::Band* header = report.pageHeader();
+        header->setHeight(24);
+        auto* title = header->addLabel(u"ppLabel1"_qs, u"Materiais Nota Entrada"_qs, 0, 4, 197.3);
+        title->setFont(report::Font::arial(14, report::Font::Bold));
+        title->setAlignment(report::HAlign::Center);
+        header->addLabel(u"ppLabel12"_qs, u"Período 01/03/2025 até 14/03/2025"_qs, 0, 12, 197.3)
+            ->setAlignment(report::HAlign::Center);
+        const struct {
+            const char16_t* caption;
+            double left;
+        } captions[] = {{u"Nota", 20}, {u"Quantidade", 90}, {u"Valor", 150}};
+        for (const auto& caption : captions)
+            header->addLabel(u"caption"_qs, QString::fromUtf16(caption.caption), caption.left, 19)
+                ->setFont(report::Font::arial(8, report::Font::Bold));
+        header->addLine(u"ppLine1"_qs, 0, 23.5, 197.3);
+
+        report::Group* group = report.addGroup(u"ppGroup1"_qs, u"CODIGO_MATERIAL"_qs);
+        group->header()->setHeight(8);
+        group->header()->addDBText(u"material"_qs, u"CODIGO_MATERIAL"_qs, 0, 2, 20);
+        group->header()->addDBText(u"descricao"_qs, u"DESCRICAO"_qs, 22, 2, 120);
+
+        report::Band* detail = report.detail();
+        detail->setHeight(5);
+        detail->addDBText(u"nota"_qs, u"NOTA"_qs, 20, 0.5, 30);
+        auto* quantity = detail->addDBText(u"quantidade"_qs, u"QUANTIDADE"_qs, 80, 0.5, 30);
+        quantity->setDisplayFormat(u",0.00"_qs);
+        quantity->setAlignment(report::HAlign::Right);
+        auto* value = detail->addDBText(u"valor"_qs, u"VALOR"_qs, 140, 0.5, 30);
+        value->setDisplayFormat(u"#,0.00;(#,0.00)"_qs);
+        value->setAlignment(report::HAlign::Right);
+
+        report::Band* footer = report.pageFooter();
+        footer->setHeight(8);
+        footer->addLabel(u"pagina"_qs, u"Página"_qs, 170, 2);
+        footer->addSystemVariable(u"ppSystemVariable1"_qs, report::SystemVariable::Type::PageNumber,
+                                  183, 2, 10);
+
+        for (int material = 1; material <= Materials; ++material) {
+            for (int line = 1; line <= RowsPerMaterial; ++line) {
+                data.addRow({1000 + material, u"Material de consumo %1"_qs.arg(material),
+                             material * 100 + line, line * 1.5, material * 1234.5 + line});
+            }
+        }
+    }
+};
+
+// Reported exceptions land here instead of in a message box, while it lives.
+struct CapturedErrors {
+    CapturedErrors() {
+        ui::setExceptionHandler(
+            [this](const Exception& error) { messages.append(error.message()); });
+    }
+    ~CapturedErrors() { ui::setExceptionHandler({}); }
+    QStringList messages;
+};
+
+// Runs `steps` inside Execute once the window is active, then closes the window. The
+// watchdog closes any dialog on top and the window itself after a bounded wait.
+void executeWith(TF_Preview& preview, report::Report& report, const std::function<void()>& steps) {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &preview, [&preview] {
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal == &preview)
+                break;
+            modal->close();
+        }
+        preview.close();
+    });
+    watchdog.start(60000);
+    QTimer::singleShot(0, &preview, [&] {
+        if (QTest::qWaitForWindowActive(&preview))
+            steps();
+        else
+            QTest::qFail("the preview window did not become active", __FILE__, __LINE__);
+        preview.close();
+    });
+    preview.Execute(report);
+}
+
+// Waits until every page is produced and page `page` is shown, scrolled to `scroll`
+// (-1: the bottom).
+bool showPage(TF_Preview& preview, int page, int scroll) {
+    ReportViewer* viewer = preview.ppViewer1;
+    if (!QTest::qWaitFor([viewer] { return viewer->isComplete(); }, 20000))
+        return false;
+    viewer->gotoPage(page);
+    QScrollBar* vertical = viewer->verticalScrollBar();
+    vertical->setValue(scroll < 0 ? vertical->maximum() : scroll);
+    return viewer->currentPage() == page;
+}
+
+QString savedPicture(QWidget* window, const QString& name) {
+    const QString dir = qEnvironmentVariable("KORVA_PNG_DIR");
+    if (dir.isEmpty())
+        return QString();
+    const QString file = QDir(dir).filePath(name);
+    return window->grab().save(file) ? file : QString();
+}
+
+} // namespace
+
+class tst_Preview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowLayout() {
+        TF_Preview preview;
+        QCOMPARE(preview.objectName(), u"F_Preview"_qs);
+        QCOMPARE(preview.windowTitle(), u"Visualização"_qs);
+        QVERIFY(preview.windowState() & Qt::WindowMaximized);
+        QCOMPARE(preview.B_Sair->text(), u"&Sair"_qs);
+        QCOMPARE(preview.B_Sair->toolTip(), u"Fechar a janela"_qs);
+        QCOMPARE(preview.B_Imprime->text(), u"&Imprime"_qs);
+        QCOMPARE(preview.B_Imprime->toolTip(), u"Imprimir o relatório"_qs);
+        QCOMPARE(preview.SpeedButton3->toolTip(), u"Primeira página"_qs);
+        QCOMPARE(preview.SpeedButton4->toolTip(), u"Página anterior"_qs);
+        QCOMPARE(preview.SpeedButton5->toolTip(), u"Próxima página"_qs);
+        QCOMPARE(preview.SpeedButton6->toolTip(), u"Última página"_qs);
+        QCOMPARE(preview.NumEdit1->toolTip(), u"Ir para a página ..."_qs);
+        QCOMPARE(preview.NumEdit1->decimals(), quint8(0));
+        QCOMPARE(preview.NumEdit1->alignment(), Qt::Alignment(Qt::AlignHCenter));
+        QCOMPARE(preview.NumEdit1->text(), u"1"_qs);
+        QCOMPARE(preview.L_Status->text(), u"..."_qs);
+        QStringList items;
+        for (int i = 0; i < preview.TarvikComboBox1->count(); ++i)
+            items << preview.TarvikComboBox1->itemText(i);
+        QCOMPARE(items,
+                 (QStringList{u"Largura da Página"_qs, u"Página Inteira"_qs, u"Tamanho Normal"_qs,
+                              u"10%"_qs, u"25%"_qs, u"50%"_qs, u"75%"_qs, u"100%"_qs, u"150%"_qs}));
+        QStringList menu;
+        for (QAction* item : preview.PopupMenu1->actions())
+            menu << (item->isSeparator() ? u"-"_qs
+                                         : item->text() + u' ' + item->shortcut().toString());
+        QCOMPARE(menu, (QStringList{u"Imprime Ctrl+P"_qs, u"-"_qs, u"Ir para página ... Ctrl+G"_qs,
+                                    u"Zoom Ctrl+Z"_qs, u"-"_qs, u"Sair Esc"_qs}));
+        // Only the page box and the zoom list take the focus, the page box first.
+        QWidget* next = preview.NumEdit1->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, preview.TarvikComboBox1);
+        for (QWidget* other :
+             {static_cast<QWidget*>(preview.ppViewer1), static_cast<QWidget*>(preview.B_Sair),
+              static_cast<QWidget*>(preview.SpeedButton3)})
+            QCOMPARE(other->focusPolicy(), Qt::NoFocus);
+    }
+
+    void opensOnPageOneAtPageWidth() {
+        Listing listing;
+        TF_Preview preview;
+        // Left over from elsewhere; showing selects the first item without applying it.
+        preview.TarvikComboBox1->setCurrentIndex(4);
+        QString picture;
+        executeWith(preview, listing.report, [&] {
+            QTRY_COMPARE(preview.ppViewer1->currentPage(), 1);
+            QVERIFY(preview.Executed);
+            QVERIFY(preview.NumEdit1->hasFocus());
+            QCOMPARE(preview.NumEdit1->value(), 1.0);
+            QCOMPARE(preview.TarvikComboBox1->currentText(), u"Largura da Página"_qs);
+            QCOMPARE(preview.ppViewer1->zoomSetting(), Zoom::PageWidth);
+            QTRY_VERIFY(preview.ppViewer1->isComplete());
+            QTRY_COMPARE(preview.L_Status->text(), u"Página 1 de 6"_qs);
+            QCOMPARE(preview.L_Status->text(), preview.ppViewer1->statusText());
+            picture = savedPicture(&preview, u"preview-page1-page-width.png"_qs);
+        });
+        if (!picture.isEmpty())
+            qInfo("preview pictured in %s", qPrintable(picture));
+    }
+
+    void typedPageIsShown_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("enter") << u"enter"_qs;
+        QTest::newRow("tab to the zoom list") << u"tab"_qs;
+        QTest::newRow("click into the zoom list") << u"click"_qs;
+    }
+    void typedPageIsShown() {
+        QFETCH(QString, how);
+        Listing listing;
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 1, 0));
+            QVERIFY(preview.NumEdit1->hasFocus());
+            QTest::keyClicks(preview.NumEdit1, u"3"_qs);
+            QCOMPARE(preview.NumEdit1->text(), u"3"_qs);
+            if (how == u"enter") {
+                QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+                QVERIFY(preview.NumEdit1->hasFocus());
+            } else if (how == u"tab") {
+                QTest::keyClick(preview.NumEdit1, Qt::Key_Tab);
+                QVERIFY(preview.TarvikComboBox1->hasFocus());
+            } else {
+                QTest::mouseClick(preview.TarvikComboBox1, Qt::LeftButton);
+                preview.TarvikComboBox1->hidePopup();
+                QVERIFY(preview.TarvikComboBox1->hasFocus());
+            }
+            QCOMPARE(preview.ppViewer1->currentPage(), 3);
+            QCOMPARE(preview.NumEdit1->value(), 3.0);
+        });
+    }
+
+    void pageBeyondTheLastShowsTheLast() {
+        Listing listing;
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 2, 0));
+            preview.NumEdit1->setFocus();
+            QTest::keyClicks(preview.NumEdit1, u"99"_qs);
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+            QCOMPARE(preview.ppViewer1->currentPage(), 6);
+            QCOMPARE(preview.NumEdit1->text(), u"6"_qs);
+        });
+    }
+
+    void pageThatIsNotWholeIsReported() {
+        Listing listing;
+        TF_Preview preview;
+        CapturedErrors errors;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 2, 0));
+            // Pasted: typing could not put a separator into the box.
+            preview.NumEdit1->setText(u"2,5"_qs);
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+            QCOMPARE(errors.messages, QStringList{u"'2,5' is not a valid integer value"_qs});
+            QCOMPARE(preview.ppViewer1->currentPage(), 2);
+            QVERIFY(preview.isVisible());
+        });
+    }
+
+    void pageBoxKeys_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("scroll"); // -1: the bottom
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("expectedPage");
+        QTest::addColumn<int>("expectedScroll");
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+        QTest::newRow("page down at the bottom: top of the next page")
+            << 2 << -1 << int(Qt::Key_PageDown) << none << 3 << 0;
+        QTest::newRow("page down above the bottom: ten lines down")
+            << 2 << 0 << int(Qt::Key_PageDown) << none << 2 << 200;
+        QTest::newRow("page up at the top: bottom of the previous page")
+            << 3 << 0 << int(Qt::Key_PageUp) << none << 2 << -1;
+        QTest::newRow("page up below the top: ten lines up")
+            << 2 << 300 << int(Qt::Key_PageUp) << none << 2 << 100;
+        QTest::newRow("page up near the top stops at the top")
+            << 2 << 50 << int(Qt::Key_PageUp) << none << 2 << 0;
+        QTest::newRow("ctrl end: last page") << 2 << 0 << int(Qt::Key_End) << ctrl << 6 << 0;
+        QTest::newRow("ctrl home: first page") << 3 << 0 << int(Qt::Key_Home) << ctrl << 1 << 0;
+        QTest::newRow("end: bottom of the page") << 2 << 0 << int(Qt::Key_End) << none << 2 << -1;
+        QTest::newRow("home: top of the page") << 2 << -1 << int(Qt::Key_Home) << none << 2 << 0;
+        QTest::newRow("shift ctrl end only scrolls")
+            << 2 << 0 << int(Qt::Key_End) << shiftCtrl << 2 << -1;
+        QTest::newRow("shift ctrl home only scrolls")
+            << 2 << -1 << int(Qt::Key_Home) << shiftCtrl << 2 << 0;
+        QTest::newRow("down: one line") << 2 << 0 << int(Qt::Key_Down) << none << 2 << 20;
+        QTest::newRow("up: one line") << 2 << 100 << int(Qt::Key_Up) << ctrl << 2 << 80;
+        QTest::newRow("other keys do nothing") << 2 << 100 << int(Qt::Key_F5) << none << 2 << 100;
+    }
+    void pageBoxKeys() {
+        QFETCH(int, page);
+        QFETCH(int, scroll);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, expectedPage);
+        QFETCH(int, expectedScroll);
+        Listing listing;
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            // At its printed size the page is taller than the view.
+            preview.ppViewer1->setZoomPercentage(100);
+            QVERIFY(showPage(preview, page, scroll));
+            QScrollBar* vertical = preview.ppViewer1->verticalScrollBar();
+            QVERIFY2(vertical->maximum() > 300, qPrintable(QString::number(vertical->maximum())));
+            QTest::keyClick(preview.NumEdit1, Qt::Key(key), modifiers);
+            QCOMPARE(preview.ppViewer1->currentPage(), expectedPage);
+            QCOMPARE(vertical->value(), expectedScroll < 0 ? vertical->maximum() : expectedScroll);
+            QCOMPARE(preview.NumEdit1->value(), double(expectedPage));
+        });
+    }
+
+    void leftAndRightScrollSideways() {
+        Listing listing;
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 1, 0));
+            preview.ppViewer1->setZoomPercentage(150);
+            QScrollBar* horizontal = preview.ppViewer1->horizontalScrollBar();
+            QVERIFY(horizontal->maximum() > 40);
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Right);
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Right);
+            QCOMPARE(horizontal->value(), 2 * horizontal->singleStep());
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Left);
+            QCOMPARE(horizontal->value(), horizontal->singleStep());
+        });
+    }
+
+    void zoomList_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<Zoom>("setting");
+        QTest::addColumn<int>("percent"); // 0: fitted to the window
+        QTest::newRow("Largura da Página") << 0 << Zoom::PageWidth << 0;
+        QTest::newRow("Página Inteira") << 1 << Zoom::WholePage << 0;
+        QTest::newRow("Tamanho Normal") << 2 << Zoom::Percentage << 100;
+        QTest::newRow("10%") << 3 << Zoom::Percentage << 10;
+        QTest::newRow("25%") << 4 << Zoom::Percentage << 25;
+        QTest::newRow("50%") << 5 << Zoom::Percentage << 50;
+        QTest::newRow("75%") << 6 << Zoom::Percentage << 75;
+        QTest::newRow("100%") << 7 << Zoom::Percentage << 100;
+        QTest::newRow("150%") << 8 << Zoom::Percentage << 150;
+    }
+    void zoomList() {
+        QFETCH(int, item);
+        QFETCH(Zoom, setting);
+        QFETCH(int, percent);
+        Listing listing;
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 1, 0));
+            // The operator picks the item with the keyboard from the one next to it.
+            preview.ppViewer1->setZoomPercentage(33);
+            const bool fromBelow = item == 0;
+            preview.TarvikComboBox1->setCurrentIndex(fromBelow ? 1 : item - 1);
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(preview.TarvikComboBox1->hasFocus());
+            QTest::keyClick(preview.TarvikComboBox1, fromBelow ? Qt::Key_Up : Qt::Key_Down);
+            QCOMPARE(preview.TarvikComboBox1->currentIndex(), item);
+            QCOMPARE(preview.ppViewer1->zoomSetting(), setting);
+            if (percent > 0)
+                QCOMPARE(preview.ppViewer1->zoomPercentage(), percent);
+            QVERIFY(preview.NumEdit1->hasFocus());
+            if (item == 1)
+                savedPicture(&preview, u"preview-whole-page.png"_qs);
+        });
+    }
+
+    void normalSizeEqualsHundredPercent() {
+        Listing listing;
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 1, 0));
+            auto choose = [&](const QString& text) {
+                preview.TarvikComboBox1->setCurrentText(text);
+                preview.TarvikComboBox1Change(preview.TarvikComboBox1);
+                return std::pair(preview.ppViewer1->zoomSetting(),
+                                 preview.ppViewer1->zoomPercentage());
+            };
+            const auto normal = choose(u"Tamanho Normal"_qs);
+            const auto wide = choose(u"150%"_qs);
+            QCOMPARE(choose(u"100%"_qs), normal);
+            QVERIFY(wide != normal);
+        });
+    }
+
+    void reportIsProducedOncePerShowing() {
+        Listing listing;
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 2, 0));
+            const report::Document* produced = preview.ppViewer1->document();
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(preview.TarvikComboBox1->hasFocus());
+            QTest::keyClick(preview.TarvikComboBox1, Qt::Key_G, Qt::ControlModifier);
+            QVERIFY(preview.NumEdit1->hasFocus());
+            QTest::keyClick(preview.TarvikComboBox1, Qt::Key_Down);
+            QVERIFY(preview.NumEdit1->hasFocus());
+            QCOMPARE(preview.ppViewer1->document(), produced);
+            QCOMPARE(preview.ppViewer1->currentPage(), 2);
+        });
+    }
+
+    void escapeClosesTheWindow() {
+        Listing listing;
+        TF_Preview preview;
+        bool stillOpen = true;
+        executeWith(preview, listing.report, [&] {
+            QTRY_COMPARE(preview.ppViewer1->currentPage(), 1);
+            QTest::keyClick(preview.TarvikComboBox1, Qt::Key_Escape);
+            stillOpen = preview.isVisible();
+        });
+        QVERIFY(!stillOpen);
+        QVERIFY(!preview.isVisible());
+    }
+
+    void printShortcutOpensThePrintDialog_data() {
+        QTest::addColumn<bool>("shortcut");
+        QTest::newRow("ctrl p") << true;
+        QTest::newRow("button") << false;
+    }
+    void printShortcutOpensThePrintDialog() {
+        QFETCH(bool, shortcut);
+        Listing listing;
+        TF_Preview preview;
+        bool dialogShown = false;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 1, 0));
+            QTimer::singleShot(0, &preview, [&] {
+                QTRY_VERIFY(qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()));
+                dialogShown = true;
+                QApplication::activeModalWidget()->close();
+            });
+            if (shortcut)
+                QTest::keyClick(preview.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+            else
+                QTest::mouseClick(preview.B_Imprime, Qt::LeftButton);
+            QVERIFY(dialogShown);
+            QVERIFY(preview.isVisible());
+        });
+    }
+
+    void pageButtons() {
+        Listing listing;
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 3, 0));
+            const struct {
+                QToolButton* button;
+                int page;
+            } steps[] = {{preview.SpeedButton4, 2},
+                         {preview.SpeedButton5, 3},
+                         {preview.SpeedButton6, 6},
+                         {preview.SpeedButton3, 1}};
+            for (const auto& step : steps) {
+                QTest::mouseClick(step.button, Qt::LeftButton);
+                QCOMPARE(preview.ppViewer1->currentPage(), step.page);
+                QCOMPARE(preview.NumEdit1->text(), QString::number(step.page));
+            }
+            // Flat buttons leave the focus where it was.
+            QVERIFY(preview.NumEdit1->hasFocus());
+        });
+    }
+
+    void generationFailureIsReportedAndTheWindowStays() {
+        Listing listing;
+        int details = 0;
+        listing.report.detail()->setBeforePrint([&] {
+            if (++details == 100)
+                throw Exception(u"ORA-01722: número inválido"_qs);
+        });
+        CapturedErrors errors;
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            QTRY_COMPARE(errors.messages, QStringList{u"ORA-01722: número inválido"_qs});
+            QVERIFY(preview.isVisible());
+            QCOMPARE(preview.ppViewer1->currentPage(), 1);
+            preview.ppViewer1->nextPage();
+            QCOMPARE(preview.ppViewer1->currentPage(), 2);
+        });
+    }
+
+    // The caller owns the report: after Execute it may print it again or free it, and the
+    // window goes when the caller releases it.
+    void executeLeavesTheReportToTheCaller() {
+        auto listing = std::make_unique<Listing>();
+        QPointer<TF_Preview> preview;
+        {
+            QWidget screen;
+            auto window = std::make_unique<TF_Preview>(&screen);
+            preview = window.get();
+            executeWith(*window, listing->report,
+                        [&] { QTRY_COMPARE(window->ppViewer1->currentPage(), 1); });
+            QCOMPARE(window->ppViewer1->report(), nullptr);
+            QCOMPARE(listing->data.rowCount(), Materials * RowsPerMaterial);
+            report::Document again(listing->report);
+            QCOMPARE(again.pageCount(), 6);
+            listing.reset();
+        }
+        QVERIFY(preview.isNull());
+    }
+};
+
+QTEST_MAIN(tst_Preview)
+#include "tst_preview.moc"

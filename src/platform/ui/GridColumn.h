@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMetaType>
 #include <QString>
 
 namespace ui {
@@ -12,6 +13,7 @@ class RecordGrid;
 // stays meaningful while the grid has that column.
 class GridColumn {
 public:
+    GridColumn() = default;
     GridColumn(RecordGrid* grid, int index)
         : m_grid(grid)
         , m_index(index) {}
@@ -33,8 +35,10 @@ public:
     void setVisible(bool visible);
 
 private:
-    RecordGrid* m_grid;
-    int m_index;
+    RecordGrid* m_grid = nullptr;
+    int m_index = -1;
 };
 
 } // namespace ui
+
+Q_DECLARE_METATYPE(ui::GridColumn)

@@ -31,13 +31,17 @@ protected:
     QSize sizeHint() const override { return QSize(indicatorWidth, rowHeight); }
 
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        // The base leaves an empty clip behind.
+        painter->save();
         QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
         if (logicalIndex != m_model->currentRow())
             return;
         const QPoint c = rect.center();
         const QPolygon triangle{QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()),
                                 QPoint(c.x() - 2, c.y() + 4)};
         painter->save();
+        painter->setClipRect(rect);
         painter->setPen(Qt::NoPen);
         painter->setBrush(palette().color(QPalette::WindowText));
         painter->drawPolygon(triangle);

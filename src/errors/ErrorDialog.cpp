@@ -2,33 +2,22 @@
 
 #include "ErrorPictures.h"
 #include "Exception.h"
+#include "Fonts.h"
 #include "GuardedBinding.h"
+#include "PopupMenu.h"
 #include "Query.h"
+#include "SpeedButton.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTextBlock>
-#include <QToolButton>
 
 TF_Erro* F_Erro = nullptr;
 
 namespace {
-
-// Created at load, before the static layers' initialisers ran: no namespace-scope objects
-// with constructors here.
-constexpr QRgb navy = 0xFF000080;
-
-QFont formFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    return font;
-}
 
 // Lines as a text list takes them: CR LF, LF and CR each end a line, and a break at the end
 // opens no further line.
@@ -43,11 +32,13 @@ QString asMemoLines(QString text) {
 } // namespace
 
 TF_Erro::TF_Erro(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    : ui::Form(parent) {
     setObjectName(u"F_Erro"_qs);
+    // No border and no title bar, hence no close box either.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(u"Mensagem"_qs);
     setFixedSize(479, 208);
-    setFont(formFont());
+    setScreenCentre();
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -73,39 +64,22 @@ TF_Erro::TF_Erro(QWidget* parent)
     // Reading the message with the keyboard needs the caret's selection too.
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPalette memoColours = Memo1->palette();
-    memoColours.setColor(QPalette::Text, QColor::fromRgb(navy));
+    memoColours.setColor(QPalette::Text, ui::navy());
     memoColours.setColor(QPalette::Base, Qt::white);
     Memo1->setPalette(memoColours);
-    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(u"SpeedButton1"_qs);
+    SpeedButton1 = new ui::SpeedButton(u"SpeedButton1"_qs, u"&OK"_qs, this);
     SpeedButton1->setGeometry(270, 169, 100, 25);
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setText(u"&OK"_qs);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setNavyBold();
     SpeedButton1->setCursor(Qt::PointingHandCursor);
-    QFont bold = formFont();
-    bold.setBold(true);
-    SpeedButton1->setFont(bold);
-    QPalette buttonColours = SpeedButton1->palette();
-    buttonColours.setColor(QPalette::ButtonText, QColor::fromRgb(navy));
-    SpeedButton1->setPalette(buttonColours);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(u"PopupMenu1"_qs);
-    Copiarinformaestcnicas1 = PopupMenu1->addAction(u"Copiar informações técnicas"_qs);
-    Copiarinformaestcnicas1->setObjectName(u"Copiarinformaestcnicas1"_qs);
-    Fechar1 = PopupMenu1->addAction(u"Fechar"_qs);
-    Fechar1->setObjectName(u"Fechar1"_qs);
-    // Enter: the main key and the keypad one are the same key code to the operator.
-    Fechar1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
-    // The menu's short-cut works while the memo, which owns the menu, has the focus.
-    Fechar1->setShortcutContext(Qt::WidgetShortcut);
-    Memo1->addAction(Fechar1);
+    PopupMenu1 = new ui::PopupMenu(u"PopupMenu1"_qs, this);
+    Copiarinformaestcnicas1 =
+        PopupMenu1->addItem(u"Copiarinformaestcnicas1"_qs, u"Copiar informações técnicas"_qs);
+    // Enter closes the dialog: the memo holding the focus owns this menu.
+    Fechar1 = PopupMenu1->addItem(u"Fechar1"_qs, u"Fechar"_qs, QKeySequence(Qt::Key_Return));
+    PopupMenu1->attachTo(Memo1);
 
-    connect(Memo1, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this](const QPoint& at) { PopupMenu1->popup(Memo1->mapToGlobal(at)); }));
     connect(SpeedButton1, &QToolButton::clicked, this,
             ui::guarded([this](bool) { SpeedButton1Click(SpeedButton1); }));
     connect(Fechar1, &QAction::triggered, this,
@@ -158,19 +132,8 @@ QString TF_Erro::memoText() const {
     return text;
 }
 
-void TF_Erro::keyPressEvent(QKeyEvent* event) {
-    // Esc does nothing: only OK, Enter and "Fechar" leave the dialog.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TF_Erro::showEvent(QShowEvent* event) {
-    // Centred on the screen at every showing, as the dialog is placed there by design.
-    if (const QScreen* where = screen())
-        move(where->geometry().center() - rect().center());
+    // The memo holds the focus whenever the dialog is open, so Enter reaches its menu.
     Memo1->setFocus();
-    QDialog::showEvent(event);
+    ui::Form::showEvent(event);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "Form.h"
 
 class Exception;
 class QAction;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
-class QToolButton;
+
+namespace ui {
+class PopupMenu;
+class SpeedButton;
+} // namespace ui
 
 // The library's error dialog (object F_Erro): one borderless modal dialog, created at load
 // and reused for every error. Translate is the application-wide exception handler once
@@ -15,7 +18,7 @@ class QToolButton;
 // the technical message; a refused posting of the online accounting ("CTB_ONLINE") is
 // recorded, listed and cleared instead. Statements run on Data_Base. Esc does nothing; OK,
 // Enter or the context menu's "Fechar" close it.
-class TF_Erro : public QDialog {
+class TF_Erro : public ui::Form {
     Q_OBJECT
 
 public:
@@ -35,8 +38,8 @@ public:
     QLabel* Image1;
     QLabel* Image2;
     QPlainTextEdit* Memo1;
-    QToolButton* SpeedButton1;
-    QMenu* PopupMenu1;
+    ui::SpeedButton* SpeedButton1;
+    ui::PopupMenu* PopupMenu1;
     QAction* Copiarinformaestcnicas1;
     QAction* Fechar1;
 
@@ -44,7 +47,6 @@ public:
     QString sMensagemTecnica;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

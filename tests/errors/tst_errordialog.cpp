@@ -3,7 +3,9 @@
 #include "ErpTestDatabase.h"
 #include "ErrorDialog.h"
 #include "ModalDriver.h"
+#include "PopupMenu.h"
 #include "Query.h"
+#include "SpeedButton.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 // The error dialog's ordinary road against a demo ERP database: the server's wording of real
 // server errors, the technical message, the clipboard copy and the ways out of the dialog.
@@ -48,8 +51,8 @@ private slots:
         QCOMPARE(F_Erro->PopupMenu1->actions(),
                  (QList<QAction*>{F_Erro->Copiarinformaestcnicas1, F_Erro->Fechar1}));
         QCOMPARE(F_Erro->Copiarinformaestcnicas1->text(), u"Copiar informações técnicas"_qs);
-        QCOMPARE(F_Erro->Fechar1->text(), u"Fechar"_qs);
-        QCOMPARE(F_Erro->Fechar1->shortcut(), QKeySequence(Qt::Key_Enter));
+        QCOMPARE(F_Erro->Fechar1->text().section(u'\t', 0, 0), u"Fechar"_qs);
+        QCOMPARE(ui::PopupMenu::shortCutOf(F_Erro->Fechar1), QKeySequence(Qt::Key_Return));
     }
 
     void ordinaryErrorShowsTheServersWording_data() {
@@ -178,17 +181,17 @@ private slots:
         ModalDriver driver;
         driver.then([&](QWidget*) {
             QVERIFY(QTest::qWaitForWindowActive(F_Erro, 2000));
-            QWidget* memo = F_Erro->Memo1;
+            QWindow* window = F_Erro->windowHandle();
             if (way == u"ok")
                 QTest::mouseClick(F_Erro->SpeedButton1, Qt::LeftButton);
             else if (way == u"enter")
-                QTest::keyClick(memo, Qt::Key_Return);
+                QTest::keyClick(window, Qt::Key_Return);
             else if (way == u"keypad")
-                QTest::keyClick(memo, Qt::Key_Enter, Qt::KeypadModifier);
+                QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
             else if (way == u"menu")
                 F_Erro->Fechar1->trigger();
             else
-                QTest::keyClick(memo, Qt::Key_Escape);
+                QTest::keyClick(window, Qt::Key_Escape);
             openAfterwards = F_Erro->isVisible();
             if (openAfterwards)
                 QTest::mouseClick(F_Erro->SpeedButton1, Qt::LeftButton);

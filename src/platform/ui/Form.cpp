@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace ui {
@@ -23,6 +24,34 @@ Form::~Form() {
 
 void Form::setClientSize(int width, int height) {
     resize(width, height);
+}
+
+QVBoxLayout* Form::dockLayout() {
+    if (!m_dock) {
+        m_dock = new QVBoxLayout(this);
+        m_dock->setContentsMargins(0, 0, 0, 0);
+        m_dock->setSpacing(0);
+        // Where the client control goes; until there is one, the space stays empty.
+        m_dock->addStretch(1);
+    }
+    return m_dock;
+}
+
+void Form::alignTop(QWidget* control) {
+    dockLayout()->insertWidget(m_topCount++, control);
+}
+
+void Form::alignBottom(QWidget* control) {
+    // Each new bottom panel goes right below the client area, above the earlier ones.
+    dockLayout()->insertWidget(m_topCount + 1, control);
+}
+
+void Form::alignClient(QWidget* control) {
+    QVBoxLayout* layout = dockLayout();
+    // The stretch standing in for the client, or the earlier client.
+    delete layout->takeAt(m_topCount);
+    m_client = control;
+    layout->insertWidget(m_topCount, control, 1);
 }
 
 void Form::setScreenCentre() {

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QKeyEvent;
+class QVBoxLayout;
 class QWindow;
 
 namespace ui {
@@ -36,8 +37,19 @@ public:
     void setKeyPreview(bool on) { m_keyPreview = on; }
     bool keyPreview() const { return m_keyPreview; }
 
+    // Moves the focus to the next control in tab order that takes the focus by Tab,
+    // wrapping after the last (the window system's next-dialog-control request).
+    void selectNextControl() { focusNextPrevChild(true); }
+
     // Shows the form modally and returns its modal result.
     int showModal() { return exec(); }
+
+    // Docking of the form's panels, as the screens declare it: top panels stack down from
+    // the top in the order given, bottom panels up from the bottom, and one client
+    // control fills what is left. The form's layout is made on the first call.
+    void alignTop(QWidget* control);
+    void alignBottom(QWidget* control);
+    void alignClient(QWidget* control);
 
 protected:
     // With key preview on: sees the key press first; returns true when it consumed it.
@@ -51,6 +63,11 @@ private:
     // Menus of the focused control and its parents, then the key preview.
     bool routeKeyPress(QKeyEvent* event);
 
+    QVBoxLayout* dockLayout();
+
+    QVBoxLayout* m_dock = nullptr;
+    int m_topCount = 0;
+    QWidget* m_client = nullptr;
     bool m_keyPreview = false;
     bool m_centred = false;
     bool m_positioned = false;

@@ -156,14 +156,6 @@ QString TNumEdit::formattedText() const {
     return format::formatFloat(numberPattern(m_decimals, m_showSeparator), value());
 }
 
-bool TNumEdit::event(QEvent* event) {
-    // The window's shortcuts come before the keys the edit would keep for itself (Ctrl+Z
-    // of a context menu works from the box too).
-    if (event->type() == QEvent::ShortcutOverride)
-        return QWidget::event(event);
-    return QLineEdit::event(event);
-}
-
 void TNumEdit::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     if (m_onKeyDown) {

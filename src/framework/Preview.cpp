@@ -1,25 +1,24 @@
 #include "Preview.h"
 
+#include "Bevel.h"
 #include "Exception.h"
+#include "Fonts.h"
 #include "GuardedBinding.h"
 #include "NumEdit.h"
 #include "NumberFormat.h"
+#include "Panel.h"
+#include "PopupMenu.h"
 #include "PreviewGlyphs.h"
 #include "ReportViewer.h"
+#include "SpeedButton.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QFontDatabase>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
-#include <QToolButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,77 +36,41 @@ constexpr ZoomItem PercentItems[] = {{u"10%", 10}, {u"25%", 25},   {u"50%", 50},
 
 constexpr int PageKeySteps = 10; // scroll-bar increments per Page Up / Page Down
 
-constexpr Qt::GlobalColor Navy = Qt::darkBlue; // #000080
-
-QFont boldFont(const QFont& base, int pointSize = 0) {
-    QFont font = base;
-    font.setBold(true);
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
-    return font;
-}
-
-void setTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
-// A flat button that never takes the focus, like the speed buttons of a tool bar.
-QToolButton* speedButton(QWidget* parent, const QRect& geometry, const QIcon& glyph,
-                         const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setGeometry(geometry);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(glyph);
-    button->setToolTip(hint);
+// A flat page button with its arrow glyph.
+ui::SpeedButton* pageButton(const QString& name, ui::Panel* group, int left,
+                            PreviewGlyphs::Arrow arrow, const QString& hint) {
+    auto* button = new ui::SpeedButton(name, QString(), group);
+    button->setGlyph(PreviewGlyphs::arrow(arrow));
+    button->setHint(hint);
+    button->setGeometry(left, 18, 25, 25);
     return button;
 }
 
-QLabel* groupCaption(QWidget* group, const QString& caption) {
+// The caption at the top of a group of the tool bar.
+QLabel* groupCaption(const QString& name, ui::Panel* group, const QString& caption) {
     auto* label = new QLabel(caption, group);
+    label->setObjectName(name);
     label->setGeometry(2, 3, group->width() - 4, 14);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setTextColor(label, QPalette::WindowText, Navy);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ui::navy());
+    label->setPalette(palette);
     return label;
-}
-
-QFrame* loweredGroup(QWidget* parent, const QRect& geometry) {
-    auto* group = new QFrame(parent);
-    group->setGeometry(geometry);
-    group->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return group;
-}
-
-QAction* menuItem(QWidget* window, QMenu* menu, const QString& caption,
-                  const QKeySequence& shortcut) {
-    auto* item = new QAction(caption, window);
-    item->setShortcut(shortcut);
-    // Added to the window too, so that its shortcut works from any control.
-    window->addAction(item);
-    menu->addAction(item);
-    return item;
 }
 
 } // namespace
 
 TF_Preview::TF_Preview(QWidget* AOwner)
-    : QDialog(AOwner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+    : ui::Form(AOwner) {
     setObjectName(u"F_Preview"_qs);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(u"Visualização"_qs);
-    // Where the desktop font of the original screens is missing, Arial's metrics come
-    // closest (fontconfig maps it to Liberation Sans).
-    const QString family =
-        QFontDatabase::hasFamily(u"MS Sans Serif"_qs) ? u"MS Sans Serif"_qs : u"Arial"_qs;
-    setFont(QFont(family, 8));
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
-    // Centred on the screen when restored; it opens maximised.
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(979, 692),
-                                    screen()->availableGeometry()));
+    setClientSize(979, 692);
+    setScreenCentre();
     setWindowState(Qt::WindowMaximized);
 
     auto* layout = new QVBoxLayout(this);
@@ -129,32 +92,27 @@ TF_Preview::TF_Preview(QWidget* AOwner)
 TF_Preview::~TF_Preview() = default;
 
 void TF_Preview::createToolBar() {
-    ToolBar1 = new QWidget(this);
-    ToolBar1->setObjectName(u"ToolBar1"_qs);
+    ToolBar1 = new ui::Panel(u"ToolBar1"_qs, this);
     ToolBar1->setFixedHeight(55);
     auto* edge = new QVBoxLayout(ToolBar1);
     edge->setContentsMargins(0, 0, 0, 0);
-    edge->addStretch();
-    auto* bottomLine = new QFrame(ToolBar1);
-    bottomLine->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    edge->addWidget(bottomLine);
+    edge->addWidget(new ui::Bevel(u"ToolBar1Edge"_qs, ToolBar1));
 
     constexpr int Top = 2;
-    auto toolButton = [this](int left, const QIcon& glyph, const QString& caption,
-                             const QString& hint) {
-        QToolButton* button = speedButton(ToolBar1, QRect(left, Top, 65, 50), glyph, hint);
-        button->setText(caption);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto toolButton = [this](const QString& name, int left, const QIcon& glyph,
+                             const QString& caption, const QString& hint) {
+        auto* button = new ui::SpeedButton(name, caption, ToolBar1);
+        button->setNavyBold();
+        button->setHint(hint);
+        button->setGlyph(glyph, true);
         button->setIconSize(QSize(32, 32));
-        button->setFont(boldFont(font()));
-        setTextColor(button, QPalette::ButtonText, Navy);
+        button->setGeometry(left, Top, 65, 50);
         return button;
     };
-    B_Sair = toolButton(0, PreviewGlyphs::exitDoor(), u"&Sair"_qs, u"Fechar a janela"_qs);
-    B_Sair->setObjectName(u"B_Sair"_qs);
-    B_Imprime =
-        toolButton(65, PreviewGlyphs::printer(), u"&Imprime"_qs, u"Imprimir o relatório"_qs);
-    B_Imprime->setObjectName(u"B_Imprime"_qs);
+    B_Sair =
+        toolButton(u"B_Sair"_qs, 0, PreviewGlyphs::exitDoor(), u"&Sair"_qs, u"Fechar a janela"_qs);
+    B_Imprime = toolButton(u"B_Imprime"_qs, 65, PreviewGlyphs::printer(), u"&Imprime"_qs,
+                           u"Imprimir o relatório"_qs);
     connect(B_Sair, &QToolButton::clicked, this,
             ui::guarded([this](bool) { B_SairClick(B_Sair); }));
     connect(B_Imprime, &QToolButton::clicked, this,
@@ -165,33 +123,23 @@ void TF_Preview::createToolBar() {
     ToolButton7->setFrameStyle(QFrame::VLine | QFrame::Sunken);
     ToolButton7->setGeometry(130, Top, 8, 50);
 
-    Panel4 = new QFrame(ToolBar1);
-    Panel4->setObjectName(u"Panel4"_qs);
+    Panel4 = new ui::Panel(u"Panel4"_qs, ToolBar1);
     Panel4->setGeometry(138, Top, 543, 50);
-    Panel2 = createPageGroup(Panel4);
-    Panel3 = createZoomGroup(Panel4);
+    createPageGroup();
+    createZoomGroup();
 }
 
-QFrame* TF_Preview::createPageGroup(QWidget* parent) {
-    QFrame* group = loweredGroup(parent, QRect(0, 0, 155, 49));
-    group->setObjectName(u"Panel2"_qs);
-    Label2 = groupCaption(group, u"Paginação"_qs);
-    Label2->setObjectName(u"Label2"_qs);
+void TF_Preview::createPageGroup() {
+    Panel2 = new ui::Panel(u"Panel2"_qs, Panel4);
+    Panel2->setGeometry(0, 0, 155, 49);
+    Panel2->setLoweredBevel(true);
+    Label2 = groupCaption(u"Label2"_qs, Panel2, u"Paginação"_qs);
 
-    constexpr int Top = 18;
     using PreviewGlyphs::Arrow;
-    SpeedButton3 = speedButton(group, QRect(8, Top, 25, 25), PreviewGlyphs::arrow(Arrow::First),
-                               u"Primeira página"_qs);
-    SpeedButton4 = speedButton(group, QRect(34, Top, 25, 25), PreviewGlyphs::arrow(Arrow::Prior),
-                               u"Página anterior"_qs);
-    SpeedButton5 = speedButton(group, QRect(96, Top, 25, 25), PreviewGlyphs::arrow(Arrow::Next),
-                               u"Próxima página"_qs);
-    SpeedButton6 = speedButton(group, QRect(122, Top, 25, 25), PreviewGlyphs::arrow(Arrow::Last),
-                               u"Última página"_qs);
-    SpeedButton3->setObjectName(u"SpeedButton3"_qs);
-    SpeedButton4->setObjectName(u"SpeedButton4"_qs);
-    SpeedButton5->setObjectName(u"SpeedButton5"_qs);
-    SpeedButton6->setObjectName(u"SpeedButton6"_qs);
+    SpeedButton3 = pageButton(u"SpeedButton3"_qs, Panel2, 8, Arrow::First, u"Primeira página"_qs);
+    SpeedButton4 = pageButton(u"SpeedButton4"_qs, Panel2, 34, Arrow::Prior, u"Página anterior"_qs);
+    SpeedButton5 = pageButton(u"SpeedButton5"_qs, Panel2, 96, Arrow::Next, u"Próxima página"_qs);
+    SpeedButton6 = pageButton(u"SpeedButton6"_qs, Panel2, 122, Arrow::Last, u"Última página"_qs);
     connect(SpeedButton3, &QToolButton::clicked, this,
             ui::guarded([this](bool) { SpeedButton3Click(SpeedButton3); }));
     connect(SpeedButton4, &QToolButton::clicked, this,
@@ -201,14 +149,14 @@ QFrame* TF_Preview::createPageGroup(QWidget* parent) {
     connect(SpeedButton6, &QToolButton::clicked, this,
             ui::guarded([this](bool) { SpeedButton6Click(SpeedButton6); }));
 
-    NumEdit1 = new TNumEdit(group);
+    NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(u"NumEdit1"_qs);
     NumEdit1->setGeometry(61, 19, 34, 24);
     NumEdit1->setToolTip(u"Ir para a página ..."_qs);
     NumEdit1->setAlignment(Qt::AlignHCenter);
     NumEdit1->setDecimals(0);
     NumEdit1->setShowSeparator(true);
-    NumEdit1->setFont(boldFont(font(), 10));
+    NumEdit1->setFont(ui::mappedFont(u"MS Sans Serif", 13, true));
     NumEdit1->setValue(1);
     NumEdit1->setOnEnter(ui::guarded([this](QObject* sender) { NumEdit1Enter(sender); }));
     NumEdit1->setOnExit(ui::guarded([this](QObject* sender) { NumEdit1Exit(sender); }));
@@ -216,16 +164,15 @@ QFrame* TF_Preview::createPageGroup(QWidget* parent) {
         ui::guarded([this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
             NumEdit1KeyDown(sender, key, shift);
         }));
-    return group;
 }
 
-QFrame* TF_Preview::createZoomGroup(QWidget* parent) {
-    QFrame* group = loweredGroup(parent, QRect(158, 0, 138, 49));
-    group->setObjectName(u"Panel3"_qs);
-    Label3 = groupCaption(group, u"Zoom"_qs);
-    Label3->setObjectName(u"Label3"_qs);
+void TF_Preview::createZoomGroup() {
+    Panel3 = new ui::Panel(u"Panel3"_qs, Panel4);
+    Panel3->setGeometry(158, 0, 138, 49);
+    Panel3->setLoweredBevel(true);
+    Label3 = groupCaption(u"Label3"_qs, Panel3, u"Zoom"_qs);
 
-    TarvikComboBox1 = new QComboBox(group);
+    TarvikComboBox1 = new QComboBox(Panel3);
     TarvikComboBox1->setObjectName(u"TarvikComboBox1"_qs);
     TarvikComboBox1->setToolTip(u"Zoom"_qs);
     TarvikComboBox1->addItem(PageWidthItem.toString());
@@ -237,7 +184,6 @@ QFrame* TF_Preview::createZoomGroup(QWidget* parent) {
     // Only the operator's choices change the zoom, not the window setting the item.
     connect(TarvikComboBox1, &QComboBox::activated, this,
             ui::guarded([this](int) { TarvikComboBox1Change(TarvikComboBox1); }));
-    return group;
 }
 
 void TF_Preview::createViewer() {
@@ -254,33 +200,34 @@ void TF_Preview::createViewer() {
 }
 
 void TF_Preview::createStatusBar() {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(u"Panel1"_qs);
+    Panel1 = new ui::Panel(u"Panel1"_qs, this);
     Panel1->setFixedHeight(15);
     auto* layout = new QHBoxLayout(Panel1);
     layout->setContentsMargins(11, 0, 0, 0);
     L_Status = new QLabel(u"..."_qs, Panel1);
     L_Status->setObjectName(u"L_Status"_qs);
-    L_Status->setFont(boldFont(font()));
-    setTextColor(L_Status, QPalette::WindowText, Qt::black);
+    QFont bold = L_Status->font();
+    bold.setBold(true);
+    L_Status->setFont(bold);
+    QPalette black = L_Status->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    L_Status->setPalette(black);
     layout->addWidget(L_Status);
     layout->addStretch();
 }
 
+// The window's context menu; its short-cuts work from every control of the window.
 void TF_Preview::createPopupMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(u"PopupMenu1"_qs);
-    Imprime1 = menuItem(this, PopupMenu1, u"Imprime"_qs, QKeySequence(Qt::CTRL | Qt::Key_P));
+    PopupMenu1 = new ui::PopupMenu(u"PopupMenu1"_qs, this);
+    Imprime1 =
+        PopupMenu1->addItem(u"Imprime1"_qs, u"Imprime"_qs, QKeySequence(Qt::CTRL | Qt::Key_P));
     PopupMenu1->addSeparator();
-    Irparapgina1 =
-        menuItem(this, PopupMenu1, u"Ir para página ..."_qs, QKeySequence(Qt::CTRL | Qt::Key_G));
-    Zoom1 = menuItem(this, PopupMenu1, u"Zoom"_qs, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Irparapgina1 = PopupMenu1->addItem(u"Irparapgina1"_qs, u"Ir para página ..."_qs,
+                                       QKeySequence(Qt::CTRL | Qt::Key_G));
+    Zoom1 = PopupMenu1->addItem(u"Zoom1"_qs, u"Zoom"_qs, QKeySequence(Qt::CTRL | Qt::Key_Z));
     PopupMenu1->addSeparator();
-    Sair1 = menuItem(this, PopupMenu1, u"Sair"_qs, QKeySequence(Qt::Key_Escape));
-    Imprime1->setObjectName(u"Imprime1"_qs);
-    Irparapgina1->setObjectName(u"Irparapgina1"_qs);
-    Zoom1->setObjectName(u"Zoom1"_qs);
-    Sair1->setObjectName(u"Sair1"_qs);
+    Sair1 = PopupMenu1->addItem(u"Sair1"_qs, u"Sair"_qs, QKeySequence(Qt::Key_Escape));
+    PopupMenu1->attachTo(this);
     connect(Imprime1, &QAction::triggered, this,
             ui::guarded([this](bool) { Imprime1Click(Imprime1); }));
     connect(Irparapgina1, &QAction::triggered, this,
@@ -293,17 +240,13 @@ void TF_Preview::Execute(report::Report& Report) {
     ppViewer1->setReport(&Report);
     // The caller may free the report as soon as Execute is over, whichever way it ends.
     const auto release = qScopeGuard([this] { ppViewer1->setReport(nullptr); });
-    exec();
+    showModal();
 }
 
 void TF_Preview::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    ui::Form::showEvent(event);
     if (!event->spontaneous())
         ui::runGuarded([this] { FormShow(this); });
-}
-
-void TF_Preview::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu1->popup(event->globalPos());
 }
 
 void TF_Preview::FormShow(QObject* /*Sender*/) {

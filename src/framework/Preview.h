@@ -1,19 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "Form.h"
 
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QMenu;
-class QToolButton;
 class TNumEdit;
 
 namespace report {
 class Report;
 class ReportViewer;
 } // namespace report
+
+namespace ui {
+class Panel;
+class PopupMenu;
+class SpeedButton;
+} // namespace ui
 
 // The library's one window for showing a report on screen before printing: the report
 // engine's page viewer under a tool bar (exit, print, page navigation with a page-number
@@ -28,7 +32,7 @@ class ReportViewer;
 //     preview.Execute(ppReport1);
 //
 // The controls carry the system's names; the handlers are bound through ui::guarded.
-class TF_Preview : public QDialog {
+class TF_Preview : public ui::Form {
     Q_OBJECT
 
 public:
@@ -40,25 +44,25 @@ public:
     // closed here, and the viewer lets go of them before Execute returns.
     void Execute(report::Report& Report);
 
-    QWidget* ToolBar1;
-    QToolButton* B_Sair;
-    QToolButton* B_Imprime;
+    ui::Panel* ToolBar1;
+    ui::SpeedButton* B_Sair;
+    ui::SpeedButton* B_Imprime;
     QFrame* ToolButton7;
-    QFrame* Panel4;
-    QFrame* Panel2;
+    ui::Panel* Panel4;
+    ui::Panel* Panel2;
     QLabel* Label2;
-    QToolButton* SpeedButton3;
-    QToolButton* SpeedButton4;
+    ui::SpeedButton* SpeedButton3;
+    ui::SpeedButton* SpeedButton4;
     TNumEdit* NumEdit1;
-    QToolButton* SpeedButton5;
-    QToolButton* SpeedButton6;
-    QFrame* Panel3;
+    ui::SpeedButton* SpeedButton5;
+    ui::SpeedButton* SpeedButton6;
+    ui::Panel* Panel3;
     QLabel* Label3;
     QComboBox* TarvikComboBox1;
     report::ReportViewer* ppViewer1;
-    QFrame* Panel1;
+    ui::Panel* Panel1;
     QLabel* L_Status;
-    QMenu* PopupMenu1;
+    ui::PopupMenu* PopupMenu1;
     QAction* Imprime1;
     QAction* Irparapgina1;
     QAction* Zoom1;
@@ -88,12 +92,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void createToolBar();
-    QFrame* createPageGroup(QWidget* parent);
-    QFrame* createZoomGroup(QWidget* parent);
+    void createPageGroup();
+    void createZoomGroup();
     void createViewer();
     void createStatusBar();
     void createPopupMenu();

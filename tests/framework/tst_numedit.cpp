@@ -4,7 +4,6 @@
 
 #include "NumEdit.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QPainter>
@@ -280,20 +279,6 @@ private slots:
         QCOMPARE(seen.at(2).first, int(Qt::Key_5));
         QCOMPARE(form.box->text(), u"126"_qs);
         QCOMPARE(form.box->beeps, 0);
-    }
-
-    void windowShortcutsComeBeforeTheEditsKeys() {
-        Form form;
-        QAction undo(&form.window);
-        undo.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-        form.window.addAction(&undo);
-        int triggered = 0;
-        connect(&undo, &QAction::triggered, this, [&] { ++triggered; });
-        QVERIFY(form.ready());
-        form.focusBox(u"12"_qs, 2);
-        typeKeys(form.box, u"3^Z"_qs);
-        QCOMPARE(triggered, 1);
-        QCOMPARE(form.box->text(), u"123"_qs);
     }
 
     void enteringRewritesTheTextAndSelectsIt() {

@@ -11,17 +11,19 @@
 #include "GuardedBinding.h"
 #include "Label.h"
 #include "MemoryPipeline.h"
+#include "ModalDriver.h"
 #include "NumEdit.h"
+#include "Panel.h"
+#include "PopupMenu.h"
 #include "Report.h"
 #include "ReportViewer.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -143,6 +145,17 @@ bool showPage(TF_Preview& preview, int page, int scroll) {
     return viewer->currentPage() == page;
 }
 
+// Keys as the keyboard sends them: through the window, which offers them to the short-cuts
+// of its context menu before the focused control sees them.
+void press(TF_Preview& preview, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(preview.windowHandle(), key, modifiers);
+}
+
+void type(TF_Preview& preview, const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClick(preview.windowHandle(), char(c.unicode()));
+}
+
 QString savedPicture(QWidget* window, const QString& name) {
     const QString dir = qEnvironmentVariable("KORVA_PNG_DIR");
     if (dir.isEmpty())
@@ -181,12 +194,18 @@ private slots:
         QCOMPARE(items,
                  (QStringList{u"Largura da Página"_qs, u"Página Inteira"_qs, u"Tamanho Normal"_qs,
                               u"10%"_qs, u"25%"_qs, u"50%"_qs, u"75%"_qs, u"100%"_qs, u"150%"_qs}));
+        // Items: name, caption with the short-cut beside it, and the short-cut.
         QStringList menu;
-        for (QAction* item : preview.PopupMenu1->actions())
+        for (QAction* item : preview.PopupMenu1->actions()) {
             menu << (item->isSeparator() ? u"-"_qs
-                                         : item->text() + u' ' + item->shortcut().toString());
-        QCOMPARE(menu, (QStringList{u"Imprime Ctrl+P"_qs, u"-"_qs, u"Ir para página ... Ctrl+G"_qs,
-                                    u"Zoom Ctrl+Z"_qs, u"-"_qs, u"Sair Esc"_qs}));
+                                         : item->objectName() + u'|' + item->text() + u'|' +
+                                               ui::PopupMenu::shortCutOf(item).toString());
+        }
+        QCOMPARE(menu, (QStringList{u"Imprime1|Imprime\tCtrl+P|Ctrl+P"_qs, u"-"_qs,
+                                    u"Irparapgina1|Ir para página ...\tCtrl+G|Ctrl+G"_qs,
+                                    u"Zoom1|Zoom\tCtrl+Z|Ctrl+Z"_qs, u"-"_qs,
+                                    u"Sair1|Sair\tEsc|Esc"_qs}));
+        QCOMPARE(ui::PopupMenu::attachedTo(&preview), preview.PopupMenu1);
         // Only the page box and the zoom list take the focus, the page box first.
         QWidget* next = preview.NumEdit1->nextInFocusChain();
         while (!(next->focusPolicy() & Qt::TabFocus))
@@ -233,13 +252,13 @@ private slots:
         executeWith(preview, listing.report, [&] {
             QVERIFY(showPage(preview, 1, 0));
             QVERIFY(preview.NumEdit1->hasFocus());
-            QTest::keyClicks(preview.NumEdit1, u"3"_qs);
+            type(preview, u"3"_qs);
             QCOMPARE(preview.NumEdit1->text(), u"3"_qs);
             if (how == u"enter") {
-                QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+                press(preview, Qt::Key_Return);
                 QVERIFY(preview.NumEdit1->hasFocus());
             } else if (how == u"tab") {
-                QTest::keyClick(preview.NumEdit1, Qt::Key_Tab);
+                press(preview, Qt::Key_Tab);
                 QVERIFY(preview.TarvikComboBox1->hasFocus());
             } else {
                 QTest::mouseClick(preview.TarvikComboBox1, Qt::LeftButton);
@@ -256,9 +275,8 @@ private slots:
         TF_Preview preview;
         executeWith(preview, listing.report, [&] {
             QVERIFY(showPage(preview, 2, 0));
-            preview.NumEdit1->setFocus();
-            QTest::keyClicks(preview.NumEdit1, u"99"_qs);
-            QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+            type(preview, u"99"_qs);
+            press(preview, Qt::Key_Return);
             QCOMPARE(preview.ppViewer1->currentPage(), 6);
             QCOMPARE(preview.NumEdit1->text(), u"6"_qs);
         });
@@ -272,7 +290,7 @@ private slots:
             QVERIFY(showPage(preview, 2, 0));
             // Pasted: typing could not put a separator into the box.
             preview.NumEdit1->setText(u"2,5"_qs);
-            QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+            press(preview, Qt::Key_Return);
             QCOMPARE(errors.messages, QStringList{u"'2,5' is not a valid integer value"_qs});
             QCOMPARE(preview.ppViewer1->currentPage(), 2);
             QVERIFY(preview.isVisible());
@@ -326,7 +344,7 @@ private slots:
             QVERIFY(showPage(preview, page, scroll));
             QScrollBar* vertical = preview.ppViewer1->verticalScrollBar();
             QVERIFY2(vertical->maximum() > 300, qPrintable(QString::number(vertical->maximum())));
-            QTest::keyClick(preview.NumEdit1, Qt::Key(key), modifiers);
+            press(preview, Qt::Key(key), modifiers);
             QCOMPARE(preview.ppViewer1->currentPage(), expectedPage);
             QCOMPARE(vertical->value(), expectedScroll < 0 ? vertical->maximum() : expectedScroll);
             QCOMPARE(preview.NumEdit1->value(), double(expectedPage));
@@ -341,10 +359,10 @@ private slots:
             preview.ppViewer1->setZoomPercentage(150);
             QScrollBar* horizontal = preview.ppViewer1->horizontalScrollBar();
             QVERIFY(horizontal->maximum() > 40);
-            QTest::keyClick(preview.NumEdit1, Qt::Key_Right);
-            QTest::keyClick(preview.NumEdit1, Qt::Key_Right);
+            press(preview, Qt::Key_Right);
+            press(preview, Qt::Key_Right);
             QCOMPARE(horizontal->value(), 2 * horizontal->singleStep());
-            QTest::keyClick(preview.NumEdit1, Qt::Key_Left);
+            press(preview, Qt::Key_Left);
             QCOMPARE(horizontal->value(), horizontal->singleStep());
         });
     }
@@ -375,9 +393,9 @@ private slots:
             preview.ppViewer1->setZoomPercentage(33);
             const bool fromBelow = item == 0;
             preview.TarvikComboBox1->setCurrentIndex(fromBelow ? 1 : item - 1);
-            QTest::keyClick(preview.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+            press(preview, Qt::Key_Z, Qt::ControlModifier);
             QVERIFY(preview.TarvikComboBox1->hasFocus());
-            QTest::keyClick(preview.TarvikComboBox1, fromBelow ? Qt::Key_Up : Qt::Key_Down);
+            press(preview, fromBelow ? Qt::Key_Up : Qt::Key_Down);
             QCOMPARE(preview.TarvikComboBox1->currentIndex(), item);
             QCOMPARE(preview.ppViewer1->zoomSetting(), setting);
             if (percent > 0)
@@ -412,11 +430,13 @@ private slots:
         executeWith(preview, listing.report, [&] {
             QVERIFY(showPage(preview, 2, 0));
             const report::Document* produced = preview.ppViewer1->document();
-            QTest::keyClick(preview.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+            press(preview, Qt::Key_Z, Qt::ControlModifier);
             QVERIFY(preview.TarvikComboBox1->hasFocus());
-            QTest::keyClick(preview.TarvikComboBox1, Qt::Key_G, Qt::ControlModifier);
+            press(preview, Qt::Key_Down);
             QVERIFY(preview.NumEdit1->hasFocus());
-            QTest::keyClick(preview.TarvikComboBox1, Qt::Key_Down);
+            press(preview, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(preview.TarvikComboBox1->hasFocus());
+            press(preview, Qt::Key_G, Qt::ControlModifier);
             QVERIFY(preview.NumEdit1->hasFocus());
             QCOMPARE(preview.ppViewer1->document(), produced);
             QCOMPARE(preview.ppViewer1->currentPage(), 2);
@@ -429,7 +449,9 @@ private slots:
         bool stillOpen = true;
         executeWith(preview, listing.report, [&] {
             QTRY_COMPARE(preview.ppViewer1->currentPage(), 1);
-            QTest::keyClick(preview.TarvikComboBox1, Qt::Key_Escape);
+            press(preview, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(preview.TarvikComboBox1->hasFocus());
+            press(preview, Qt::Key_Escape);
             stillOpen = preview.isVisible();
         });
         QVERIFY(!stillOpen);
@@ -445,21 +467,21 @@ private slots:
         QFETCH(bool, shortcut);
         Listing listing;
         TF_Preview preview;
-        bool dialogShown = false;
+        QString shown;
         executeWith(preview, listing.report, [&] {
             QVERIFY(showPage(preview, 1, 0));
-            QTimer::singleShot(0, &preview, [&] {
-                QTRY_VERIFY(qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()));
-                dialogShown = true;
-                QApplication::activeModalWidget()->close();
+            modal::whenShown([&](QWidget* window) {
+                shown = QString::fromLatin1(window->metaObject()->className());
+                window->close();
             });
             if (shortcut)
-                QTest::keyClick(preview.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+                press(preview, Qt::Key_P, Qt::ControlModifier);
             else
                 QTest::mouseClick(preview.B_Imprime, Qt::LeftButton);
-            QVERIFY(dialogShown);
+            QCOMPARE(shown, u"QPrintDialog"_qs);
             QVERIFY(preview.isVisible());
         });
+        QCOMPARE(modal::takeFailures(), QStringList());
     }
 
     void pageButtons() {
@@ -468,7 +490,7 @@ private slots:
         executeWith(preview, listing.report, [&] {
             QVERIFY(showPage(preview, 3, 0));
             const struct {
-                QToolButton* button;
+                ui::SpeedButton* button;
                 int page;
             } steps[] = {{preview.SpeedButton4, 2},
                          {preview.SpeedButton5, 3},

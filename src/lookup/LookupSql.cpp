@@ -1,0 +1,107 @@
+#include "LookupSql.h"
+
+namespace lookup {
+
+namespace {
+
+constexpr QStringView parameter = u":ValorPesquisa";
+
+bool isBlankOrControl(QChar c) {
+    return c.unicode() <= u' ';
+}
+
+} // namespace
+
+QString trimmed(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlankOrControl(text.at(first)))
+        ++first;
+    while (last > first && isBlankOrControl(text.at(last - 1)))
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString quotedName(const QString& name) {
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+int lastLineContaining(const QStringList& lines, QStringView marker) {
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines.at(i).contains(marker))
+            return int(i);
+    return 0;
+}
+
+QStringList operatorsStartingWithContains() {
+    return {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+            QStringLiteral("="),        QStringLiteral("<"),        QStringLiteral("<="),
+            QStringLiteral(">"),        QStringLiteral(">="),       QStringLiteral("<>")};
+}
+
+QStringList operatorsStartingWithStarts() {
+    return {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+}
+
+QString predicate(const QString& operador) {
+    if (operador == u"Contendo" || operador == u"Iniciado" || operador == u"Finalizado")
+        return QStringLiteral("LIKE ") + parameter;
+    return operador + u' ' + parameter;
+}
+
+QString predicateValue(const QString& operador, const QString& valor) {
+    const QString v = trimmed(valor);
+    if (operador == u"Contendo")
+        return u'%' + v + u'%';
+    if (operador == u"Iniciado")
+        return v + u'%';
+    if (operador == u"Finalizado")
+        return u'%' + v;
+    return v;
+}
+
+QString caseExpression(LetterCase letterCase, const QString& quotedColumn) {
+    switch (letterCase) {
+    case LetterCase::Upper:
+        return QStringLiteral("Upper(") + quotedColumn + u')';
+    case LetterCase::Lower:
+        return QStringLiteral("Lower(") + quotedColumn + u')';
+    case LetterCase::AsTyped:
+        break;
+    }
+    return quotedColumn;
+}
+
+QString caseValue(LetterCase letterCase, const QString& typed) {
+    switch (letterCase) {
+    case LetterCase::Upper:
+        return typed.toUpper();
+    case LetterCase::Lower:
+        return typed.toLower();
+    case LetterCase::AsTyped:
+        break;
+    }
+    return typed;
+}
+
+void replaceWhereClause(QStringList& lines, const QString& condition) {
+    const int w = lastLineContaining(lines, whereMarker);
+    const int o = lastLineContaining(lines, orderByMarker);
+    for (int i = w; i < o; ++i)
+        lines.removeAt(w);
+    lines.insert(w, whereMarker.toString());
+    lines.insert(w + 1, condition);
+}
+
+void replaceOrderByClause(QStringList& lines, const QString& quotedColumn) {
+    const int o = lastLineContaining(lines, orderByMarker);
+    while (lines.size() > o)
+        lines.removeLast();
+    lines << orderByMarker.toString() << QStringLiteral("ORDER BY ") + quotedColumn;
+}
+
+} // namespace lookup

@@ -1,9 +1,11 @@
 #include "ErrorDialog.h"
 
+#include "Application.h"
 #include "ErrorPictures.h"
 #include "Exception.h"
 #include "Fonts.h"
 #include "GuardedBinding.h"
+#include "InconsistencyListing.h"
 #include "PopupMenu.h"
 #include "Query.h"
 #include "SpeedButton.h"
@@ -13,11 +15,19 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 
 TF_Erro* F_Erro = nullptr;
 
 namespace {
+
+// Runs an anonymous block on Data_Base in a statement of its own.
+void runBlock(const QString& text) {
+    db::Query block(u"Data_Base"_qs);
+    block.setSql({text});
+    block.execSql();
+}
 
 // Lines as a text list takes them: CR LF, LF and CR each end a line, and a break at the end
 // opens no further line.
@@ -94,6 +104,10 @@ TF_Erro::TF_Erro(QWidget* parent)
 TF_Erro::~TF_Erro() = default;
 
 void TF_Erro::Translate(QObject* /*Sender*/, const Exception& E) {
+    if (E.message().contains(u"CTB_ONLINE"_qs, Qt::CaseSensitive)) {
+        recordAndListInconsistencies();
+        return;
+    }
     sMensagemTecnica = E.message();
     showServerWording(E.message());
     exec();
@@ -105,6 +119,32 @@ void TF_Erro::showServerWording(const QString& message) {
     query.paramByName(u"1"_qs).setAsString(message);
     query.open();
     Memo1->setPlainText(asMemoLines(query.fieldByName(u"mensagem"_qs).asString()));
+}
+
+void TF_Erro::recordAndListInconsistencies() {
+    runBlock(u"BEGIN"_qs + u"  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"_qs +
+             u"END;"_qs);
+    QPointer<TF_ProcessarContabilizacaoInconsistencia> listing;
+    std::exception_ptr failure;
+    try {
+        listing = TF_Global_Form5::create<TF_ProcessarContabilizacaoInconsistencia>();
+        if (ui::Application* application = ui::Application::instance())
+            application->adopt(listing.data());
+        listing->Q_Inconsistencia.close();
+        listing->Q_Inconsistencia.open();
+        if (!listing->Q_Inconsistencia.isEmpty())
+            listing->showModal();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (listing)
+        listing->deleteLater();
+    // The server's record is cleared whatever happened to the listing; a failure here is
+    // the one that leaves, as from a finally block.
+    runBlock(u"BEGIN"_qs + u"  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"_qs +
+             u"  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;"_qs + u"END;"_qs);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TF_Erro::SpeedButton1Click(QObject* /*Sender*/) {

@@ -23,7 +23,18 @@ private slots:
 
     void loadCreatesTheDataModuleAndTheDateFormat() {
         QVERIFY(DataModule_Library);
-        QCOMPARE(library->application().ownedObjects(), std::vector<QObject*>{DataModule_Library});
+        // The shared objects in the load order, the data module last.
+        const QStringList loadOrder{u"F_PesquisaGlobal"_qs,
+                                    u"F_PesquisaGlobal2"_qs,
+                                    u"F_PesquisaGlobal5"_qs,
+                                    u"F_PesquisaGlobal5Report"_qs,
+                                    u"F_Erro"_qs,
+                                    u"DataModule_Library"_qs};
+        QStringList created;
+        for (const QObject* object : library->application().ownedObjects())
+            created << object->objectName();
+        QCOMPARE(created, loadOrder.mid(loadOrder.size() - created.size()));
+        QCOMPARE(library->application().ownedObjects().back(), DataModule_Library);
         QCOMPARE(format::RegionalSettings::global().shortDateFormat, u"dd/mm/yyyy"_qs);
         QVERIFY(!DataModule_Library->Database1.hasHandle());
         QCOMPARE(DataModule_Library->Database1.paramValue(u"NET PROTOCOL"_qs), u"TNS"_qs);

@@ -1,11 +1,13 @@
 #include "Application.h"
 #include "DataModuleLibrary.h"
+#include "Document.h"
 #include "ErpTestDatabase.h"
 #include "ErrorDialog.h"
 #include "GuardedBinding.h"
 #include "InconsistencyListing.h"
 #include "Label.h"
 #include "ModalDriver.h"
+#include "Page.h"
 #include "SpeedButton.h"
 #include "TableView.h"
 
@@ -187,6 +189,76 @@ private slots:
             });
             QVERIFY2(found >= 1, qPrintable(start + u"\nnot in:\n"_qs + text));
         }
+    }
+
+    // Where the listing's elements land on its first page, in mm from the paper's corner:
+    // the layout's positions plus the margins (left 6.35, top 6.35, bottom 19.05).
+    void layoutOnThePage_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRectF>("expected"); // a width or height of 0 is not compared
+        QTest::newRow("title, right-aligned in its box")
+            << u"Relação Inconsistências Contabilização"_qs << QRectF(106.098, 17.727, 97.102, 0);
+        QTest::newRow("company caption") << u"Empresa:"_qs << QRectF(7.144, 26.988, 0, 0);
+        QTest::newRow("company line")
+            << u"KORVA INDúSTRIA METALúRGICA LTDA"_qs << QRectF(21.96, 26.988, 113.242, 0);
+        QTest::newRow("period caption") << u"Período:"_qs << QRectF(8.467, 31.75, 0, 0);
+        QTest::newRow("description caption") << u"Descrição"_qs << QRectF(114.3, 39.688, 0, 0);
+        QTest::newRow("first row's document, under the header")
+            << u"61200/1"_qs << QRectF(92.869, 44.45, 20.638, 0);
+        QTest::newRow("footer text, above the bottom margin")
+            << u"Korva - Sistemas Corporativos - RB"_qs << QRectF(6.35, 273.315, 0, 0);
+        QTest::newRow("page number, right-aligned at the rules' end")
+            << u"1"_qs << QRectF(201.348, 273.315, 7.144, 0);
+    }
+    void layoutOnThePage() {
+        QFETCH(QString, text);
+        QFETCH(QRectF, expected);
+        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> screen(create());
+        report::Document document(screen->Relatorio);
+        const report::Page* page = document.page(1);
+        QVERIFY(page);
+        QCOMPARE(document.pageSize(), QSizeF(210.079, 296.863));
+        // Of the items with that text (a company code also reads "1"), the one nearest.
+        QRectF found;
+        for (int i = 0; i < page->count(); ++i) {
+            if (page->kind(i) != report::ItemKind::Text || page->text(i) != text)
+                continue;
+            const QRectF rect = page->rect(i);
+            if (found.isNull() ||
+                qAbs(rect.top() - expected.top()) < qAbs(found.top() - expected.top()))
+                found = rect;
+        }
+        QVERIFY2(!found.isNull(), qPrintable(page->texts().join(u" | "_qs)));
+        const auto near = [](double a, double b) {
+            return qAbs(a - b) < 0.02;
+        };
+        const QString where = u"%1 %2 %3 %4"_qs.arg(found.left())
+                                  .arg(found.top())
+                                  .arg(found.width())
+                                  .arg(found.height());
+        QVERIFY2(near(found.left(), expected.left()), qPrintable(where));
+        QVERIFY2(near(found.top(), expected.top()), qPrintable(where));
+        if (expected.width() > 0)
+            QVERIFY2(near(found.width(), expected.width()), qPrintable(where));
+    }
+
+    void rulesOnThePage() {
+        const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> screen(create());
+        report::Document document(screen->Relatorio);
+        const report::Page* page = document.page(1);
+        QVERIFY(page);
+        QList<double> tops; // in mm
+        for (int i = 0; i < page->count(); ++i) {
+            if (page->kind(i) != report::ItemKind::Bar)
+                continue;
+            QVERIFY2(
+                qAbs(page->rect(i).left() - 6.35) < 0.02 &&
+                    qAbs(page->rect(i).width() - 202.142) < 0.02,
+                qPrintable(
+                    u"rule %1 wide at %2"_qs.arg(page->rect(i).width()).arg(page->rect(i).left())));
+            tops << std::round(page->rect(i).top() * 100) / 100;
+        }
+        QCOMPARE(tops, (QList<double>{24.61, 39.16, 43.66, 272.79}));
     }
 
 private:

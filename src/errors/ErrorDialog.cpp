@@ -110,7 +110,7 @@ void TF_Erro::Translate(QObject* /*Sender*/, const Exception& E) {
     }
     sMensagemTecnica = E.message();
     showServerWording(E.message());
-    exec();
+    showModal();
 }
 
 void TF_Erro::showServerWording(const QString& message) {

@@ -5,4 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh dev
+# The screens follow the machine's regional settings; a machine without any gets the
+# Brazilian ones the operators use.
+case "${LC_ALL:-${LANG:-C}}" in C | C.* | POSIX) export LC_ALL=pt_BR.UTF-8 ;; esac
 exec build/dev/host/korva-host --db "sqlite:$PWD/demo-data" "$@"

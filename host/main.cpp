@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "HandOff.h"
 #include "PluginLibrary.h"
+#include "ScreenCapture.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -22,6 +24,7 @@ struct HostOptions {
     QString databaseDir;
     QString userName;
     QString pluginPath;
+    QString screenshotPath;
     int language = 1;
     bool modal = true;
 };
@@ -45,7 +48,10 @@ HostOptions parseOptions(const QApplication& app) {
                                   u"COMPRADOR"_qs);
     const QCommandLineOption plugin(u"plugin"_qs, u"The plug-in library to load."_qs, u"FILE"_qs,
                                     QStringLiteral(KORVA_PLUGIN_BUILD_PATH));
-    parser.addOptions({db, language, modeless, user, plugin});
+    const QCommandLineOption screenshot(
+        u"screenshot"_qs, u"Save the screen as PNG once it shows its first rows, then close it."_qs,
+        u"FILE"_qs);
+    parser.addOptions({db, language, modeless, user, plugin, screenshot});
     parser.process(app);
 
     HostOptions options;
@@ -60,6 +66,9 @@ HostOptions parseOptions(const QApplication& app) {
     options.modal = !parser.isSet(modeless);
     options.userName = parser.value(user);
     options.pluginPath = parser.value(plugin);
+    options.screenshotPath = parser.value(screenshot);
+    if (!options.screenshotPath.isEmpty())
+        options.modal = true;
     return options;
 }
 
@@ -96,9 +105,21 @@ int run(QApplication& app) {
             "screen to open"_qs);
         exitCode = 2;
     } else {
+        std::unique_ptr<ScreenCapture> capture;
+        if (!options.screenshotPath.isEmpty())
+            capture = std::make_unique<ScreenCapture>(u"F_Consulta_Materiais_Nota_Entrada"_qs,
+                                                      options.screenshotPath);
         plugin.consultation()(nullptr, options.modal ? 1 : 0);
         if (!options.modal)
             exitCode = app.exec();
+        if (capture) {
+            if (capture->saved())
+                say(u"saved the screen to %1"_qs.arg(options.screenshotPath));
+            else
+                say(capture->failure().isEmpty() ? u"the screen closed before it was saved"_qs
+                                                 : capture->failure());
+            exitCode = capture->saved() ? 0 : 1;
+        }
     }
     plugin.LibExit()();
     return exitCode;

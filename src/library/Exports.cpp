@@ -2,6 +2,8 @@
 // library, calls DBSync with a pointer to its open QSqlDatabase, opens screens, and calls
 // LibExit before unloading it.
 
+#include "ConsultationEntry.h"
+#include "ConsultationEntry.h"
 #include "Library.h"
 
 #include <QCoreApplication>
@@ -39,6 +41,11 @@ __attribute__((destructor)) void unload() {
 // Argument 1 is not read; argument 2 is the host's open connection.
 KORVA_EXPORT void DBSync(void* /*unused*/, void* hostDatabase) {
     library()->DBSync(static_cast<const QSqlDatabase*>(hostDatabase));
+}
+
+// Argument 1 is not read; of the modal flag only the lowest byte counts.
+KORVA_EXPORT void ex_consulta_materiais_nota_entrada(void* /*unused*/, std::uintptr_t modal) {
+    openConsultation(library()->application(), (modal & 0xFF) != 0);
 }
 
 KORVA_EXPORT void LibExit() {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// Waits for a top-level window of the given object name to show, saves a picture of it as
+// PNG once it has painted, and closes it: lets the screen be looked at on a machine
+// without a display. Gives up after `timeoutMs`.
+class ScreenCapture : public QObject {
+    Q_OBJECT
+
+public:
+    ScreenCapture(QString windowName, QString pngPath, int timeoutMs = 30000);
+
+    bool saved() const { return m_saved; }
+    const QString& failure() const { return m_failure; }
+
+private:
+    void poll();
+
+    QString m_windowName;
+    QString m_pngPath;
+    QTimer m_timer;
+    int m_remainingPolls;
+    bool m_saved = false;
+    QString m_failure;
+};

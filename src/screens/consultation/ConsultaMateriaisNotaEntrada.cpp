@@ -1,0 +1,389 @@
+#include "ConsultaMateriaisNotaEntrada.h"
+
+#include "CurrencyEdit.h"
+#include "DBText.h"
+#include "DatabaseRoutines.h"
+#include "DateEdit.h"
+#include "Exception.h"
+#include "Fonts.h"
+#include "GridColumn.h"
+#include "GuardedBinding.h"
+#include "LookupGlyphs.h"
+#include "MessageBox.h"
+#include "NumberFormat.h"
+#include "Panel.h"
+#include "PesquisaGlobal.h"
+#include "PesquisaGlobal5Report.h"
+#include "RecordGrid.h"
+#include "SortGridByColumn.h"
+#include "SpeedButton.h"
+
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+const QColor navy(0, 0, 128);
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->adjustSize();
+    l->move(left, top);
+    return l;
+}
+
+// The filter captions end where the code and date edits begin, whatever the font's width.
+QLabel* captionBeforeEdits(QWidget* parent, const QString& name, const QString& caption, int top) {
+    constexpr int rightEdge = 88;
+    QLabel* l = label(parent, name, caption, 0, top);
+    l->move(rightEdge - l->width(), top);
+    return l;
+}
+
+QLabel* nameLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setGeometry(left, top, 559, 16);
+    QFont font = l->font();
+    font.setBold(true);
+    l->setFont(font);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, navy);
+    l->setPalette(palette);
+    return l;
+}
+
+ui::CurrencyEdit* codeEdit(QWidget* parent, const QString& name, int left, int top) {
+    auto* edit = new ui::CurrencyEdit(name, parent);
+    edit->setGeometry(left, top, 58, 21);
+    edit->setDisplayFormat(u"0"_qs);
+    edit->setValue(0);
+    return edit;
+}
+
+// The run button's glyph: a green triangle pointing right.
+QIcon runGlyph() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0, 100, 0));
+    painter.setBrush(QColor(40, 170, 60));
+    const QPointF triangle[] = {{4, 2}, {13, 8}, {4, 14}};
+    painter.drawPolygon(triangle, 3);
+    return QIcon(pixmap);
+}
+
+// A code typed in an edit counts when positive; anything else means "all".
+double filterCode(const ui::CurrencyEdit* edit) {
+    return edit->value() > 0 ? edit->value() : 0;
+}
+
+// The lookup's name for a code, as text; nothing for a code that does not exist.
+QString nameOf(const QString& table, const QString& keyColumn, double code) {
+    const QVariant name = GetValorCampo(table, u"Nome"_qs, keyColumn, QString(), code);
+    return name.isNull() ? QString() : name.toString();
+}
+
+} // namespace
+
+TF_Consulta_Materiais_Nota_Entrada::TF_Consulta_Materiais_Nota_Entrada(QWidget* AOwner)
+    : TF_Consult_Form(AOwner) {
+    setObjectName(u"F_Consulta_Materiais_Nota_Entrada"_qs);
+    setWindowTitle(u"Consulta Materiais Nota Entrada"_qs);
+    setClientSize(1005, 498);
+    buildToolBar();
+    buildFilterPanel();
+    buildGrid();
+    buildTotalsPanel();
+    Q_Consulta_Material.setSql(consultationStatement());
+    bindHandlers();
+    setTabOrder(Edit2, Edit1);
+    setTabOrder(Edit1, TarvikDateTimeEdit1->editor());
+    setTabOrder(TarvikDateTimeEdit1->editor(), TarvikDateTimeEdit2->editor());
+}
+
+TF_Consulta_Materiais_Nota_Entrada::~TF_Consulta_Materiais_Nota_Entrada() = default;
+
+QStringList TF_Consulta_Materiais_Nota_Entrada::consultationStatement() {
+    return {
+        u"SELECT COUNT(1) OVER() QUANTIDADE_NOTAS,"_qs,
+        u"       SUM(NE.VALOR_TOTAL) OVER() VALOR_TOTAL_NOTAS,"_qs,
+        u"       SUM(IE.VALOR_TOTAL) OVER() VALOR_TOTAL_ITENS,"_qs,
+        u"       NE.DATA_ENTRADA,"_qs,
+        u"       NE.DATA_EMISSAO,"_qs,
+        u"       NE.CODIGO_EMPRESA,"_qs,
+        u"       IE.CODIGO_MATERIAL,"_qs,
+        u"       MAT.NOME NOME_MATERIAL,"_qs,
+        u"       NE.NOTA_ENTRADA,"_qs,
+        u"       TO_CHAR(CAT.SEQUENCIAL_CATEGORIA_ENTRADA)|| ' - ' || CAT.DESCRICAO CATEGORIA,"_qs,
+        u"       TO_CHAR(FORNE.CODIGO_FORNECEDOR , '00000000')|| ' - ' || FORNE.RAZAO_SOCIAL FORNECEDOR,"_qs,
+        u"       CAT.SEQUENCIAL_CATEGORIA_ENTRADA,"_qs,
+        u"       FORNE.CODIGO_FORNECEDOR,"_qs,
+        u"       IE.CODIGO_ALMOXARIFADO,"_qs,
+        u"       IE.QUANTIDADE,"_qs,
+        u"       IE.CODIGO_UNIDADE_MEDIDA,"_qs,
+        u"       IE.VALOR_UNITARIO,"_qs,
+        u"       IE.VALOR_UNITARIO_ITEM,"_qs,
+        u"       IE.VALOR_DESCONTO,"_qs,
+        u"       IE.VALOR_TOTAL TOTAL_ITEM,"_qs,
+        u"       SUM(NE.VALOR_TOTAL) OVER(PARTITION BY NE.SEQUENCIAL_NOTA_ENTRADA) VALOR_TOTAL,"_qs,
+        u"       ALMO.NOME ALMOXARIFADO_NOME"_qs,
+        u"  FROM KORVA_MAT.NOTA_ENTRADA NE,"_qs,
+        u"       KORVA_MAT.ITEM_ENTRADA IE,"_qs,
+        u"       KORVA_MAT.FORNECEDOR FORNE,"_qs,
+        u"       KORVA_MAT.ALMOXARIFADO ALMO,"_qs,
+        u"       KORVA_MAT.MATERIAL MAT,"_qs,
+        u"       KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT"_qs,
+        u" WHERE IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"_qs,
+        u"   AND IE.CODIGO_ALMOXARIFADO = ALMO.CODIGO_ALMOXARIFADO"_qs,
+        u"   AND NE.CODIGO_FORNECEDOR = FORNE.CODIGO_FORNECEDOR"_qs,
+        u"   AND NE.SEQUENCIAL_CATEGORIA_ENTRADA = CAT.SEQUENCIAL_CATEGORIA_ENTRADA"_qs,
+        u"   AND NE.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL"_qs,
+        u"   AND IE.CODIGO_ALMOXARIFADO = DECODE(:CODALMOX,0,IE.CODIGO_ALMOXARIFADO,:CODALMOX)"_qs,
+        u"   AND MAT.CODIGO_MATERIAL = IE.CODIGO_MATERIAL"_qs,
+        u"   AND IE.CODIGO_MATERIAL = DECODE(:CODMATERIAL,0,IE.CODIGO_MATERIAL,:CODMATERIAL)"_qs,
+        u" ORDER BY NE.DATA_EMISSAO DESC"_qs,
+    };
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::buildToolBar() {
+    b_legenda->resize(66, b_legenda->height());
+    b_grafico->move(154, b_grafico->y());
+    b_detalhe->setGeometry(237, b_detalhe->y(), 78, b_detalhe->height());
+    b_detalhe->hide();
+    b_imprime->move(315, b_imprime->y());
+
+    ToolButton2 = new QFrame(ToolBar1);
+    ToolButton2->setObjectName(u"ToolButton2"_qs);
+    ToolButton2->setFrameShape(QFrame::VLine);
+    ToolButton2->setFrameShadow(QFrame::Sunken);
+    ToolButton2->setGeometry(398, 0, 7, 26);
+
+    SpeedButton4 =
+        new ui::SpeedButton(u"SpeedButton4"_qs, u"I&mprime Conf. de Nota Entrada"_qs, ToolBar1);
+    SpeedButton4->setGeometry(405, 0, 212, 26);
+    SpeedButton4->setNavyBold();
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::buildFilterPanel() {
+    Panel3 = new ui::Panel(u"Panel3"_qs, this);
+    Panel3->setFixedHeight(87);
+    alignTop(Panel3);
+
+    Label2 = captionBeforeEdits(Panel3, u"Label2"_qs, u"Almoxarifado"_qs, 10);
+    Edit2 = codeEdit(Panel3, u"Edit2"_qs, 92, 6);
+    SpeedButton2 = new ui::SpeedButton(u"SpeedButton2"_qs, QString(), Panel3);
+    SpeedButton2->setGeometry(153, 5, 21, 22);
+    SpeedButton2->setGlyph(lookup::glyphs::search());
+    Label8 = nameLabel(Panel3, u"Label8"_qs, u"< Todos >"_qs, 181, 10);
+
+    Label1 = captionBeforeEdits(Panel3, u"Label1"_qs, u"Material"_qs, 35);
+    Edit1 = codeEdit(Panel3, u"Edit1"_qs, 92, 31);
+    SpeedButton1 = new ui::SpeedButton(u"SpeedButton1"_qs, QString(), Panel3);
+    SpeedButton1->setGeometry(153, 30, 21, 22);
+    SpeedButton1->setGlyph(lookup::glyphs::search());
+    Label7 = nameLabel(Panel3, u"Label7"_qs, QString(), 181, 35);
+
+    Label3 = captionBeforeEdits(Panel3, u"Label3"_qs, u"Data Emissão"_qs, 60);
+    TarvikDateTimeEdit1 = new ui::DateEdit(u"TarvikDateTimeEdit1"_qs, Panel3);
+    TarvikDateTimeEdit1->setGeometry(92, 56, 140, 21);
+    TarvikDateTimeEdit2 = new ui::DateEdit(u"TarvikDateTimeEdit2"_qs, Panel3);
+    TarvikDateTimeEdit2->setGeometry(235, 56, 140, 21);
+    SpeedButton3 = new ui::SpeedButton(u"SpeedButton3"_qs, QString(), Panel3);
+    SpeedButton3->setGeometry(379, 56, 20, 20);
+    SpeedButton3->setGlyph(runGlyph());
+    SpeedButton3->setHint(u"Executa Consulta"_qs);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::buildGrid() {
+    DBGrid1 = new ui::RecordGrid(u"DBGrid1"_qs, this);
+    DBGrid1->setFocusPolicy(Qt::ClickFocus);
+    DBGrid1->setOptions(ui::RecordGrid::Titles | ui::RecordGrid::RowIndicator |
+                        ui::RecordGrid::ColumnResize | ui::RecordGrid::ColumnLines |
+                        ui::RecordGrid::RowLines | ui::RecordGrid::MultiSelect |
+                        ui::RecordGrid::TitleClick | ui::RecordGrid::TitleHotTrack);
+    DBGrid1->setTitleFont(ui::mappedFont(u"MS Sans Serif", 11));
+    struct ColumnSpec {
+        const char16_t* field;
+        const char16_t* title;
+        int width;
+        QColor color;
+    };
+    const ColumnSpec columns[] = {
+        {u"DATA_EMISSAO", u"Data Emissão", 79, {}},
+        {u"DATA_ENTRADA", u"Data Entrada", 72, {}},
+        {u"NOTA_ENTRADA", u"Nota", 61, QColor(185, 216, 249)},
+        {u"CATEGORIA", u"Categoria", 152, {}},
+        {u"FORNECEDOR", u"Fornecedor", 146, {}},
+        {u"CODIGO_ALMOXARIFADO", u"Almox.", 35, {}},
+        {u"QUANTIDADE", u"Qtde", 53, {}},
+        {u"CODIGO_UNIDADE_MEDIDA", u"Und", 30, {}},
+        {u"VALOR_UNITARIO", u"Custo Item", 78, {}},
+        {u"VALOR_UNITARIO_ITEM", u"Unitário", 65, {}},
+        {u"TOTAL_ITEM", u"Valor Total Item", 86, {}},
+        {u"VALOR_TOTAL", u"Valor Total Nota", 96, QColor(137, 188, 245)},
+    };
+    for (const ColumnSpec& spec : columns) {
+        ui::GridColumn column = DBGrid1->addColumn(QString::fromUtf16(spec.field),
+                                                   QString::fromUtf16(spec.title), spec.width);
+        column.setTitleAlignment(Qt::AlignCenter);
+        if (spec.color.isValid())
+            column.setColor(spec.color);
+    }
+    DBGrid1->setDataSet(&Q_Consulta_Material);
+    alignClient(DBGrid1);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::buildTotalsPanel() {
+    Panel2 = new ui::Panel(u"Panel2"_qs, this);
+    Panel2->setFixedHeight(90);
+    Panel2->setLoweredBevel(true);
+    alignBottom(Panel2);
+
+    Label4 = label(Panel2, u"Label4"_qs, u"Total Itens"_qs, 811, 8);
+    Label5 = label(Panel2, u"Label5"_qs, u"Quantidade Notas"_qs, 776, 27);
+    Label6 = label(Panel2, u"Label6"_qs, u"Valor Total"_qs, 811, 47);
+    auto total = [this](const QString& name, const QString& field, int top) {
+        auto* text = new ui::DBText(name, Panel2);
+        text->setGeometry(884, top, 106, 16);
+        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont font = text->font();
+        font.setBold(true);
+        text->setFont(font);
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::WindowText, navy);
+        text->setPalette(palette);
+        text->setDataField(&Q_Consulta_Material, field);
+        return text;
+    };
+    DBText1 = total(u"DBText1"_qs, u"VALOR_TOTAL_ITENS"_qs, 8);
+    DBText2 = total(u"DBText2"_qs, u"QUANTIDADE_NOTAS"_qs, 27);
+    DBText3 = total(u"DBText3"_qs, u"VALOR_TOTAL_NOTAS"_qs, 46);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
+    connect(SpeedButton3, &ui::SpeedButton::clicked, this,
+            ui::guarded([this](bool) { SpeedButton3Click(SpeedButton3); }));
+    connect(SpeedButton1, &ui::SpeedButton::clicked, this,
+            ui::guarded([this](bool) { SpeedButton1Click(SpeedButton1); }));
+    connect(SpeedButton2, &ui::SpeedButton::clicked, this,
+            ui::guarded([this](bool) { SpeedButton2Click(SpeedButton2); }));
+    connect(Edit1, &ui::CurrencyEdit::exited, this, ui::guarded([this] { Edit1Exit(Edit1); }));
+    connect(Edit2, &ui::CurrencyEdit::exited, this, ui::guarded([this] { Edit2Exit(Edit2); }));
+    connect(Edit1, &ui::CurrencyEdit::keyDown, this,
+            ui::guarded([this](int& key, Qt::KeyboardModifiers shift) {
+                Edit1KeyDown(Edit1, key, shift);
+            }));
+    connect(Edit2, &ui::CurrencyEdit::keyDown, this,
+            ui::guarded([this](int& key, Qt::KeyboardModifiers shift) {
+                Edit2KeyDown(Edit2, key, shift);
+            }));
+    connect(DBGrid1, &ui::RecordGrid::titleClicked, this,
+            ui::guarded([this](const ui::GridColumn& column) { DBGrid1TitleClick(column); }));
+    Q_Consulta_Material.setAfterOpen(
+        [this](db::Query& query) { Q_Consulta_MaterialAfterOpen(query); });
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::FormShow(QObject* Sender) {
+    TF_Consult_Form::FormShow(Sender);
+    const QDate today = QDate::currentDate();
+    TarvikDateTimeEdit1->setDate(today);
+    TarvikDateTimeEdit2->setDate(today);
+    Edit2->setFocus();
+    runQuery(0, 0);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::SpeedButton3Click(QObject*) {
+    const QDate first = TarvikDateTimeEdit1->date();
+    const QDate last = TarvikDateTimeEdit2->date();
+    if (first.isNull() || last.isNull()) {
+        ui::showMessage(u"Informe a data inicial e a data final."_qs, ui::MessageIcon::Error);
+        throw EAbort();
+    }
+    if (last < first) {
+        ui::showMessage(u"A data inicial é maior que a final"_qs, ui::MessageIcon::Error);
+        throw EAbort();
+    }
+    runQuery(filterCode(Edit1), filterCode(Edit2));
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::runQuery(double codigoMaterial,
+                                                  double codigoAlmoxarifado) {
+    Q_Consulta_Material.close();
+    Q_Consulta_Material.paramByName(u"CODMATERIAL"_qs).setAsFloat(codigoMaterial);
+    Q_Consulta_Material.paramByName(u"CODALMOX"_qs).setAsFloat(codigoAlmoxarifado);
+    Q_Consulta_Material.paramByName(u"DATA_INICIAL"_qs)
+        .setAsDateTime(TarvikDateTimeEdit1->date().startOfDay());
+    // Issue dates may carry a time of day: the last day counts up to its last second.
+    Q_Consulta_Material.paramByName(u"DATA_FINAL"_qs)
+        .setAsDateTime(QDateTime(TarvikDateTimeEdit2->date(), QTime(23, 59, 59)));
+    Q_Consulta_Material.open();
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::Q_Consulta_MaterialAfterOpen(db::Query& DataSet) {
+    const std::pair<const char16_t*, const char16_t*> formats[] = {
+        {u"VALOR_TOTAL", u"##,###,###0.000"},    {u"VALOR_TOTAL_NOTAS", u"##,###,###0.000"},
+        {u"VALOR_UNITARIO", u"##,###,###0.000"}, {u"VALOR_UNITARIO_ITEM", u"##,###,###0.00"},
+        {u"TOTAL_ITEM", u"##,###,###0.00"},      {u"VALOR_TOTAL_ITENS", u"##,###,###0.000"},
+    };
+    for (const auto& [field, pattern] : formats)
+        DataSet.fieldByName(QString::fromUtf16(field))
+            .setDisplayFormat(QString::fromUtf16(pattern));
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::Edit1Exit(QObject*) {
+    Label7->setText(Edit1->value() != 0
+                        ? nameOf(u"KORVA_MAT.MATERIAL"_qs, u"CODIGO_MATERIAL"_qs, Edit1->value())
+                        : QString());
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::Edit2Exit(QObject*) {
+    Label8->setText(Edit2->value() != 0 ? nameOf(u"KORVA_MAT.ALMOXARIFADO"_qs,
+                                                 u"CODIGO_ALMOXARIFADO"_qs, Edit2->value())
+                                        : u"< Todos >"_qs);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::Edit1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+    if (Key == Qt::Key_F3)
+        SpeedButton1->click();
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::Edit2KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+    if (Key == Qt::Key_F3)
+        SpeedButton2->click();
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::SpeedButton1Click(QObject*) {
+    Edit1->setFocus();
+    F_PesquisaGlobal->Query.clearSql();
+    F_PesquisaGlobal->Query.addSql(
+        u" SELECT CODIGO_MATERIAL \"Código\", SUBSTR(Nome,0,50) \"Nome\" "_qs);
+    F_PesquisaGlobal->Query.addSql(u"  FROM KORVA_MAT.MATERIAL"_qs);
+    F_PesquisaGlobal->Query.addSql(u"  WHERE NOME LIKE :WordSearch"_qs);
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = true;
+    const QVariant code = F_PesquisaGlobal->Open();
+    if (code.isNull())
+        return;
+    Edit1->setValue(code.toDouble());
+    Edit1Exit(Edit1);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::SpeedButton2Click(QObject*) {
+    Edit2->setFocus();
+    F_PesquisaGlobal5Report->parametrosPesquisa.Sql =
+        u" SELECT CODIGO_ALMOXARIFADO \"Código\", NOME , ATIVO  FROM KORVA_MAT.ALMOXARIFADO "_qs;
+    const std::unique_ptr<QStringList> chosen = F_PesquisaGlobal5Report->Open();
+    if (!chosen || chosen->isEmpty())
+        return;
+    Edit2->setValue(format::strToFloat(chosen->first()));
+    Edit2Exit(Edit2);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::DBGrid1TitleClick(const ui::GridColumn& Column) {
+    SortGridByColumn(*DBGrid1, Column);
+}

@@ -1,0 +1,434 @@
+#include "Application.h"
+#include "ConsultaMateriaisNotaEntrada.h"
+#include "ConsultationEntry.h"
+#include "CurrencyEdit.h"
+#include "DBText.h"
+#include "DataModuleLibrary.h"
+#include "DateEdit.h"
+#include "ErpTestDatabase.h"
+#include "GridColumn.h"
+#include "GuardedBinding.h"
+#include "ModalDriver.h"
+#include "PesquisaGlobal.h"
+#include "PesquisaGlobal5Report.h"
+#include "RecordGrid.h"
+#include "SpeedButton.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+// The consultation screen and its export's clock check, on a demo ERP database.
+class tst_Consultation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(erpDatabase.isValid(), qPrintable(erpDatabase.failure()));
+        host = erpDatabase.connect(u"host"_qs);
+        QVERIFY2(host.isOpen(), qPrintable(erpDatabase.failure()));
+        dataModule = std::make_unique<TDataModule_Library>(emptyFolder.path());
+        dataModule->Database1.setHandle(&host);
+        F_PesquisaGlobal = new TF_PesquisaGlobal;
+        F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
+        ui::setExceptionHandler([this](const Exception& e) { reported << e.message(); });
+    }
+    void cleanupTestCase() {
+        delete F_PesquisaGlobal;
+        delete F_PesquisaGlobal5Report;
+        F_PesquisaGlobal = nullptr;
+        F_PesquisaGlobal5Report = nullptr;
+        dataModule.reset();
+    }
+    void init() {
+        reported.clear();
+        screen.reset(TF_Global_Form::create<TF_Consulta_Materiais_Nota_Entrada>());
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+    }
+    void cleanup() {
+        screen.reset();
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
+        QCOMPARE(reported, QStringList());
+    }
+
+    void opensOnTodayWithEveryWarehouseAndMaterial() {
+        QCOMPARE(screen->TarvikDateTimeEdit1->date(), QDate::currentDate());
+        QCOMPARE(screen->TarvikDateTimeEdit2->date(), QDate::currentDate());
+        QCOMPARE(screen->Label8->text(), u"< Todos >"_qs);
+        QCOMPARE(screen->Label7->text(), QString());
+        QVERIFY(screen->Q_Consulta_Material.isActive());
+        QCOMPARE(screen->focusWidget(), screen->Edit2);
+        QCOMPARE(screen->windowTitle(), u"Consulta Materiais Nota Entrada"_qs);
+        modal::savePicture(screen.get(), u"consultation"_qs);
+    }
+
+    void filtersByPeriodWarehouseAndMaterial_data() {
+        QTest::addColumn<int>("daysBack");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<double>("warehouse");
+        QTest::addColumn<double>("material");
+        QTest::newRow("the reference day, everything") << 0 << 1 << 0.0 << 0.0;
+        QTest::newRow("a month, everything") << 30 << 31 << 0.0 << 0.0;
+        QTest::newRow("a month, warehouse 2") << 30 << 31 << 2.0 << 0.0;
+        QTest::newRow("a month, material 10") << 30 << 31 << 0.0 << 10.0;
+        QTest::newRow("a year, warehouse 1 and material 9") << 365 << 366 << 1.0 << 9.0;
+        QTest::newRow("negative codes mean all") << 30 << 31 << -2.0 << -10.0;
+        QTest::newRow("a code that does not exist") << 30 << 31 << 0.0 << 987654.0;
+    }
+    void filtersByPeriodWarehouseAndMaterial() {
+        QFETCH(int, daysBack);
+        QFETCH(int, days);
+        QFETCH(double, warehouse);
+        QFETCH(double, material);
+        const QDate first = ErpTestDatabase::referenceDay().addDays(-daysBack);
+        const QDate last = first.addDays(days - 1);
+        run(first, last, warehouse, material);
+        const auto [lines, itemTotal] = expectedLines(first, last, warehouse, material);
+        db::Query& result = screen->Q_Consulta_Material;
+        QCOMPARE(result.recordCount(), lines);
+        if (lines == 0) {
+            QCOMPARE(screen->DBText1->text(), QString());
+            QCOMPARE(screen->DBText2->text(), QString());
+            return;
+        }
+        QCOMPARE(result.fieldByName(u"QUANTIDADE_NOTAS"_qs).asInteger(), lines);
+        QVERIFY(qAbs(result.fieldByName(u"VALOR_TOTAL_ITENS"_qs).asFloat() - itemTotal) < 0.005);
+        QCOMPARE(screen->DBText2->text(), QString::number(lines));
+        // Newest issue date first.
+        QDateTime previous = result.fieldByName(u"DATA_EMISSAO"_qs).asDateTime();
+        for (result.first(); !result.eof(); result.next()) {
+            const QDateTime issued = result.fieldByName(u"DATA_EMISSAO"_qs).asDateTime();
+            QVERIFY(issued <= previous);
+            previous = issued;
+        }
+    }
+
+    void displayFormatsOfTheValues() {
+        run(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0);
+        db::Query& result = screen->Q_Consulta_Material;
+        QVERIFY(!result.isEmpty());
+        QCOMPARE(result.fieldByName(u"VALOR_TOTAL"_qs).displayFormat(), u"##,###,###0.000"_qs);
+        QCOMPARE(result.fieldByName(u"TOTAL_ITEM"_qs).displayFormat(), u"##,###,###0.00"_qs);
+        const double total = result.fieldByName(u"VALOR_TOTAL_NOTAS"_qs).asFloat();
+        QCOMPARE(screen->DBText3->text(), format(total, 3));
+        QCOMPARE(result.fieldByName(u"FORNECEDOR"_qs).asString().left(12),
+                 u" 0000000"_qs + result.fieldByName(u"CODIGO_FORNECEDOR"_qs).asString() +
+                     u" - "_qs);
+    }
+
+    void invoiceWithTwoLinesIsListedTwiceWithItsTotalTwice() {
+        const QDate day = ErpTestDatabase::referenceDay().addDays(-400);
+        const QDate last = ErpTestDatabase::referenceDay();
+        QSqlQuery q(host);
+        QVERIFY(q.prepare(u"select NE.SEQUENCIAL_NOTA_ENTRADA, NE.VALOR_TOTAL"
+                          "  from KORVA_MAT.NOTA_ENTRADA NE join KORVA_MAT.ITEM_ENTRADA IE"
+                          "    on IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"
+                          " where IE.CODIGO_ALMOXARIFADO > 0"
+                          " group by NE.SEQUENCIAL_NOTA_ENTRADA having count(*) = 2 limit 1"_qs));
+        QVERIFY_SQL(q, q.exec());
+        QVERIFY2(q.next(), "the demo data has an invoice with two item lines");
+        const qint64 key = q.value(0).toLongLong();
+        const double invoiceTotal = q.value(1).toDouble();
+
+        run(day, last, 0, 0);
+        db::Query& result = screen->Q_Consulta_Material;
+        int lines = 0;
+        for (result.first(); !result.eof(); result.next()) {
+            if (result.fieldByName(u"NOTA_ENTRADA"_qs).isNull())
+                continue;
+            if (!isInvoice(result, key))
+                continue;
+            ++lines;
+            QVERIFY(qAbs(result.fieldByName(u"VALOR_TOTAL"_qs).asFloat() - 2 * invoiceTotal) <
+                    0.005);
+        }
+        QCOMPARE(lines, 2);
+    }
+
+    void equalDatesListTheDayEvenWithATimeOfDay() {
+        // Invoice 3 of the demo data was issued on the reference day at 14:35:10.
+        run(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0);
+        db::Query& result = screen->Q_Consulta_Material;
+        bool afternoon = false;
+        for (result.first(); !result.eof(); result.next())
+            afternoon |=
+                result.fieldByName(u"DATA_EMISSAO"_qs).asDateTime().time() == QTime(14, 35, 10);
+        QVERIFY(afternoon);
+    }
+
+    void reversedDatesKeepThePreviousResult() {
+        run(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0);
+        const int before = screen->Q_Consulta_Material.recordCount();
+        screen->TarvikDateTimeEdit1->setDate(ErpTestDatabase::referenceDay());
+        screen->TarvikDateTimeEdit2->setDate(ErpTestDatabase::referenceDay().addDays(-1));
+        QString shown;
+        modal::whenShown([&](QWidget* window) {
+            shown = modal::messageText(window);
+            qobject_cast<QMessageBox*>(window)->button(QMessageBox::Ok)->click();
+        });
+        screen->SpeedButton3->click();
+        QCOMPARE(shown, u"A data inicial é maior que a final"_qs);
+        QVERIFY(screen->Q_Consulta_Material.isActive());
+        QCOMPARE(screen->Q_Consulta_Material.recordCount(), before);
+    }
+
+    void codeNamesFollowTheEdits_data() {
+        QTest::addColumn<bool>("material");
+        QTest::addColumn<double>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("warehouse 0") << false << 0.0 << u"< Todos >"_qs;
+        QTest::newRow("warehouse 1") << false << 1.0 << nameOf("ALMOXARIFADO", 1);
+        QTest::newRow("unknown warehouse") << false << 999.0 << QString();
+        QTest::newRow("material 0") << true << 0.0 << QString();
+        QTest::newRow("material 10") << true << 10.0 << nameOf("MATERIAL", 10);
+        QTest::newRow("negative material") << true << -10.0 << QString();
+    }
+    void codeNamesFollowTheEdits() {
+        QFETCH(bool, material);
+        QFETCH(double, code);
+        QFETCH(QString, expected);
+        ui::CurrencyEdit* edit = material ? screen->Edit1 : screen->Edit2;
+        edit->setFocus();
+        edit->setValue(code);
+        screen->TarvikDateTimeEdit1->editor()->setFocus(); // leaving runs the exit handler
+        QApplication::processEvents();
+        QCOMPARE((material ? screen->Label7 : screen->Label8)->text(), expected);
+    }
+
+    void enterInTheLastDateMovesOnWithoutRunningTheQuery() {
+        screen->TarvikDateTimeEdit2->setDate(ErpTestDatabase::referenceDay());
+        QApplication::setActiveWindow(screen.get());
+        screen->TarvikDateTimeEdit2->editor()->setFocus();
+        QApplication::processEvents();
+        const int before = screen->Q_Consulta_Material.recordCount();
+        // Keys reach the window first, as typed keys do.
+        QTest::keyClick(screen->windowHandle(), Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != screen->TarvikDateTimeEdit2->editor());
+        QCOMPARE(screen->Q_Consulta_Material.recordCount(), before);
+        QCOMPARE(screen->TarvikDateTimeEdit1->date(), QDate::currentDate());
+    }
+
+    void f3OpensTheLookupAndCancelLeavesTheEditAlone() {
+        screen->Edit1->setFocus();
+        screen->Edit1->setValue(10);
+        screen->Edit1Exit(screen->Edit1);
+        const QString name = screen->Label7->text();
+        bool opened = false;
+        modal::whenShown([&](QWidget* window) {
+            auto* lookup = qobject_cast<TF_PesquisaGlobal*>(window);
+            opened = lookup != nullptr;
+            if (lookup)
+                lookup->B_Cancela->click();
+        });
+        QTest::keyClick(screen->Edit1, Qt::Key_F3);
+        QVERIFY(opened);
+        QCOMPARE(screen->Edit1->value(), 10.0);
+        QCOMPARE(screen->Label7->text(), name);
+    }
+
+    void lookupChoiceFillsTheCodeAndItsName() {
+        modal::whenShown([&](QWidget* window) {
+            auto* lookup = qobject_cast<TF_PesquisaGlobal*>(window);
+            QVERIFY(lookup);
+            lookup->Word_Search->setText(u"%"_qs);
+            lookup->B_Pesquisa->click();
+            lookup->B_OK->click();
+        });
+        screen->SpeedButton1->click();
+        QVERIFY(screen->Edit1->value() > 0);
+        QCOMPARE(screen->Label7->text(), nameOf("MATERIAL", int(screen->Edit1->value())));
+    }
+
+    void titleClicksSortAndTheOrderStaysForLaterRuns() {
+        const QDate first = ErpTestDatabase::referenceDay().addDays(-30);
+        run(first, ErpTestDatabase::referenceDay(), 0, 0);
+        const ui::GridColumn nota = screen->DBGrid1->column(2);
+        QCOMPARE(nota.fieldName(), u"NOTA_ENTRADA"_qs);
+        screen->DBGrid1TitleClick(nota);
+        QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, true));
+        screen->DBGrid1TitleClick(nota);
+        QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, false));
+        screen->SpeedButton3->click();
+        QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, false));
+        QVERIFY(screen->Q_Consulta_Material.text().contains(u"\"NOTA_ENTRADA\""_qs));
+    }
+
+    void clockToleranceIsAnEighthOfADayBothWays_data() {
+        QTest::addColumn<double>("difference");
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("same time") << 0.0 << true;
+        QTest::newRow("server exactly 0.125 ahead") << 0.125 << true;
+        QTest::newRow("server exactly 0.125 behind") << -0.125 << true;
+        QTest::newRow("server just over 0.125 ahead") << 0.125001 << false;
+        QTest::newRow("server just over 0.125 behind") << -0.125001 << false;
+    }
+    void clockToleranceIsAnEighthOfADayBothWays() {
+        QFETCH(double, difference);
+        QFETCH(bool, agree);
+        const double local = 46000.5;
+        QCOMPARE(clocksAgree(local + difference, local), agree);
+    }
+
+    void modalOpeningChecksTheServerClock_data() {
+        QTest::addColumn<double>("serverAheadDays");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("two hours ahead") << 2.0 / 24 << true;
+        QTest::newRow("four hours ahead") << 4.0 / 24 << false;
+        QTest::newRow("four hours behind") << -4.0 / 24 << false;
+    }
+    void modalOpeningChecksTheServerClock() {
+        QFETCH(double, serverAheadDays);
+        QFETCH(bool, opens);
+        screen.reset();
+        skewServerClock(serverAheadDays);
+        ui::Application application;
+        QString shown;
+        bool screenShown = false;
+        modal::whenShown([&](QWidget* window) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                screenShown = window->objectName() == u"F_Consulta_Materiais_Nota_Entrada"_qs;
+                window->close();
+            }
+        });
+        openConsultation(application, true);
+        skewServerClock(0);
+        QCOMPARE(screenShown, opens);
+        QCOMPARE(shown, opens ? QString()
+                              : u"Data/hora do servidor é muito diferente do computador local."_qs);
+        QVERIFY(application.ownedObjects().empty());
+        screen.reset(TF_Global_Form::create<TF_Consulta_Materiais_Nota_Entrada>());
+    }
+
+    void modelessScreensIgnoreTheClockAndStayIndependent() {
+        screen.reset();
+        skewServerClock(0.5);
+        ui::Application application;
+        openConsultation(application, false);
+        openConsultation(application, false);
+        skewServerClock(0);
+        const std::vector<QObject*> screens = application.ownedObjects();
+        QCOMPARE(screens.size(), size_t(2));
+        auto* first = qobject_cast<TF_Consulta_Materiais_Nota_Entrada*>(screens[0]);
+        auto* second = qobject_cast<TF_Consulta_Materiais_Nota_Entrada*>(screens[1]);
+        QVERIFY(first && second && first->isVisible() && second->isVisible());
+        first->Edit2->setValue(1);
+        first->SpeedButton3->click();
+        QCOMPARE(second->Edit2->value(), 0.0);
+        first->B_Sair->click();
+        QVERIFY(!first->isVisible());
+        QVERIFY(second->isVisible());
+        QCOMPARE(application.ownedObjects().size(), size_t(2));
+        screen.reset(TF_Global_Form::create<TF_Consulta_Materiais_Nota_Entrada>());
+    }
+
+private:
+    void run(const QDate& first, const QDate& last, double warehouse, double material) {
+        screen->TarvikDateTimeEdit1->setDate(first);
+        screen->TarvikDateTimeEdit2->setDate(last);
+        screen->Edit2->setValue(warehouse);
+        screen->Edit1->setValue(material);
+        screen->SpeedButton3->click();
+        QVERIFY(screen->Q_Consulta_Material.isActive());
+        QApplication::processEvents(); // the totals show once the opening is over
+    }
+
+    std::pair<int, double> expectedLines(const QDate& first, const QDate& last, double warehouse,
+                                         double material) {
+        QSqlQuery q(host);
+        q.prepare(
+            u"select count(*), total(IE.VALOR_TOTAL)"
+            "  from KORVA_MAT.ITEM_ENTRADA IE"
+            "  join KORVA_MAT.NOTA_ENTRADA NE"
+            "    on NE.SEQUENCIAL_NOTA_ENTRADA = IE.SEQUENCIAL_NOTA_ENTRADA"
+            "  join KORVA_MAT.ALMOXARIFADO A on A.CODIGO_ALMOXARIFADO = IE.CODIGO_ALMOXARIFADO"
+            "  join KORVA_MAT.MATERIAL M on M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL"
+            "  join KORVA_MAT.FORNECEDOR F on F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR"
+            "  join KORVA_MAT.CATEGORIA_NOTA_ENTRADA C"
+            "    on C.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA"
+            " where NE.DATA_EMISSAO >= ? and NE.DATA_EMISSAO < ?"
+            "   and (? <= 0 or IE.CODIGO_ALMOXARIFADO = ?)"
+            "   and (? <= 0 or IE.CODIGO_MATERIAL = ?)"_qs);
+        q.addBindValue(first.toString(u"yyyy-MM-dd 00:00:00"));
+        q.addBindValue(last.addDays(1).toString(u"yyyy-MM-dd 00:00:00"));
+        q.addBindValue(warehouse);
+        q.addBindValue(warehouse);
+        q.addBindValue(material);
+        q.addBindValue(material);
+        if (!q.exec() || !q.next())
+            qFatal("expected lines not counted: %s", qPrintable(q.lastError().text()));
+        return {q.value(0).toInt(), q.value(1).toDouble()};
+    }
+
+    bool isInvoice(db::Query& result, qint64 key) {
+        QSqlQuery q(host);
+        q.prepare(u"select SEQUENCIAL_NOTA_ENTRADA from KORVA_MAT.NOTA_ENTRADA"
+                  " where NOTA_ENTRADA = ? and CODIGO_FORNECEDOR = ?"_qs);
+        q.addBindValue(result.fieldByName(u"NOTA_ENTRADA"_qs).asFloat());
+        q.addBindValue(result.fieldByName(u"CODIGO_FORNECEDOR"_qs).asFloat());
+        return q.exec() && q.next() && q.value(0).toLongLong() == key;
+    }
+
+    bool isSortedBy(const QString& field, bool ascending) {
+        db::Query& result = screen->Q_Consulta_Material;
+        result.first();
+        double previous = result.fieldByName(field).asFloat();
+        for (result.next(); !result.eof(); result.next()) {
+            const double value = result.fieldByName(field).asFloat();
+            if (ascending ? value < previous : value > previous)
+                return false;
+            previous = value;
+        }
+        return true;
+    }
+
+    static QString format(double value, int decimals) {
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', decimals);
+    }
+
+    static QString nameOf(const char* table, int code) {
+        QSqlQuery q(QSqlDatabase::database(u"host"_qs, false));
+        q.prepare(
+            u"select NOME from KORVA_MAT.%1 where CODIGO_%1 = ?"_qs.arg(QLatin1String(table)));
+        q.addBindValue(code);
+        return q.exec() && q.next() ? q.value(0).toString() : u"(none)"_qs;
+    }
+
+    // Replaces the server clock on the test connection: SYSDATE reads the local time moved
+    // by `days`.
+    void skewServerClock(double days) {
+        sqlite3* handle = *static_cast<sqlite3* const*>(host.driver()->handle().constData());
+        static double skew = 0;
+        skew = days;
+        sqlite3_create_function_v2(
+            handle, "ORA_SYSDATE", 0, SQLITE_UTF8, nullptr,
+            [](sqlite3_context* context, int, sqlite3_value**) {
+                const QDateTime now =
+                    QDateTime::currentDateTime().addMSecs(qint64(skew * 86400000.0));
+                const QByteArray text = now.toString(u"yyyy-MM-dd HH:mm:ss").toUtf8();
+                sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            },
+            nullptr, nullptr, nullptr);
+    }
+
+    ErpTestDatabase erpDatabase{20000};
+    QSqlDatabase host;
+    QTemporaryDir emptyFolder;
+    std::unique_ptr<TDataModule_Library> dataModule;
+    std::unique_ptr<TF_Consulta_Materiais_Nota_Entrada> screen;
+    QStringList reported;
+};
+
+QTEST_MAIN(tst_Consultation)
+#include "tst_consultation.moc"

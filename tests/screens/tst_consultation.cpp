@@ -15,6 +15,8 @@
 #include "SpeedButton.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -260,6 +262,31 @@ private slots:
         screen->SpeedButton3->click();
         QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, false));
         QVERIFY(screen->Q_Consulta_Material.text().contains(u"\"NOTA_ENTRADA\""_qs));
+    }
+
+    void exportsTheResultAsCsvFromTheGridMenu() {
+        run(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0);
+        const QString path = emptyFolder.filePath(u"consulta.csv"_qs);
+        modal::whenShown([&](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            QVERIFY(dialog);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own, through QDialog
+        });
+        screen->ExportarCSV1->trigger();
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_qs);
+        db::Query& result = screen->Q_Consulta_Material;
+        QCOMPARE(lines.size(), result.recordCount() + 2); // titles, rows, the final line break
+        QCOMPARE(lines.first(), u"Data Emissão;Data Entrada;Nota;Categoria;Fornecedor;"
+                                "Almox.;Qtde;Und;Custo Item;Unitário;Valor Total Item;"
+                                "Valor Total Nota"_qs);
+        result.first();
+        QVERIFY2(lines.at(1).endsWith(u';' + result.fieldByName(u"VALOR_TOTAL"_qs).displayText()),
+                 qPrintable(lines.at(1)));
     }
 
     void clockToleranceIsAnEighthOfADayBothWays_data() {

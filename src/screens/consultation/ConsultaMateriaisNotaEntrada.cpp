@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "Fonts.h"
 #include "GridColumn.h"
+#include "GridCsvExport.h"
 #include "GuardedBinding.h"
 #include "LookupGlyphs.h"
 #include "MessageBox.h"
@@ -14,11 +15,14 @@
 #include "Panel.h"
 #include "PesquisaGlobal.h"
 #include "PesquisaGlobal5Report.h"
+#include "PopupMenu.h"
 #include "RecordGrid.h"
 #include "SortGridByColumn.h"
 #include "SpeedButton.h"
 
+#include <QAction>
 #include <QDate>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -236,6 +240,11 @@ void TF_Consulta_Materiais_Nota_Entrada::buildGrid() {
     }
     DBGrid1->setDataSet(&Q_Consulta_Material);
     alignClient(DBGrid1);
+
+    PopupMenuGrid = new ui::PopupMenu(u"PopupMenuGrid"_qs, this);
+    ExportarCSV1 = PopupMenuGrid->addItem(u"ExportarCSV1"_qs, u"Exportar para CSV..."_qs,
+                                          QKeySequence(Qt::CTRL | Qt::Key_E));
+    PopupMenuGrid->attachTo(DBGrid1);
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::buildTotalsPanel() {
@@ -284,6 +293,8 @@ void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
             }));
     connect(DBGrid1, &ui::RecordGrid::titleClicked, this,
             ui::guarded([this](const ui::GridColumn& column) { DBGrid1TitleClick(column); }));
+    connect(ExportarCSV1, &QAction::triggered, this,
+            ui::guarded([this](bool) { ExportarCSV1Click(ExportarCSV1); }));
     Q_Consulta_Material.setAfterOpen(
         [this](db::Query& query) { Q_Consulta_MaterialAfterOpen(query); });
 }
@@ -386,4 +397,12 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton2Click(QObject*) {
 
 void TF_Consulta_Materiais_Nota_Entrada::DBGrid1TitleClick(const ui::GridColumn& Column) {
     SortGridByColumn(*DBGrid1, Column);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::ExportarCSV1Click(QObject*) {
+    const QString path = QFileDialog::getSaveFileName(this, u"Exportar para CSV"_qs,
+                                                      u"consulta_materiais_nota_entrada.csv"_qs,
+                                                      u"Arquivos CSV (*.csv)"_qs);
+    if (!path.isEmpty())
+        ui::exportGridToCsv(*DBGrid1, path);
 }

@@ -3,6 +3,7 @@
 #include "ConsultForm.h"
 #include "Query.h"
 
+class QAction;
 class QFrame;
 class QLabel;
 
@@ -12,6 +13,7 @@ class DateEdit;
 class DBText;
 class GridColumn;
 class Panel;
+class PopupMenu;
 class RecordGrid;
 class SpeedButton;
 } // namespace ui
@@ -49,6 +51,9 @@ public:
     ui::SpeedButton* SpeedButton3;
 
     ui::RecordGrid* DBGrid1;
+    // The grid's context menu: the result as a CSV file for spreadsheets.
+    ui::PopupMenu* PopupMenuGrid;
+    QAction* ExportarCSV1;
 
     ui::Panel* Panel2;
     QLabel* Label4;
@@ -70,6 +75,7 @@ public:
     void SpeedButton2Click(QObject* Sender);
     void Q_Consulta_MaterialAfterOpen(db::Query& DataSet);
     void DBGrid1TitleClick(const ui::GridColumn& Column);
+    void ExportarCSV1Click(QObject* Sender);
 
 private:
     void buildToolBar();

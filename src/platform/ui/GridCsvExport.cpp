@@ -1,0 +1,82 @@
+#include "GridCsvExport.h"
+
+#include "Exception.h"
+#include "HourglassCursor.h"
+#include "RegionalSettings.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QTableView>
+
+namespace ui {
+namespace {
+
+QChar fieldSeparator() {
+    return format::RegionalSettings::global().decimalSeparator == u',' ? u';' : u',';
+}
+
+QString csvField(const QString& text, QChar separator) {
+    if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(u"\""_qs, u"\"\""_qs) + u'"';
+}
+
+void write(QIODevice& out, const QByteArray& bytes) {
+    if (out.write(bytes) != bytes.size())
+        throw Exception(u"Não foi possível gravar o arquivo CSV: %1"_qs.arg(out.errorString()));
+}
+
+void writeLine(QIODevice& out, const QStringList& fields, QChar separator) {
+    QStringList quoted;
+    for (const QString& field : fields)
+        quoted << csvField(field, separator);
+    write(out, (quoted.join(separator) + u"\r\n"_qs).toUtf8());
+}
+
+} // namespace
+
+void writeGridCsv(QTableView& grid, QIODevice& out) {
+    const HourglassCursor hourglass;
+    QAbstractItemModel* model = grid.model();
+    if (!model)
+        return;
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+
+    // Columns in the order the operator sees them, hidden ones left out.
+    const QHeaderView* header = grid.horizontalHeader();
+    std::vector<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!grid.isColumnHidden(logical))
+            columns.push_back(logical);
+    }
+
+    const QChar separator = fieldSeparator();
+    write(out, QByteArrayLiteral("\xEF\xBB\xBF"));
+    QStringList fields;
+    for (int column : columns)
+        fields << model->headerData(column, Qt::Horizontal).toString();
+    writeLine(out, fields, separator);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        fields.clear();
+        for (int column : columns)
+            fields << model->data(model->index(row, column)).toString();
+        writeLine(out, fields, separator);
+    }
+}
+
+void exportGridToCsv(QTableView& grid, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(
+            u"Não foi possível criar o arquivo \"%1\": %2"_qs.arg(path, file.errorString()));
+    writeGridCsv(grid, file);
+    if (!file.commit())
+        throw Exception(
+            u"Não foi possível gravar o arquivo \"%1\": %2"_qs.arg(path, file.errorString()));
+}
+
+} // namespace ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractItemModel;
+class QIODevice;
+class QTableView;
+
+namespace ui {
+
+// Writes what a grid shows as CSV for spreadsheets: UTF-8 with a byte-order mark (so
+// spreadsheet programs take it as UTF-8), one line of column titles and one line per
+// row, every visible column with its cells' display texts (display formats included).
+// Fields are separated by ';' where the decimal separator is a comma, by ',' elsewhere,
+// and quoted when they hold the separator, a quote or a line break. Fetches every row
+// the model still has to fetch. Throws Exception when the device cannot be written.
+void writeGridCsv(QTableView& grid, QIODevice& out);
+
+// writeGridCsv into a file, replacing it. Throws Exception naming the file on failure.
+void exportGridToCsv(QTableView& grid, const QString& path);
+
+} // namespace ui

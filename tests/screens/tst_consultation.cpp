@@ -2,7 +2,7 @@
 #include "ConsultaMateriaisNotaEntrada.h"
 #include "ConsultationEntry.h"
 #include "CurrencyEdit.h"
-#include "DBText.h"
+#include "DBLabel.h"
 #include "DataModuleLibrary.h"
 #include "DateEdit.h"
 #include "ErpTestDatabase.h"

@@ -1,7 +1,7 @@
 #include "ConsultaMateriaisNotaEntrada.h"
 
 #include "CurrencyEdit.h"
-#include "DBText.h"
+#include "DBLabel.h"
 #include "DatabaseRoutines.h"
 #include "DateEdit.h"
 #include "Exception.h"
@@ -257,7 +257,7 @@ void TF_Consulta_Materiais_Nota_Entrada::buildTotalsPanel() {
     Label5 = label(Panel2, u"Label5"_qs, u"Quantidade Notas"_qs, 776, 27);
     Label6 = label(Panel2, u"Label6"_qs, u"Valor Total"_qs, 811, 47);
     auto total = [this](const QString& name, const QString& field, int top) {
-        auto* text = new ui::DBText(name, Panel2);
+        auto* text = new ui::DBLabel(name, Panel2);
         text->setGeometry(884, top, 106, 16);
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont font = text->font();

@@ -10,7 +10,7 @@ class QLabel;
 namespace ui {
 class CurrencyEdit;
 class DateEdit;
-class DBText;
+class DBLabel;
 class GridColumn;
 class Panel;
 class PopupMenu;
@@ -59,9 +59,9 @@ public:
     QLabel* Label4;
     QLabel* Label5;
     QLabel* Label6;
-    ui::DBText* DBText1; // VALOR_TOTAL_ITENS
-    ui::DBText* DBText2; // QUANTIDADE_NOTAS
-    ui::DBText* DBText3; // VALOR_TOTAL_NOTAS
+    ui::DBLabel* DBText1; // VALOR_TOTAL_ITENS
+    ui::DBLabel* DBText2; // QUANTIDADE_NOTAS
+    ui::DBLabel* DBText3; // VALOR_TOTAL_NOTAS
 
     db::Query Q_Consulta_Material{QStringLiteral("Data_Base")};
 

@@ -292,7 +292,7 @@ private slots:
             }
         });
         QCOMPARE(screen->showModal(), int(QDialog::Rejected));
-        QCOMPARE(modal::takeFailures(), QStringList());
+        QCOMPARE(modal::takeFailures().join(u" | "_s), QString());
     }
 
     void modelessScreenIsHiddenWhenClosed() {

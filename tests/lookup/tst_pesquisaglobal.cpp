@@ -38,7 +38,7 @@ private slots:
     }
     void cleanup() {
         ui::setExceptionHandler({});
-        QCOMPARE(modal::takeFailures(), QStringList());
+        QCOMPARE(modal::takeFailures().join(u" | "_s), QString());
     }
 
     void materialLookupReturnsTheChosenRow() {

@@ -37,7 +37,7 @@ private slots:
         ui::setExceptionHandler({});
         grid.reset();
         query.reset();
-        QCOMPARE(modal::takeFailures(), QStringList());
+        QCOMPARE(modal::takeFailures().join(u" | "_s), QString());
     }
 
     void statementIsRewrittenAroundItsClauses_data() {

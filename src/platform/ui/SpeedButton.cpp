@@ -17,9 +17,12 @@ void SpeedButton::setNavyBold() {
     QFont f = font();
     f.setBold(true);
     setFont(f);
+    // Disabled buttons keep the style's grey.
     QPalette p = palette();
-    p.setColor(QPalette::ButtonText, navy());
-    p.setColor(QPalette::WindowText, navy());
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::ButtonText, navy());
+        p.setColor(group, QPalette::WindowText, navy());
+    }
     setPalette(p);
 }
 

@@ -48,7 +48,8 @@ int TableColumn::width() const {
 }
 
 void TableColumn::setWidth(int pixels) {
-    m_view->grid()->setColumnWidth(m_index, std::max(pixels, minWidth()));
+    m_view->m_extras[size_t(m_index)].width = pixels;
+    m_view->layoutColumns();
 }
 
 int TableColumn::minWidth() const {
@@ -57,8 +58,7 @@ int TableColumn::minWidth() const {
 
 void TableColumn::setMinWidth(int pixels) {
     m_view->m_extras[size_t(m_index)].minWidth = pixels;
-    if (width() < pixels)
-        setWidth(pixels);
+    m_view->layoutColumns();
 }
 
 bool TableColumn::isVisible() const {
@@ -67,6 +67,7 @@ bool TableColumn::isVisible() const {
 
 void TableColumn::setVisible(bool visible) {
     m_view->grid()->setColumnHidden(m_index, !visible);
+    m_view->layoutColumns();
 }
 
 Qt::Alignment TableColumn::headerAlignment() const {

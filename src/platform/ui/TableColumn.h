@@ -14,6 +14,7 @@ enum class FooterSummary { None, Count, Sum };
 // handle that reads and writes the view.
 class TableColumn {
 public:
+    TableColumn() = default;
     TableColumn(TableView* view, int index)
         : m_view(view)
         , m_index(index) {}
@@ -49,8 +50,8 @@ public:
     void setFooterSummary(FooterSummary kind, const QString& pattern);
 
 private:
-    TableView* m_view;
-    int m_index;
+    TableView* m_view = nullptr;
+    int m_index = -1;
 };
 
 } // namespace ui

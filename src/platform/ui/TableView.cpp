@@ -190,6 +190,7 @@ TableView::TableView(const QString& name, QWidget* parent)
     m_grid->horizontalHeader()->setMinimumSectionSize(8);
     m_grid->horizontalHeader()->setDefaultSectionSize(defaultColumnWidth);
     setFocusProxy(m_grid);
+    m_grid->viewport()->installEventFilter(this);
 
     m_footer = new TableFooter(this, m_grid);
     m_footer->hide();
@@ -226,7 +227,7 @@ TableColumn TableView::addColumn(const QString& name) {
     extras.name = name;
     m_extras.push_back(extras);
     const int index = columnCount() - 1;
-    m_grid->setColumnWidth(index, defaultColumnWidth);
+    layoutColumns();
     return TableColumn(this, index);
 }
 
@@ -264,8 +265,7 @@ QString TableView::footerText(int column) const {
 
 void TableView::setAutoWidth(bool on) {
     m_autoWidth = on;
-    m_grid->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch
-                                                        : QHeaderView::Interactive);
+    layoutColumns();
 }
 
 void TableView::applyBestFit() {
@@ -273,8 +273,43 @@ void TableView::applyBestFit() {
         if (m_grid->isColumnHidden(c))
             continue;
         m_grid->resizeColumnToContents(c);
-        m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), m_extras[size_t(c)].minWidth));
+        m_extras[size_t(c)].width = m_grid->columnWidth(c);
     }
+    layoutColumns();
+}
+
+void TableView::layoutColumns() {
+    QHeaderView* header = m_grid->horizontalHeader();
+    header->setSectionResizeMode(m_autoWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+    int total = 0;
+    int lastVisible = -1;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!m_grid->isColumnHidden(c)) {
+            total += std::max(m_extras[size_t(c)].width, m_extras[size_t(c)].minWidth);
+            lastVisible = c;
+        }
+    }
+    const int available = m_grid->viewport()->width();
+    int given = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (m_grid->isColumnHidden(c))
+            continue;
+        const ColumnExtras& extras = m_extras[size_t(c)];
+        int width = std::max(extras.width, extras.minWidth);
+        if (m_autoWidth && total > 0) {
+            // The last visible column takes what rounding left over.
+            width = c == lastVisible ? available - given : width * available / total;
+            width = std::max(width, extras.minWidth);
+        }
+        given += width;
+        m_grid->setColumnWidth(c, width);
+    }
+}
+
+bool TableView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize && m_autoWidth)
+        layoutColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TableView::displayText(int row, int column) const {

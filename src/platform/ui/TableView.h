@@ -55,7 +55,8 @@ public:
     // The footer text under `column` (empty without a summary).
     QString footerText(int column) const;
 
-    // Automatic widths: the visible columns share the view's width. Off: each keeps its own.
+    // Automatic widths: the visible columns share the view's width in proportion to their
+    // own widths. Off: each has its own width.
     void setAutoWidth(bool on);
     bool autoWidth() const { return m_autoWidth; }
     // Sizes every visible column to its title and contents.
@@ -81,9 +82,13 @@ private:
     void drawCell(CustomDrawCell& cell);
     void followQuery(int row);
     void updateFooter();
+    // Sets the grid's column widths from the columns' own widths (shared out when automatic).
+    void layoutColumns();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     struct ColumnExtras {
         QString name;
+        int width = 64; // its own width, in pixels
         int minWidth = 0;
         Qt::Alignment footerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         FooterSummary summary = FooterSummary::None;

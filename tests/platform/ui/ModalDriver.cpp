@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -17,9 +18,15 @@ QStringList& failures() {
     return list;
 }
 
+// Closes the window if this showing of it is still up after the bound (a dialog shown
+// again later is another showing).
 void closeIfStillUp(QPointer<QWidget> window, int boundMs) {
-    QTimer::singleShot(boundMs, qApp, [window] {
-        if (window && window->isVisible()) {
+    auto ended = std::make_shared<bool>(false);
+    if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+        QObject::connect(dialog, &QDialog::finished, qApp, [ended] { *ended = true; },
+                         Qt::SingleShotConnection);
+    QTimer::singleShot(boundMs, qApp, [window, ended] {
+        if (window && !*ended && window->isVisible()) {
             failures()
                 << QStringLiteral("modal window '%1' was still up").arg(window->objectName());
             window->close();

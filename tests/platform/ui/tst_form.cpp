@@ -142,7 +142,7 @@ private slots:
                 dialog->close();
         });
         QCOMPARE(form->showModal(), result);
-        QCOMPARE(modal::takeFailures(), QStringList());
+        QCOMPARE(modal::takeFailures().join(u" | "_s), QString());
     }
 
     void placement() {

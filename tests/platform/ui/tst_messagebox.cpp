@@ -45,7 +45,7 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         ui::showMessage(text, ui::MessageIcon(icon));
-        QCOMPARE(modal::takeFailures(), QStringList());
+        QCOMPARE(modal::takeFailures().join(u" | "_s), QString());
         QCOMPARE(shown, text);
         QCOMPARE(shownIcon, boxIcon);
         QCOMPARE(buttons.size(), 1);

@@ -187,9 +187,16 @@ void RecordGrid::followQuery(int row) {
 void RecordGrid::queryOpened() {
     if (!m_model->automaticColumns())
         return;
+    // Reopening the same columns (a new search, another order) keeps their widths.
+    QStringList names;
+    for (const ModelColumn& column : m_model->columns())
+        names << column.fieldName;
+    const bool sameColumns = names == m_automaticNames;
+    m_automaticNames = names;
     for (int c = 0; c < columnCount(); ++c) {
         setColumnHidden(c, false);
-        setColumnWidth(c, defaultWidth(c));
+        if (!sameColumns)
+            setColumnWidth(c, defaultWidth(c));
     }
 }
 

@@ -14,7 +14,8 @@ class QueryTableModel;
 
 // The data-aware record grid: one row per record of a db::Query, one column per field
 // (declared with addColumn, or, when none is declared, following the query's fields at
-// every opening with the field names as titles). Read-only.
+// every opening with the field names as titles, sized to the first rows when the fields
+// change). Read-only.
 //
 // The grid's current row is the query's current record both ways: moving in the grid
 // moves the query, navigating the query by code moves the grid. The row indicator marks
@@ -84,6 +85,7 @@ private:
 
     QueryTableModel* m_model;
     Options m_options;
+    QStringList m_automaticNames; // the fields the automatic columns were last sized for
     int m_selectedColumn = 0;
     bool m_following = false;
 };

@@ -4,6 +4,10 @@
 #include "DatabaseRoutines.h"
 #include "ErrorDialog.h"
 #include "GuardedBinding.h"
+#include "PesquisaGlobal.h"
+#include "PesquisaGlobal2.h"
+#include "PesquisaGlobal5.h"
+#include "PesquisaGlobal5Report.h"
 #include "RegionalSettings.h"
 
 #include <QCoreApplication>
@@ -31,6 +35,10 @@ int handedOverLanguage(const db::Database& database) {
 } // namespace
 
 Library::Library() {
+    F_PesquisaGlobal = m_application.adopt(new TF_PesquisaGlobal);
+    F_PesquisaGlobal2 = m_application.adopt(new TF_PesquisaGlobal2);
+    F_PesquisaGlobal5 = m_application.adopt(new TF_PesquisaGlobal5);
+    F_PesquisaGlobal5Report = m_application.adopt(new TF_PesquisaGlobal5Report);
     F_Erro = m_application.adopt(new TF_Erro);
     DataModule_Library =
         m_application.adopt(new TDataModule_Library(QCoreApplication::applicationDirPath()));
@@ -59,6 +67,10 @@ void Library::DBSync(const QSqlDatabase* host) {
 void Library::LibExit() {
     // The handler is the error dialog's: it goes with the dialog.
     ui::setExceptionHandler({});
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
+    release(F_PesquisaGlobal5);
+    release(F_PesquisaGlobal5Report);
     release(F_Erro);
     release(DataModule_Library);
 }

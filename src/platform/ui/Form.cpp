@@ -50,7 +50,6 @@ void Form::alignClient(QWidget* control) {
     QVBoxLayout* layout = dockLayout();
     // The stretch standing in for the client, or the earlier client.
     delete layout->takeAt(m_topCount);
-    m_client = control;
     layout->insertWidget(m_topCount, control, 1);
 }
 

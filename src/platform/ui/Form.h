@@ -67,7 +67,6 @@ private:
 
     QVBoxLayout* m_dock = nullptr;
     int m_topCount = 0;
-    QWidget* m_client = nullptr;
     bool m_keyPreview = false;
     bool m_centred = false;
     bool m_positioned = false;

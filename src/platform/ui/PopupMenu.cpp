@@ -46,8 +46,17 @@ QKeySequence PopupMenu::shortCutOf(const QAction* item) {
     return item->property(shortCutProperty).value<QKeySequence>();
 }
 
+PopupMenu::~PopupMenu() {
+    for (const QPointer<QWidget>& control : std::as_const(m_controls))
+        if (control && attachedTo(control) == this)
+            control->setProperty(attachedProperty, QVariant());
+}
+
 void PopupMenu::attachTo(QWidget* control) {
-    control->setProperty(attachedProperty, QVariant::fromValue(QPointer<QObject>(this)));
+    // A plain object pointer: the plug-in registers no types of its own with Qt, which
+    // would outlive it once the host unloads it. The menu clears it when it goes.
+    control->setProperty(attachedProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    m_controls << control;
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(control, &QWidget::customContextMenuRequested, this,
             [this, control](const QPoint& at) { popup(control->mapToGlobal(at)); });
@@ -55,7 +64,7 @@ void PopupMenu::attachTo(QWidget* control) {
 
 PopupMenu* PopupMenu::attachedTo(const QWidget* control) {
     const QVariant v = control->property(attachedProperty);
-    return v.isValid() ? qobject_cast<PopupMenu*>(v.value<QPointer<QObject>>().data()) : nullptr;
+    return v.isValid() ? qobject_cast<PopupMenu*>(v.value<QObject*>()) : nullptr;
 }
 
 bool PopupMenu::triggerShortCut(QKeyCombination key) {

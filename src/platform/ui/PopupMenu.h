@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 
 namespace ui {
 
@@ -15,6 +16,7 @@ class PopupMenu : public QMenu {
 
 public:
     PopupMenu(const QString& name, QWidget* parent);
+    ~PopupMenu() override;
 
     // An item named `name` (the action's object name) with an optional short-cut.
     QAction* addItem(const QString& name, const QString& caption,
@@ -30,6 +32,9 @@ public:
     // Triggers the enabled, visible item whose short-cut is `key`; false when there is none.
     // The keypad's Enter counts as Enter.
     bool triggerShortCut(QKeyCombination key);
+
+private:
+    QList<QPointer<QWidget>> m_controls;
 };
 
 } // namespace ui

@@ -78,7 +78,6 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    friend class GridColumn;
     void queryOpened();
     void followQuery(int row);
     int defaultWidth(int column) const;

@@ -317,6 +317,8 @@ void TF_PesquisaGlobal5Report::FormShow(QObject*) {
 }
 
 void TF_PesquisaGlobal5Report::done(int result) {
+    // The modal result is set before the close is asked for, as FormCloseQuery reads it.
+    setResult(result);
     bool canClose = true;
     ui::runGuarded([&] { FormCloseQuery(this, canClose); });
     if (canClose)

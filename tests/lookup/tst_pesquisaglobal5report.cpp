@@ -115,6 +115,29 @@ private slots:
         QCOMPARE(textColours[u"ALMOXARIFADO CENTRAL"_s], QColor(Qt::black));
     }
 
+    void resultFieldPicksTheReturnedColumn_data() {
+        QTest::addColumn<bool>("multiple");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("single choice: among all columns") << false << u"ALMOXARIFADO DE EPI"_s;
+        QTest::newRow("multiple choice: after SEL") << true << u"ALMOXARIFADO DE EPI"_s;
+    }
+    void resultFieldPicksTheReturnedColumn() {
+        QFETCH(bool, multiple);
+        QFETCH(QString, expected);
+        dialog->parametrosPesquisa.Sql =
+            (multiple ? u"SELECT 0 SEL, "_s : u"SELECT "_s) +
+            u"CODIGO_ALMOXARIFADO \"Código\", NOME FROM KORVA_MAT.ALMOXARIFADO WHERE CODIGO_ALMOXARIFADO IN (2, 5)"_s;
+        dialog->parametrosPesquisa.ResultField = 2;
+        dialog->parametrosPesquisa.utilizaMultiplasSelecao = multiple;
+        drive([](TF_PesquisaGlobal5Report* d) {
+            clickRow(d, 1, isMultiple(d) ? 0 : 1);
+            d->B_OK->click();
+        });
+        const std::unique_ptr<QStringList> chosen = dialog->Open();
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, QStringList{expected});
+    }
+
     void selectedRowIsWhiteOnDarkBlue() {
         dialog->parametrosPesquisa.Sql = warehouses;
         QColor background;
@@ -518,6 +541,9 @@ private:
         QTableView* grid = d->cxGrid1DBTableView1->grid();
         const QRect cell = grid->visualRect(grid->model()->index(row, column));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    static bool isMultiple(TF_PesquisaGlobal5Report* d) {
+        return d->grdColunSelecionado.isVisible();
     }
     static int sumOfSel(TF_PesquisaGlobal5Report* d) {
         int sum = 0;

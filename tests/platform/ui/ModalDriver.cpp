@@ -23,8 +23,8 @@ QStringList& failures() {
 void closeIfStillUp(QPointer<QWidget> window, int boundMs) {
     auto ended = std::make_shared<bool>(false);
     if (auto* dialog = qobject_cast<QDialog*>(window.data()))
-        QObject::connect(dialog, &QDialog::finished, qApp, [ended] { *ended = true; },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            dialog, &QDialog::finished, qApp, [ended] { *ended = true; }, Qt::SingleShotConnection);
     QTimer::singleShot(boundMs, qApp, [window, ended] {
         if (window && !*ended && window->isVisible()) {
             failures()

@@ -58,6 +58,7 @@ private slots:
         execute(u"DELETE FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_qs);
         execute(u"SELECT KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()"_qs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
     }
 
     void refusedPostingIsRecordedListedAndCleared_data() {
@@ -78,20 +79,24 @@ private slots:
         int storedRows = -1;
         QString footer;
         QPointer<QWidget> listing;
-        ModalDriver driver;
-        driver.then([&](QWidget* modal) {
-            auto* screen = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(modal);
-            QVERIFY2(screen, modal->metaObject()->className());
-            listing = screen;
-            listedRows = screen->Q_Inconsistencia.recordCount();
-            storedRows = inconsistencyCount();
-            footer = screen->cxGrid1DBTableView1->footerText(0);
-            QTest::mouseClick(screen->B_Sair, Qt::LeftButton);
-        });
+        int shown = 0;
+        const modal::Guard guard; // with no rows no window may come
+        if (rows > 0) {
+            modal::whenShown([&](QWidget* window) {
+                ++shown;
+                auto* screen = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(window);
+                QVERIFY2(screen, window->metaObject()->className());
+                listing = screen;
+                listedRows = screen->Q_Inconsistencia.recordCount();
+                storedRows = inconsistencyCount();
+                footer = screen->cxGrid1DBTableView1->footerText(0);
+                QTest::mouseClick(screen->B_Sair, Qt::LeftButton);
+            });
+        }
         F_Erro->Translate(nullptr, refused);
 
-        QCOMPARE(driver.handled(), rows > 0 ? 1 : 0);
-        QCOMPARE(driver.unexpected(), 0);
+        QCOMPARE(shown, rows > 0 ? 1 : 0);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         if (rows > 0) {
             QCOMPARE(listedRows, rows);
             QCOMPARE(storedRows, rows);
@@ -112,10 +117,10 @@ private slots:
     }
 
     void markerIsCaseSensitive() {
-        ModalDriver driver;
+        const modal::Guard guard;
         QString shown;
-        driver.then([&](QWidget* modal) {
-            shown = QString::fromLatin1(modal->metaObject()->className());
+        modal::whenShown([&](QWidget* window) {
+            shown = QString::fromLatin1(window->metaObject()->className());
             F_Erro->SpeedButton1Click(nullptr);
         });
         F_Erro->Translate(nullptr, Exception(u"Falha ctb_online em minúsculas"_qs));
@@ -129,10 +134,10 @@ private slots:
         execute(u"CREATE TEMP TRIGGER refuse_recording BEFORE INSERT ON "
                 u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO BEGIN "
                 u"SELECT RAISE(ABORT, 'gravação recusada pelo servidor'); END"_qs);
-        ModalDriver driver;
+        const modal::Guard guard;
         const QString failure = translateFailure(refused);
         QVERIFY2(failure.contains(u"gravação recusada pelo servidor"_qs), qPrintable(failure));
-        QCOMPARE(driver.handled() + driver.unexpected(), 0);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         QCOMPARE_STEPS(QStringList{u"recording"_qs});
         QCOMPARE(aliveListings(), 0);
         // No reset ran: the refused posting is still there to record.
@@ -144,10 +149,10 @@ private slots:
     void failingListingStillClears() {
         const Exception refused = refusePosting(4);
         probe->refuseReading(u"INCONSISTENCIA_CONTABILIZACAO"_qs, u"DESCRICAO_ERRO"_qs);
-        ModalDriver driver;
+        const modal::Guard guard;
         const QString failure = translateFailure(refused);
         QVERIFY2(failure.contains(u"DESCRICAO_ERRO"_qs), qPrintable(failure));
-        QCOMPARE(driver.handled() + driver.unexpected(), 0);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         // The listing's query never started: its creation failed.
         QCOMPARE_STEPS((QStringList{u"recording"_qs, u"reset"_qs, u"delete"_qs}));
         QCOMPARE(inconsistencyCount(), 0);
@@ -160,16 +165,18 @@ private slots:
         const Exception refused = refusePosting(5);
         dataModule->SetEmpresa(5e9); // a company code the library cannot read
         QString reported;
-        ModalDriver driver;
-        driver.then([&](QWidget* modal) {
-            QVERIFY(modal == F_Erro);
+        int served = 0;
+        const modal::Guard guard;
+        modal::whenShown([&](QWidget* window) {
+            ++served;
+            QVERIFY(window == F_Erro);
             reported = F_Erro->Memo1->toPlainText();
             probe->refuseReading(u"INCONSISTENCIA_CONTABILIZACAO"_qs, u"DESCRICAO_ERRO"_qs);
             F_Erro->SpeedButton1Click(nullptr);
         });
         const QString failure = translateFailure(refused);
-        QCOMPARE(driver.handled(), 1);
-        QCOMPARE(driver.unexpected(), 0);
+        QCOMPARE(served, 1);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         QVERIFY2(!reported.isEmpty(), "the create handler's failure was not reported");
         QVERIFY2(failure.contains(u"DESCRICAO_ERRO"_qs), qPrintable(failure));
         QCOMPARE_STEPS((QStringList{u"recording"_qs, u"listing"_qs, u"reset"_qs, u"delete"_qs}));
@@ -184,14 +191,17 @@ private slots:
         execute(u"CREATE TEMP TRIGGER refuse_clearing BEFORE DELETE ON "
                 u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO BEGIN "
                 u"SELECT RAISE(ABORT, 'limpeza recusada pelo servidor'); END"_qs);
-        ModalDriver driver;
-        driver.then([&](QWidget* modal) {
-            QTest::mouseClick(static_cast<TF_ProcessarContabilizacaoInconsistencia*>(modal)->B_Sair,
-                              Qt::LeftButton);
+        int served = 0;
+        const modal::Guard guard;
+        modal::whenShown([&](QWidget* window) {
+            ++served;
+            QTest::mouseClick(
+                static_cast<TF_ProcessarContabilizacaoInconsistencia*>(window)->B_Sair,
+                Qt::LeftButton);
         });
         const QString failure = translateFailure(refused);
         QVERIFY2(failure.contains(u"limpeza recusada pelo servidor"_qs), qPrintable(failure));
-        QCOMPARE(driver.handled(), 1);
+        QCOMPARE(served, 1);
         QCOMPARE_STEPS((
             QStringList{u"recording"_qs, u"listing"_qs, u"listing"_qs, u"reset"_qs, u"delete"_qs}));
         // The block is all or nothing: the rows stay.
@@ -204,22 +214,26 @@ private slots:
     // Through the guarded binding, as a screen's click handler raises it.
     void escapedRefusalTakesTheAccountingRoad() {
         bool listed = false;
-        ModalDriver driver;
-        driver.then([&](QWidget* modal) {
-            auto* listing = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(modal);
-            listed = listing != nullptr;
-            if (listing)
-                QTest::mouseClick(listing->B_Sair, Qt::LeftButton);
-        });
+        int served = 0;
+        const modal::Guard guard;
+        modal::whenShown(
+            [&](QWidget* window) {
+                ++served;
+                auto* listing = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(window);
+                listed = listing != nullptr;
+                if (listing)
+                    QTest::mouseClick(listing->B_Sair, Qt::LeftButton);
+            },
+            10000);
         QTimer::singleShot(0, this, ui::guarded([] {
                                db::Query posting(u"Data_Base"_qs);
                                posting.setSql({u"select KORVA_FIS.PKG_CONTABILIZACAO_ONLINE."
                                                u"CONTABILIZA_NOTA_ENTRADA(4) from dual"_qs});
                                posting.open();
                            }));
-        QTRY_COMPARE_WITH_TIMEOUT(driver.handled(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(served, 1, 10000);
         QVERIFY(listed);
-        QCOMPARE(driver.unexpected(), 0);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         QCOMPARE(inconsistencyCount(), 0);
     }
 

@@ -32,6 +32,8 @@ private slots:
         dataBase.setHandle(&host);
         F_Erro = new TF_Erro;
     }
+    void cleanup() { QCOMPARE(modal::takeFailures().join(u" | "_qs), QString()); }
+
     void cleanupTestCase() {
         delete F_Erro;
         F_Erro = nullptr;
@@ -75,16 +77,16 @@ private slots:
         QString shownText;
         bool shownModal = false;
         bool memoHasFocus = false;
-        ModalDriver driver;
-        driver.then([&](QWidget* modal) {
-            shownModal = modal == F_Erro;
+        const modal::Guard guard;
+        modal::whenShown([&](QWidget* window) {
+            shownModal = window == F_Erro;
             shownText = F_Erro->Memo1->toPlainText();
             memoHasFocus = F_Erro->focusWidget() == F_Erro->Memo1;
             QTest::mouseClick(F_Erro->SpeedButton1, Qt::LeftButton);
         });
         F_Erro->Translate(nullptr, error);
         QVERIFY2(shownModal, "the error dialog was not shown modal");
-        QCOMPARE(driver.unexpected(), 0);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         QCOMPARE(shownText, wording);
         QVERIFY(memoHasFocus);
         QCOMPARE(F_Erro->sMensagemTecnica, error.message());
@@ -95,14 +97,16 @@ private slots:
     void nullWordingGivesAnEmptyMemo() {
         F_Erro->Memo1->setPlainText(u"texto anterior"_qs);
         QString shownText = u"not shown"_qs;
-        ModalDriver driver;
-        driver.then([&](QWidget*) {
+        int served = 0;
+        const modal::Guard guard;
+        modal::whenShown([&](QWidget*) {
+            ++served;
             shownText = F_Erro->Memo1->toPlainText();
             F_Erro->SpeedButton1Click(nullptr);
         });
         // An empty message binds NULL, and the message function answers NULL to it.
         F_Erro->Translate(nullptr, Exception(QString()));
-        QCOMPARE(driver.handled(), 1);
+        QCOMPARE(served, 1);
         QCOMPARE(shownText, QString());
         QCOMPARE(F_Erro->memoText(), QString());
     }
@@ -129,13 +133,15 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, expected);
         QGuiApplication::clipboard()->clear();
-        ModalDriver driver;
-        driver.then([&](QWidget*) {
+        int served = 0;
+        const modal::Guard guard;
+        modal::whenShown([&](QWidget*) {
+            ++served;
             F_Erro->Copiarinformaestcnicas1->trigger();
             F_Erro->SpeedButton1Click(nullptr);
         });
         F_Erro->Translate(nullptr, Exception(message));
-        QCOMPARE(driver.handled(), 1);
+        QCOMPARE(served, 1);
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY2(copied == expected, qPrintable(u"copied:\n"_qs + visible(copied) +
                                                 u"\nexpected:\n"_qs + visible(expected)));
@@ -146,9 +152,11 @@ private slots:
             u"select KORVA_FIS.PKG_CONTABILIZACAO_ONLINE.CONTABILIZA_NOTA_ENTRADA(998) from dual"_qs);
         const Exception second = provoke(u"BEGIN KORVA.PKG_KORVA.SET_EMPRESA('x'); END;"_qs);
         QStringList copies;
-        ModalDriver driver;
+        int served = 0;
+        const modal::Guard guard;
         for (int i = 0; i < 2; ++i) {
-            driver.then([&](QWidget*) {
+            modal::whenShown([&](QWidget*) {
+                ++served;
                 F_Erro->Copiarinformaestcnicas1->trigger();
                 copies << QGuiApplication::clipboard()->text();
                 F_Erro->SpeedButton1Click(nullptr);
@@ -156,7 +164,7 @@ private slots:
         }
         F_Erro->Translate(nullptr, first);
         F_Erro->Translate(nullptr, second);
-        QCOMPARE(driver.handled(), 2);
+        QCOMPARE(served, 2);
         QCOMPARE(copies.size(), 2);
         QVERIFY(copies[0].contains(u"(chave 998)."_qs));
         QVERIFY2(!copies[1].contains(u"998"_qs), qPrintable(visible(copies[1])));
@@ -178,8 +186,10 @@ private slots:
         QFETCH(QString, way);
         QFETCH(bool, closes);
         bool openAfterwards = true;
-        ModalDriver driver;
-        driver.then([&](QWidget*) {
+        int served = 0;
+        const modal::Guard guard;
+        modal::whenShown([&](QWidget*) {
+            ++served;
             QVERIFY(QTest::qWaitForWindowActive(F_Erro, 2000));
             QWindow* window = F_Erro->windowHandle();
             if (way == u"ok")
@@ -197,8 +207,8 @@ private slots:
                 QTest::mouseClick(F_Erro->SpeedButton1, Qt::LeftButton);
         });
         F_Erro->Translate(nullptr, Exception(u"Falha de teste"_qs));
-        QCOMPARE(driver.handled(), 1);
-        QCOMPARE(driver.unexpected(), 0);
+        QCOMPARE(served, 1);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         QCOMPARE(openAfterwards, !closes);
         QCOMPARE(F_Erro->result(), int(QDialog::Accepted));
     }
@@ -208,7 +218,7 @@ private slots:
         bare.setDatabaseName(u":memory:"_qs);
         QVERIFY(bare.open());
         dataBase.setHandle(&bare);
-        ModalDriver driver;
+        const modal::Guard guard;
         bool threw = false;
         try {
             F_Erro->Translate(nullptr, Exception(u"Falha sem servidor"_qs));
@@ -220,7 +230,7 @@ private slots:
         dataBase.setHandle(&host);
         bare.close();
         QVERIFY2(threw, "the message query's failure did not leave the handler");
-        QCOMPARE(driver.handled() + driver.unexpected(), 0);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         QCOMPARE(F_Erro->sMensagemTecnica, u"Falha sem servidor"_qs);
     }
 
@@ -228,8 +238,8 @@ private slots:
         const Exception error = provoke(
             u"select KORVA_FIS.PKG_CONTABILIZACAO_ONLINE.CONTABILIZA_NOTA_ENTRADA(999) from dual"_qs);
         QImage picture;
-        ModalDriver driver;
-        driver.then([&](QWidget*) {
+        const modal::Guard guard;
+        modal::whenShown([&](QWidget*) {
             picture = F_Erro->grab().toImage();
             F_Erro->SpeedButton1Click(nullptr);
         });

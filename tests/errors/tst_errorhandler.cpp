@@ -24,7 +24,10 @@ private slots:
         QVERIFY2(host.isOpen(), qPrintable(erpDatabase.failure()));
     }
     void init() { library = std::make_unique<Library>(); }
-    void cleanup() { library.reset(); }
+    void cleanup() {
+        library.reset();
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
+    }
 
     void errorDialogIsCreatedAtLoadBeforeTheDataModule() {
         QVERIFY(F_Erro);
@@ -52,14 +55,21 @@ private slots:
             DataModule_Library->Database1.setHandle(&host);
         QString shownBy;
         QString shownText;
-        ModalDriver driver;
-        driver.then([&](QWidget* modal) {
-            shownBy = QString::fromLatin1(modal->metaObject()->className());
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                shownText = box->text();
-            else if (modal == F_Erro)
-                shownText = F_Erro->Memo1->toPlainText();
-        });
+        int served = 0;
+        const modal::Guard guard;
+        modal::whenShown(
+            [&](QWidget* window) {
+                ++served;
+                shownBy = QString::fromLatin1(window->metaObject()->className());
+                if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                    shownText = box->text();
+                    box->close();
+                } else if (window == F_Erro) {
+                    shownText = F_Erro->Memo1->toPlainText();
+                    F_Erro->SpeedButton1Click(nullptr);
+                }
+            },
+            10000);
         // A click handler of some screen whose statement the server refuses.
         QTimer::singleShot(0, this, ui::guarded([] {
                                db::Query query(u"Data_Base"_qs);
@@ -67,7 +77,7 @@ private slots:
                                              u"CONTABILIZA_NOTA_ENTRADA(404) from dual"_qs});
                                query.open();
                            }));
-        QTRY_COMPARE_WITH_TIMEOUT(driver.handled(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(served, 1, 10000);
         QCOMPARE(shownBy, reportedBy);
         QVERIFY2(shownText.contains(u"Nota de entrada não encontrada (chave 404)."_qs),
                  qPrintable(shownText));
@@ -77,10 +87,10 @@ private slots:
 
     void silentAbortReachesNoHandler() {
         library->DBSync(&host);
-        ModalDriver driver;
+        const modal::Guard guard;
         // Reporting is synchronous: a window shown for it would be handled before this returns.
         ui::handleException(std::make_exception_ptr(EAbort()));
-        QCOMPARE(driver.handled() + driver.unexpected(), 0);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
     }
 
     void libExitReleasesTheDialogAndItsHandler() {
@@ -90,10 +100,11 @@ private slots:
         QVERIFY(!F_Erro);
         QVERIFY(dialog.isNull());
         // A late failure finds the plain message box again, not a freed dialog.
-        ModalDriver driver;
+        const modal::Guard guard;
         QString shownBy;
-        driver.then([&](QWidget* modal) {
-            shownBy = QString::fromLatin1(modal->metaObject()->className());
+        modal::whenShown([&](QWidget* window) {
+            shownBy = QString::fromLatin1(window->metaObject()->className());
+            window->close();
         });
         ui::handleException(std::make_exception_ptr(Exception(u"Falha tardia"_qs)));
         QCOMPARE(shownBy, u"QMessageBox"_qs);

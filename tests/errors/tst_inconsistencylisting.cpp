@@ -45,6 +45,8 @@ private slots:
             descriptions << rows.value(0).toString();
         QCOMPARE(descriptions.size(), 5);
     }
+    void cleanup() { QCOMPARE(modal::takeFailures().join(u" | "_qs), QString()); }
+
     void cleanupTestCase() {
         ui::setExceptionHandler({});
         delete F_Erro;
@@ -122,14 +124,16 @@ private slots:
     void failingCreateHandlerIsReportedAndCreationGoesOn() {
         dataModule->SetEmpresa(5e9); // a company code the library cannot read
         QString reported;
-        ModalDriver driver;
-        driver.then([&](QWidget* modal) {
-            QVERIFY(modal == F_Erro);
+        int served = 0;
+        const modal::Guard guard;
+        modal::whenShown([&](QWidget* window) {
+            ++served;
+            QVERIFY(window == F_Erro);
             reported = F_Erro->Memo1->toPlainText();
             F_Erro->SpeedButton1Click(nullptr);
         });
         const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> screen(create());
-        QCOMPARE(driver.handled(), 1);
+        QCOMPARE(served, 1);
         QVERIFY2(reported.contains(u"EMPRESA"_qs), qPrintable(reported));
         QCOMPARE(screen->sEmpresaContabil, QString());
         QCOMPARE(screen->sPeriodoContabil, QString());
@@ -147,7 +151,7 @@ private slots:
         QVERIFY(
             screen->grab().save(u"/tmp/errors-png/F_ProcessarContabilizacaoInconsistencia.png"_qs));
 
-        ModalDriver driver; // no preview, no dialog
+        const modal::Guard guard; // no preview, no dialog
         QStringList texts;
         for (int printing = 1; printing <= 2; ++printing) {
             const QString pdf = folder.filePath(u"Relatorio%1.pdf"_qs.arg(printing));
@@ -160,7 +164,7 @@ private slots:
             QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
             texts << pdfText(pdf);
         }
-        QCOMPARE(driver.handled() + driver.unexpected(), 0);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         QCOMPARE(texts[1], texts[0]);
         QVERIFY(QProcess::execute(u"pdftoppm"_qs, {u"-png"_qs, u"-r"_qs, u"90"_qs,
                                                    folder.filePath(u"Relatorio1.pdf"_qs),

@@ -4,10 +4,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
 
 namespace modal {
 
@@ -18,44 +23,144 @@ QStringList& failures() {
     return list;
 }
 
-// Closes the window if this showing of it is still up after the bound (a dialog shown
-// again later is another showing).
-void closeIfStillUp(QPointer<QWidget> window, int boundMs) {
-    auto ended = std::make_shared<bool>(false);
-    if (auto* dialog = qobject_cast<QDialog*>(window.data()))
-        QObject::connect(
-            dialog, &QDialog::finished, qApp, [ended] { *ended = true; }, Qt::SingleShotConnection);
-    QTimer::singleShot(boundMs, qApp, [window, ended] {
-        if (window && !*ended && window->isVisible()) {
-            failures()
-                << QStringLiteral("modal window '%1' was still up").arg(window->objectName());
-            window->close();
+void forceClose(QWidget* window) {
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->done(QDialog::Rejected); // close() may be refused by the window
+    else
+        window->close();
+}
+
+// One showing of a served window, from its action on; it ends when the window hides (a
+// dialog shown again later is another showing).
+class Showing : public QObject {
+public:
+    explicit Showing(QWidget* window)
+        : QObject(qApp)
+        , m_window(window) {
+        window->installEventFilter(this);
+    }
+    ~Showing() override {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+
+    QWidget* window() const { return m_window; }
+    bool ended() const { return m_ended || !m_window; }
+
+    // Closes the window if this showing is still up after the bound.
+    void limit(int boundMs) {
+        QTimer::singleShot(boundMs, this, [this] {
+            if (!ended() && m_window->isVisible()) {
+                failures()
+                    << QStringLiteral("modal window '%1' was still up").arg(m_window->objectName());
+                forceClose(m_window);
+            }
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Hide)
+            m_ended = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_ended = false;
+};
+
+struct Pending {
+    std::function<void(QWidget*)> action;
+    int boundMs;
+    QPointer<QWidget> before;
+    QElapsedTimer clock; // restarted when it becomes the next to serve
+};
+
+struct Driver {
+    QTimer* timer = newTimer();
+    std::deque<Pending> pending;
+    std::vector<QPointer<Showing>> showings; // served windows still up, innermost last
+    int guards = 0;
+
+    QTimer* newTimer() {
+        auto* polling = new QTimer(qApp);
+        polling->setInterval(5);
+        QObject::connect(polling, &QTimer::timeout, qApp, [this] { poll(); });
+        return polling;
+    }
+
+    void update() {
+        if (pending.empty() && guards == 0)
+            timer->stop();
+        else if (!timer->isActive())
+            timer->start();
+    }
+
+    bool isServed(QWidget* window) {
+        std::erase_if(showings, [](const QPointer<Showing>& showing) {
+            if (showing && !showing->ended())
+                return false;
+            if (showing)
+                showing->deleteLater();
+            return true;
+        });
+        return std::any_of(showings.begin(), showings.end(),
+                           [window](const auto& showing) { return showing->window() == window; });
+    }
+
+    Pending next() {
+        Pending first = std::move(pending.front());
+        pending.pop_front();
+        if (!pending.empty())
+            pending.front().clock.start();
+        return first;
+    }
+
+    void poll() {
+        QWidget* window = QApplication::activeModalWidget();
+        const bool fresh = window && window->isVisible() && !isServed(window);
+        if (fresh && !pending.empty() && window != pending.front().before) {
+            serve(window, next());
+        } else if (fresh && pending.empty() && guards > 0) {
+            failures() << QStringLiteral("unexpected modal window '%1' (%2)")
+                              .arg(window->objectName(),
+                                   QString::fromLatin1(window->metaObject()->className()));
+            forceClose(window);
+        } else if (!pending.empty() && pending.front().clock.elapsed() > pending.front().boundMs) {
+            next();
+            failures() << QStringLiteral("no modal window appeared");
         }
-    });
+        update();
+    }
+
+    void serve(QWidget* window, Pending served) {
+        // A timer does not fire again in the event loops of its own timeout, and the action
+        // may open a modal window to serve: polling goes on with a new timer.
+        timer->stop();
+        timer->deleteLater();
+        timer = newTimer();
+        update();
+        const QPointer<Showing> showing = new Showing(window);
+        showings.push_back(showing);
+        served.action(window);
+        if (showing && !showing->ended())
+            showing->limit(served.boundMs);
+    }
+};
+
+Driver& driver() {
+    static Driver* instance = new Driver; // its timers go with the application
+    return *instance;
 }
 
 } // namespace
 
 void whenShown(std::function<void(QWidget* window)> action, int boundMs) {
-    QPointer<QWidget> before = QApplication::activeModalWidget();
-    auto* timer = new QTimer(qApp);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, qApp, [=] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (window && window != before && window->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            QPointer<QWidget> guard = window;
-            action(window);
-            closeIfStillUp(guard, boundMs);
-        } else if (clock->elapsed() > boundMs) {
-            timer->stop();
-            timer->deleteLater();
-            failures() << QStringLiteral("no modal window appeared");
-        }
-    });
-    timer->start(5);
+    Pending pending{std::move(action), boundMs, QApplication::activeModalWidget(), {}};
+    pending.clock.start();
+    driver().pending.push_back(std::move(pending));
+    driver().update();
 }
 
 QStringList takeFailures() {
@@ -75,6 +180,20 @@ void savePicture(QWidget* widget, const QString& name) {
         return;
     QDir().mkpath(folder);
     widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+Guard::Guard() {
+    ++driver().guards;
+    driver().update();
+}
+
+Guard::~Guard() {
+    Driver& d = driver();
+    if (--d.guards == 0) {
+        for (; !d.pending.empty(); d.pending.pop_front())
+            failures() << QStringLiteral("no modal window appeared");
+    }
+    d.update();
 }
 
 } // namespace modal

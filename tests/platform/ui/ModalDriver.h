@@ -13,6 +13,8 @@ class QWidget;
 // action, it is closed and a failure is recorded for takeFailures().
 namespace modal {
 
+// Actions queue up: each serves the next modal window shown, in order. A window whose
+// action runs is not served again, so an action may queue one for a window it opens.
 void whenShown(std::function<void(QWidget* window)> action, int boundMs = 5000);
 
 // Failures recorded since the last call, each saying what did not happen.
@@ -23,5 +25,16 @@ QString messageText(QWidget* window);
 
 // Saves a picture of `widget` as NAME.png in $KORVA_SCREENSHOT_DIR when that is set.
 void savePicture(QWidget* widget, const QString& name);
+
+// While one lives, a modal window that no queued action waits for is closed at once and
+// recorded as a failure, so a test that expects fewer windows than come cannot hang. When
+// the last one ends, actions still waiting are dropped, each recorded as a failure.
+class Guard {
+public:
+    Guard();
+    ~Guard();
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+};
 
 } // namespace modal

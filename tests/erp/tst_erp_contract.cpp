@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "DemoScenarios.h"
 #include "ErpConnection.h"
+#include "ErpHostSession.h"
 #include "ErpTestDatabase.h"
 #include "Exception.h"
 #include "Query.h"
@@ -22,9 +23,7 @@ class TestErpContract : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ErpTestDatabase> m_erp;
-    QSqlDatabase m_host;
-    std::unique_ptr<db::Database> m_adopted; // the host's session
+    ErpHostSession m_session;
 
     static QString failureOf(const std::function<void()>& run) {
         try {
@@ -36,7 +35,7 @@ private:
     }
 
     QStringList ownParameters() const {
-        return {u"SERVER NAME="_s + QDir(m_erp->directory()).filePath(u"korva.db"_s),
+        return {u"SERVER NAME="_s + QDir(m_session.directory()).filePath(u"korva.db"_s),
                 u"SQLITE EXTENSION="_s + erp::erpExtensionPath(), u"USER NAME=COMPRADOR"_s};
     }
 
@@ -53,20 +52,9 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        m_erp = std::make_unique<ErpTestDatabase>();
-        QVERIFY2(m_erp->isValid(), qPrintable(m_erp->failure()));
-        m_host = m_erp->connect(u"host"_s);
-        QVERIFY2(m_host.isOpen(), qPrintable(m_erp->failure()));
-        m_adopted = std::make_unique<db::Database>(u"Data_Base"_s);
-        m_adopted->setHandle(&m_host);
-    }
+    void initTestCase() { QVERIFY2(m_session.open(), qPrintable(m_session.failure())); }
 
-    void cleanupTestCase() {
-        m_adopted.reset();
-        m_host = QSqlDatabase();
-        m_erp.reset();
-    }
+    void cleanupTestCase() { m_session.close(); }
 
     void ownConnectionSetsUpTheSession() {
         db::Database own(u"Erp_Own"_s);
@@ -111,7 +99,7 @@ private slots:
     }
 
     void handOffIsReadAndConsumed() {
-        QSqlQuery write(m_host);
+        QSqlQuery write(m_session.host());
         QVERIFY_SQL(write, write.prepare(u"insert into korva.korva_session (name, c_value, n_value)"
                                          u" values (?, ?, ?)"_s));
         for (const QVariantList& row : {QVariantList{u"*BDE*LANGUAGE"_s, u"2"_s, 2},

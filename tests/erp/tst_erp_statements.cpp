@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "DemoScenarios.h"
+#include "ErpHostSession.h"
 #include "ErpTestDatabase.h"
 #include "Exception.h"
 #include "PluginStatements.h"
@@ -21,9 +22,7 @@ class TestErpStatements : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ErpTestDatabase> m_erp;
-    QSqlDatabase m_host;
-    std::unique_ptr<db::Database> m_database;
+    ErpHostSession m_session;
 
     static QDateTime day(int daysAfterReference) {
         return QDateTime(ErpTestDatabase::referenceDay().addDays(daysAfterReference), QTime(0, 0));
@@ -31,7 +30,7 @@ private:
 
     // A value straight from the tables, bypassing the engine.
     QVariant raw(const QString& sql, const QVariantList& values = {}) const {
-        QSqlQuery query(m_host);
+        QSqlQuery query(m_session.host());
         query.prepare(sql);
         for (const QVariant& value : values)
             query.addBindValue(value);
@@ -51,20 +50,9 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        m_erp = std::make_unique<ErpTestDatabase>();
-        QVERIFY2(m_erp->isValid(), qPrintable(m_erp->failure()));
-        m_host = m_erp->connect(u"host"_s);
-        QVERIFY2(m_host.isOpen(), qPrintable(m_erp->failure()));
-        m_database = std::make_unique<db::Database>(u"Data_Base"_s);
-        m_database->setHandle(&m_host);
-    }
+    void initTestCase() { QVERIFY2(m_session.open(), qPrintable(m_session.failure())); }
 
-    void cleanupTestCase() {
-        m_database.reset();
-        m_host = QSqlDatabase();
-        m_erp.reset();
-    }
+    void cleanupTestCase() { m_session.close(); }
 
     void consultation_data() {
         QTest::addColumn<int>("first"); // days after the reference day

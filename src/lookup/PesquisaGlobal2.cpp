@@ -1,174 +1,64 @@
 #include "PesquisaGlobal2.h"
 
-#include "Fonts.h"
 #include "GuardedBinding.h"
 #include "HourglassCursor.h"
 #include "LookupGlyphs.h"
 #include "LookupSql.h"
 #include "Panel.h"
-#include "PopupMenu.h"
 #include "RecordGrid.h"
 #include "SpeedButton.h"
 
-#include <QAction>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QShowEvent>
 
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
-namespace {
-
-QRadioButton* caseButton(QWidget* panel, const QString& name, const QString& caption, int left) {
-    auto* button = new QRadioButton(caption, panel);
-    button->setObjectName(name);
-    button->setGeometry(left, 34, 90, 17);
-    return button;
-}
-
-} // namespace
-
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* AOwner)
-    : ui::Form(AOwner) {
+    : OperatorLookupForm(AOwner) {
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
     setClientSize(705, 440);
     setScreenCentre();
 
-    ToolBar1 = new ui::Panel(QStringLiteral("ToolBar1"), this);
-    ToolBar1->setColor(Qt::white);
-    ToolBar1->setFixedHeight(37);
-    alignTop(ToolBar1);
-    B_OK = new ui::SpeedButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), ToolBar1);
-    B_OK->setGeometry(2, 5, 75, 27);
-    B_OK->setNavyBold();
-    B_OK->setGlyph(lookup::glyphs::ok());
-    B_Cancela =
-        new ui::SpeedButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), ToolBar1);
-    B_Cancela->setGeometry(77, 5, 95, 27);
-    B_Cancela->setNavyBold();
-    B_Cancela->setGlyph(lookup::glyphs::cancel());
-
-    Panel1 = new ui::Panel(QStringLiteral("Panel1"), this);
-    Panel1->setFixedHeight(58);
-    alignTop(Panel1);
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(8, 8, 145, 21);
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(157, 8, 81, 21);
-    ComboBox2->addItems(lookup::operatorsStartingWithContains());
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setGeometry(242, 8, 196, 21);
-    Word_Search->installEventFilter(this);
+    addToolBar();
+    addSearchPanel(58, lookup::operatorsStartingWithContains());
     B_Pesquisa =
         new ui::SpeedButton(QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"), Panel1);
     B_Pesquisa->setGeometry(444, 6, 94, 25);
     B_Pesquisa->setGlyph(lookup::glyphs::search());
-    RadioMaiuscula =
-        caseButton(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"), 8);
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula =
-        caseButton(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"), 100);
-    RadioIdentico =
-        caseButton(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"), 192);
-
-    DBGrid1 = new ui::RecordGrid(QStringLiteral("DBGrid1"), this);
-    DBGrid1->setOptions(ui::RecordGrid::Titles | ui::RecordGrid::RowIndicator |
-                        ui::RecordGrid::ColumnResize | ui::RecordGrid::ColumnLines |
-                        ui::RecordGrid::RowLines | ui::RecordGrid::TabKey |
-                        ui::RecordGrid::TitleClick | ui::RecordGrid::TitleHotTrack);
-    DBGrid1->setDataSet(&Query);
+    addCaseButtons(QRect(8, 34, 90, 17), QRect(100, 34, 90, 17), QRect(192, 34, 90, 17));
+    addGrid();
     DBGrid1->installEventFilter(this);
-    alignClient(DBGrid1);
+    addPopupMenus(QStringLiteral("&Pesquisar"), QStringLiteral("&Localizar"), Panel1);
 
-    PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
-    Pesquisar1 =
-        PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"), Qt::Key_F3);
-    PopupMenu1->addSeparator();
-    OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), Qt::Key_Return);
-    Cancela1 =
-        PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), Qt::Key_Escape);
-    PopupMenu1->attachTo(this);
-    PopupMenu1->attachTo(DBGrid1);
-    PopupMenu2 = new ui::PopupMenu(QStringLiteral("PopupMenu2"), this);
-    Localizar1 = PopupMenu2->addItem(QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
-                                     Qt::Key_Return);
-    PopupMenu2->attachTo(Panel1);
-
-    connect(B_OK, &ui::SpeedButton::clicked, this, ui::guarded([this](bool) { B_OKClick(B_OK); }));
-    connect(B_Cancela, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_CancelaClick(B_Cancela); }));
+    bindCommonHandlers();
     connect(B_Pesquisa, &ui::SpeedButton::clicked, this,
             ui::guarded([this](bool) { B_PesquisaClick(B_Pesquisa); }));
-    connect(DBGrid1, &ui::RecordGrid::dblClicked, this,
-            ui::guarded([this] { DBGrid1DblClick(DBGrid1); }));
-    connect(DBGrid1, &ui::RecordGrid::titleClicked, this,
-            ui::guarded([this](const ui::GridColumn& column) { DBGrid1TitleClick(column); }));
-    connect(Pesquisar1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Pesquisar1Click(Pesquisar1); }));
-    connect(OK1, &QAction::triggered, this, ui::guarded([this](bool) { OK1Click(OK1); }));
-    connect(Cancela1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Cancela1Click(Cancela1); }));
-    connect(Localizar1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Localizar1Click(Localizar1); }));
 }
 
 TF_PesquisaGlobal2::~TF_PesquisaGlobal2() = default;
 
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField,
                                   int DefaultOperator, pgStyle Style) {
-    struct QueryCloser {
-        db::Query& query;
-        ~QueryCloser() { query.close(); }
-    } closer{Query};
-    Query.close();
-    Query.setSql({QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"),
-                  lookup::whereMarker.toString(), lookup::orderByMarker.toString()});
-    Query.open();
-    const bool search = Style == pgWordSearch;
+    return openLookup(SQL, ResultField, DefaultField, DefaultOperator, Style, QString());
+}
+
+void TF_PesquisaGlobal2::searchPanelShown(bool search) {
     B_Pesquisa->setVisible(search);
-    Panel1->setVisible(search);
-    Pesquisar1->setEnabled(search);
-    if (search) {
-        ComboBox1->clear();
-        ComboBox1->addItems(Query.fieldNames());
-        ComboBox1->setCurrentIndex(DefaultField - 1);
-        ComboBox2->setCurrentIndex(DefaultOperator - 1);
-    }
-    if (showModal() != QDialog::Accepted)
-        return QVariant();
-    return Query.field(ResultField - 1).value();
 }
 
-QString TF_PesquisaGlobal2::Predicado(const QString& operador, const QString&) {
-    return lookup::predicate(operador);
-}
-
-void TF_PesquisaGlobal2::showEvent(QShowEvent* event) {
-    ui::Form::showEvent(event);
-    if (!event->spontaneous())
-        ui::runGuarded([this] { FormShow(this); });
+void TF_PesquisaGlobal2::searchClick(QObject* Sender) {
+    B_PesquisaClick(Sender);
 }
 
 bool TF_PesquisaGlobal2::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == Word_Search || watched == DBGrid1) && event->type() == QEvent::KeyPress) {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         int key = keyEvent->key();
-        ui::runGuarded([&] {
-            if (watched == Word_Search)
-                Word_SearchKeyDown(Word_Search, key, keyEvent->modifiers());
-            else
-                DBGrid1KeyDown(DBGrid1, key, keyEvent->modifiers());
-        });
+        ui::runGuarded([&] { DBGrid1KeyDown(DBGrid1, key, keyEvent->modifiers()); });
         if (key == 0)
             return true;
     }
-    return ui::Form::eventFilter(watched, event);
+    return OperatorLookupForm::eventFilter(watched, event);
 }
 
 void TF_PesquisaGlobal2::FormShow(QObject*) {
@@ -177,68 +67,12 @@ void TF_PesquisaGlobal2::FormShow(QObject*) {
         Word_Search->setFocus();
 }
 
-void TF_PesquisaGlobal2::B_OKClick(QObject*) {
-    done(QDialog::Accepted);
-}
-
-void TF_PesquisaGlobal2::B_CancelaClick(QObject*) {
-    done(QDialog::Rejected);
-}
-
 void TF_PesquisaGlobal2::B_PesquisaClick(QObject*) {
     const ui::HourglassCursor hourglass;
-    QStringList lines = Query.sql();
-    const lookup::LetterCase letterCase = RadioMaiuscula->isChecked() ? lookup::LetterCase::Upper
-                                          : RadioMinuscula->isChecked()
-                                              ? lookup::LetterCase::Lower
-                                              : lookup::LetterCase::AsTyped;
-    const QString column = lookup::quotedName(ComboBox1->currentText());
-    const QString value = lookup::caseValue(letterCase, Word_Search->text());
-    const QString operador = ComboBox2->currentText();
-    lookup::replaceWhereClause(lines, QStringLiteral("WHERE ") +
-                                          lookup::caseExpression(letterCase, column) + u' ' +
-                                          Predicado(operador, value));
-    Query.setSql(lines);
-    Query.paramByName(QStringLiteral("ValorPesquisa"))
-        .setAsString(lookup::predicateValue(operador, value));
-    Query.open();
-}
-
-void TF_PesquisaGlobal2::DBGrid1DblClick(QObject* Sender) {
-    B_OKClick(Sender);
+    runSearch();
 }
 
 void TF_PesquisaGlobal2::DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers) {
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
         B_OKClick(Sender);
-}
-
-void TF_PesquisaGlobal2::DBGrid1TitleClick(const ui::GridColumn& Column) {
-    const ui::HourglassCursor hourglass;
-    QStringList lines = Query.sql();
-    lookup::replaceOrderByClause(lines, lookup::quotedName(Column.fieldName()));
-    Query.setSql(lines);
-    Query.open();
-}
-
-void TF_PesquisaGlobal2::Word_SearchKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers) {
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
-        B_PesquisaClick(Sender);
-}
-
-void TF_PesquisaGlobal2::Pesquisar1Click(QObject* Sender) {
-    B_PesquisaClick(Sender);
-}
-
-void TF_PesquisaGlobal2::OK1Click(QObject* Sender) {
-    B_OKClick(Sender);
-}
-
-void TF_PesquisaGlobal2::Cancela1Click(QObject* Sender) {
-    B_CancelaClick(Sender);
-}
-
-void TF_PesquisaGlobal2::Localizar1Click(QObject* Sender) {
-    B_PesquisaClick(Sender);
-    DBGrid1->setFocus();
 }

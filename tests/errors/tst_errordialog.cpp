@@ -190,7 +190,6 @@ private slots:
         const modal::Guard guard;
         modal::whenShown([&](QWidget*) {
             ++served;
-            QVERIFY(QTest::qWaitForWindowActive(F_Erro, 2000));
             QWindow* window = F_Erro->windowHandle();
             if (way == u"ok")
                 QTest::mouseClick(F_Erro->SpeedButton1, Qt::LeftButton);

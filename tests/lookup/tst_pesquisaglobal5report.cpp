@@ -525,7 +525,7 @@ private slots:
         modal::whenShown([](QWidget* window) { window->close(); }, 200);
         QVERIFY(!dialog->Open());
         QCOMPARE(reported, QStringList());
-        QTest::qWait(300);
+        QTRY_VERIFY(!modal::hasPendingActions());
         QCOMPARE(modal::takeFailures(), QStringList{u"no modal window appeared"_s});
     }
 

@@ -54,7 +54,7 @@ private slots:
         reported.clear();
         screen.reset(TF_Global_Form::create<TF_Consulta_Materiais_Nota_Entrada>());
         screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
     }
     void cleanup() {
         screen.reset();
@@ -208,7 +208,6 @@ private slots:
 
     void enterInTheLastDateMovesOnWithoutRunningTheQuery() {
         screen->TarvikDateTimeEdit2->setDate(ErpTestDatabase::referenceDay());
-        QApplication::setActiveWindow(screen.get());
         screen->TarvikDateTimeEdit2->editor()->setFocus();
         QApplication::processEvents();
         const int before = screen->Q_Consulta_Material.recordCount();

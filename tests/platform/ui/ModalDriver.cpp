@@ -70,6 +70,23 @@ private:
     bool m_ended = false;
 };
 
+// A window can take what an action does once it is shown, active and has the keyboard
+// focus where it put it: activation, which moves the focus there, comes after the show
+// and may come late on a busy machine.
+bool isReady(QWidget* window) {
+    if (!window->isVisible() || !window->isActiveWindow())
+        return false;
+    QWidget* focus = window->focusWidget();
+    return !focus || QApplication::focusWidget() == focus;
+}
+
+QString describe(const QWidget* widget) {
+    if (!widget)
+        return QStringLiteral("none");
+    return QStringLiteral("'%1' (%2)")
+        .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
+}
+
 struct Pending {
     std::function<void(QWidget*)> action;
     int boundMs;
@@ -82,6 +99,8 @@ struct Driver {
     std::deque<Pending> pending;
     std::vector<QPointer<Showing>> showings; // served windows still up, innermost last
     int guards = 0;
+    QPointer<QWidget> unready; // the window the next action waits on to become ready
+    QElapsedTimer unreadyClock;
 
     QTimer* newTimer() {
         auto* polling = new QTimer(qApp);
@@ -121,17 +140,39 @@ struct Driver {
         QWidget* window = QApplication::activeModalWidget();
         const bool fresh = window && window->isVisible() && !isServed(window);
         if (fresh && !pending.empty() && window != pending.front().before) {
-            serve(window, next());
+            serveWhenReady(window);
         } else if (fresh && pending.empty() && guards > 0) {
-            failures() << QStringLiteral("unexpected modal window '%1' (%2)")
-                              .arg(window->objectName(),
-                                   QString::fromLatin1(window->metaObject()->className()));
+            failures() << QStringLiteral("unexpected modal window %1").arg(describe(window));
             forceClose(window);
         } else if (!pending.empty() && pending.front().clock.elapsed() > pending.front().boundMs) {
             next();
             failures() << QStringLiteral("no modal window appeared");
         }
         update();
+    }
+
+    void serveWhenReady(QWidget* window) {
+        if (isReady(window)) {
+            unready = nullptr;
+            serve(window, next());
+            return;
+        }
+        if (unready != window) {
+            unready = window;
+            unreadyClock.start();
+        } else if (unreadyClock.elapsed() > pending.front().boundMs) {
+            failures() << QStringLiteral("modal window %1 did not become active with its focus "
+                                         "(visible: %2, active window: %3, focus: %4 instead "
+                                         "of %5)")
+                              .arg(describe(window))
+                              .arg(window->isVisible())
+                              .arg(describe(QApplication::activeWindow()),
+                                   describe(QApplication::focusWidget()),
+                                   describe(window->focusWidget()));
+            unready = nullptr;
+            next();
+            forceClose(window);
+        }
     }
 
     void serve(QWidget* window, Pending served) {
@@ -161,6 +202,10 @@ void whenShown(std::function<void(QWidget* window)> action, int boundMs) {
     pending.clock.start();
     driver().pending.push_back(std::move(pending));
     driver().update();
+}
+
+bool hasPendingActions() {
+    return !driver().pending.empty();
 }
 
 QStringList takeFailures() {

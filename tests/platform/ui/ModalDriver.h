@@ -9,13 +9,17 @@ class QWidget;
 
 // Drives modal windows (dialogs, message boxes) from a timer so that tests of modal screens
 // never hang: whenShown() runs `action` once a modal window other than the one up now is
-// shown; if none comes within the bound, or the window is still up a bound after the
-// action, it is closed and a failure is recorded for takeFailures().
+// shown, active and holds the keyboard focus where it put it. If none comes within the
+// bound, the window does not get there within the bound, or it is still up a bound after
+// the action, it is closed and a failure is recorded for takeFailures().
 namespace modal {
 
 // Actions queue up: each serves the next modal window shown, in order. A window whose
 // action runs is not served again, so an action may queue one for a window it opens.
 void whenShown(std::function<void(QWidget* window)> action, int boundMs = 5000);
+
+// Whether actions still wait for their windows.
+bool hasPendingActions();
 
 // Failures recorded since the last call, each saying what did not happen.
 QStringList takeFailures();

@@ -170,7 +170,8 @@ private slots:
 private:
     void showForm() {
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // Short-cuts are looked up from the application's focus, which activation sets.
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     // Through the window, as the keyboard does.
     void pressKey(Qt::Key key) { QTest::keyClick(form->windowHandle(), key); }

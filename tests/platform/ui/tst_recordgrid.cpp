@@ -157,11 +157,11 @@ private slots:
         showGrid();
         const int first = grid->model()->rowCount();
         QVERIFY2(first < 1000, qPrintable(QString::number(first)));
-        for (int i = 0; i < 5 && grid->model()->rowCount() == first; ++i) {
+        // Each scroll to the end fetches more once the event loop has run.
+        QVERIFY(QTest::qWaitFor([&] {
             grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
-            QTest::qWait(20);
-        }
-        QVERIFY(grid->model()->rowCount() > first);
+            return grid->model()->rowCount() > first;
+        }));
         QVERIFY(grid->model()->rowCount() < 1000);
     }
 

@@ -163,11 +163,13 @@ private slots:
         const QFontMetrics metrics(view->font());
         QVERIFY(view->column(2).width() >= metrics.horizontalAdvance(u"ITEM 30"_s));
         view->setAutoWidth(true);
-        QTest::qWait(10);
-        int total = 0;
-        for (int c = 0; c < view->columnCount(); ++c)
-            total += view->column(c).width();
-        QCOMPARE(total, view->grid()->viewport()->width());
+        const auto total = [&] {
+            int sum = 0;
+            for (int c = 0; c < view->columnCount(); ++c)
+                sum += view->column(c).width();
+            return sum;
+        };
+        QTRY_COMPARE(total(), view->grid()->viewport()->width());
     }
 
     void picture() {

@@ -269,7 +269,10 @@ private slots:
         modal::whenShown([&](QWidget* window) {
             auto* dialog = qobject_cast<QFileDialog*>(window);
             QVERIFY(dialog);
-            dialog->selectFile(path);
+            // The name is typed into the focused name field, which selectFile() leaves alone.
+            auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(name);
+            name->setText(path);
             static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own, through QDialog
         });
         screen->ExportarCSV1->trigger();

@@ -71,7 +71,15 @@ inline constexpr qint64 unbalancedCosts = 12;
 // an "other" kind) with its ICMS ST base recorded and no ICMS ST value.
 inline constexpr qint64 companyWithoutLogo = 13;
 
-inline constexpr qint64 count = 13;
+// Company 1, a customer's return (customer 3, category 5, origin 'M') booked without a
+// supplier, issued and entered two days ago: product 4 in warehouse 1.
+inline constexpr qint64 returnWithoutSupplier = 14;
+// Company 1, supplier 1, category 1, issued and entered two days ago, invoice 4702: material
+// 21 on two lines (warehouses 1 and 2), each with a cost row of its own (cost objects 101 and
+// 104).
+inline constexpr qint64 materialOnTwoLines = 15;
+
+inline constexpr qint64 count = 15;
 
 } // namespace scenario
 

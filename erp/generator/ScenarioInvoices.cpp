@@ -241,6 +241,26 @@ Invoice companyWithoutLogo() {
     return nf;
 }
 
+Invoice returnWithoutSupplier() {
+    Invoice nf = invoice(1, std::nullopt, 5, 'M', 7790, 2, 2);
+    nf.customer = 3;
+    nf.customerReturnRecord = true;
+    nf.returned = {{4, 1, 3, 41.20, 17, 0}};
+    nf.invoiceCosts = {share(41101, 106)};
+    return nf;
+}
+
+Invoice materialOnTwoLines() {
+    Invoice nf = invoice(1, 1, 1, 'M', 4702, 2, 2);
+    nf.items.push_back(line(21, 1, 10, 5.00, taxed(1101, 17, 5), {share(31101, 101)}));
+    nf.items.push_back(line(21, 2, 4, 5.00, taxed(1101, 17, 5), {share(31102, 104)}));
+    nf.costObject = 101;
+    nf.account = 31101;
+    nf.invoiceCosts = {share(31101, 101)};
+    nf.installmentDays = {30};
+    return nf;
+}
+
 } // namespace
 
 std::vector<Invoice> scenarioInvoices() {
@@ -258,6 +278,8 @@ std::vector<Invoice> scenarioInvoices() {
         closedPeriod(),
         unbalancedCosts(),
         companyWithoutLogo(),
+        returnWithoutSupplier(),
+        materialOnTwoLines(),
     };
     Q_ASSERT(qint64(invoices.size()) == scenario::count);
     return invoices;

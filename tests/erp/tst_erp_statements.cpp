@@ -1,9 +1,10 @@
+#include "CheckReportStatements.h"
+#include "ConsultaMateriaisNotaEntrada.h"
 #include "Database.h"
 #include "DemoScenarios.h"
 #include "ErpHostSession.h"
 #include "ErpTestDatabase.h"
 #include "Exception.h"
-#include "PluginStatements.h"
 #include "Query.h"
 
 #include <QSqlError>
@@ -84,7 +85,7 @@ private slots:
         QFETCH(QStringList, expected);
 
         db::Query query(u"Data_Base"_s);
-        query.setSql(plugin_statements::consultation());
+        query.setSql(TF_Consulta_Materiais_Nota_Entrada::consultationStatement());
         query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(first));
         query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(last));
         query.paramByName(u"CODALMOX"_s).setAsFloat(warehouse);
@@ -142,7 +143,7 @@ private slots:
 
     void consultationColumns() {
         db::Query query(u"Data_Base"_s);
-        query.setSql(plugin_statements::consultation());
+        query.setSql(TF_Consulta_Materiais_Nota_Entrada::consultationStatement());
         query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(0));
         query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(0));
         query.paramByName(u"CODALMOX"_s).setAsFloat(0);
@@ -197,7 +198,7 @@ private slots:
         QFETCH(QStringList, expected);
 
         db::Query query(u"Data_Base"_s);
-        query.setSql(plugin_statements::checkReport(withoutItems));
+        query.setSql(check_report::relatorio(withoutItems));
         query.paramByName(u"data_inicial"_s).setAsDateTime(day(0));
         query.paramByName(u"data_final"_s).setAsDateTime(day(0));
         query.paramByName(u"fornecedor"_s).setAsInteger(supplier);
@@ -271,7 +272,7 @@ private slots:
         QFETCH(QVariant, value);
 
         db::Query query(u"Data_Base"_s);
-        query.setSql(plugin_statements::checkReport(true));
+        query.setSql(check_report::relatorio(true));
         query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(0));
         query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(0));
         for (const QString& name :
@@ -295,7 +296,7 @@ private slots:
 
     void purchaseOrderTextIsCutAt250() {
         db::Query query(u"Data_Base"_s);
-        query.setSql(plugin_statements::checkReport(false));
+        query.setSql(check_report::relatorio(false));
         query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(0));
         query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(0));
         for (const QString& name : {u"FORNECEDOR"_s, u"CATEGORIA"_s, u"CODIGO_EMPRESA"_s})
@@ -305,6 +306,239 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(!query.eof());
         QCOMPARE(query.fieldByName(u"DESC_ORDEM_COMPRA"_s).asString().size(), 250);
+    }
+
+    void returnWithoutSupplierIsAmongAllSuppliers_data() {
+        QTest::addColumn<int>("supplier");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("all suppliers") << 0 << true;
+        QTest::newRow("supplier 1") << 1 << false;
+    }
+    void returnWithoutSupplierIsAmongAllSuppliers() {
+        QFETCH(int, supplier);
+        QFETCH(bool, listed);
+        db::Query query(u"Data_Base"_s);
+        query.setSql(check_report::relatorio(false));
+        query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(-2));
+        query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(-2));
+        for (const QString& name : {u"CATEGORIA"_s, u"NOTA"_s, u"CODIGO_EMPRESA"_s})
+            query.paramByName(name).setAsInteger(0);
+        query.paramByName(u"FORNECEDOR"_s).setAsInteger(supplier);
+        QCOMPARE(keysOf(query).contains(scenario::returnWithoutSupplier), listed);
+
+        db::Query check(u"Data_Base"_s);
+        check.setSql(check_report::notaCheck());
+        check.paramByName(u"fornecedor"_s).setAsInteger(supplier);
+        check.paramByName(u"nota_entrada"_s).setAsFloat(7790);
+        check.paramByName(u"Empresa"_s).setAsInteger(1);
+        QCOMPARE(!keysOf(check).isEmpty(), listed);
+    }
+
+    void companiesOfTheSessionUser() {
+        db::Query query(u"Data_Base"_s);
+        query.setSql(check_report::empresas());
+        QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QStringList shown;
+        for (; !query.eof(); query.next())
+            shown << query.fieldByName(u"RAZAO_SOCIAL"_s).asString();
+        // Only the companies the session user is employed by; other employees' companies
+        // stay out.
+        const QVariant expected =
+            raw(u"SELECT COUNT(DISTINCT E.CODIGO_EMPRESA) FROM KORVA_RH.FUNCIONARIO_EMPRESA E"
+                " JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = E.CODIGO_FUNCIONARIO"
+                " WHERE F.USERNAME = ?"_s,
+                {ErpTestDatabase::userName()});
+        QCOMPARE(shown.size(), expected.toInt() + 1);
+        QCOMPARE(shown.last(), u"<Todas>"_s);
+        QVERIFY2(shown.first().startsWith(u"( 0"_s), qPrintable(shown.first()));
+    }
+
+    // The tax summary of an invoice: each CFOP's lines in branch order, item taxes first,
+    // then rate differences, then the invoice-level taxes above the item kinds.
+    void taxSummary_data() {
+        QTest::addColumn<qint64>("invoice");
+        QTest::addColumn<QStringList>("expected"); // CFOP:DESCRICAO:situation
+        QTest::newRow("taxed purchase")
+            << scenario::todaysPurchase
+            << QStringList{u"1101:ICMS:00"_s, u"1101:IPI:00"_s, u"1101:ICMS ST:00"_s,
+                           u"1101:PIS:50"_s, u"1101:COFINS:50"_s};
+        QTest::newRow("rate differences on both bases")
+            << scenario::assetWithComplement
+            << QStringList{u"2551:ICMS:00"_s, u"2551:IPI:00"_s,    u"2551:ICMS ST:00"_s,
+                           u"2551:PIS:50"_s,  u"2551:COFINS:50"_s, u"2551:Dif. Aliquota:00"_s};
+        QTest::newRow("invoice-level taxes above the item kinds, upper case")
+            << scenario::warehouseZeroAndTaxes
+            << QStringList{u"1933:ICMS:10"_s,      u"1933:ICMS:40"_s,    u"1933:ICMS:90"_s,
+                           u"1933:IPI:00"_s,       u"1933:IPI:02"_s,     u"1933:IPI:49"_s,
+                           u"1933:ICMS ST:10"_s,   u"1933:ICMS ST:40"_s, u"1933:ICMS ST:90"_s,
+                           u"1933:PIS:50"_s,       u"1933:PIS:73"_s,     u"1933:PIS:98"_s,
+                           u"1933:COFINS:50"_s,    u"1933:COFINS:73"_s,  u"1933:COFINS:98"_s,
+                           u"1933:INSS RETIDO:"_s, u"1933:IRRF:"_s,      u"1933:ISS:"_s,
+                           u"1933:FUNRURAL:"_s};
+        QTest::newRow("customer return: none") << scenario::customerReturn << QStringList();
+    }
+    void taxSummary() {
+        QFETCH(qint64, invoice);
+        QFETCH(QStringList, expected);
+        db::Query query(u"Data_Base"_s);
+        query.setSql(check_report::tributacao());
+        query.paramByName(u"NOTA"_s).setAsFloat(double(invoice));
+        const QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QStringList rows;
+        qint64 order = 0;
+        for (; !query.eof(); query.next()) {
+            rows << u"%1:%2:%3"_s.arg(
+                query.fieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).asString(),
+                query.fieldByName(u"DESCRICAO"_s).asString(),
+                query.fieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).asString());
+            QCOMPARE(query.fieldByName(u"DESC_CFOP"_s).asString(),
+                     u"CFOP "_s + query.fieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).asString());
+            const qint64 next = query.fieldByName(u"ORDEM2"_s).asInteger();
+            QVERIFY(next > order);
+            order = next;
+        }
+        QCOMPARE(rows, expected);
+    }
+
+    void rateDifferenceBase() {
+        db::Query query(u"Data_Base"_s);
+        query.setSql(check_report::tributacao());
+        query.paramByName(u"NOTA"_s).setAsFloat(double(scenario::assetWithComplement));
+        QVERIFY(open(query).isEmpty());
+        while (!query.eof() && query.fieldByName(u"ORDEM"_s).asInteger() != 6)
+            query.next();
+        QVERIFY(!query.eof());
+        const double expected =
+            raw(u"SELECT SUM(CASE WHEN IFNULL(BASE_DIFERENCIAL_ALIQUOTA, 0) > 0"
+                " THEN BASE_DIFERENCIAL_ALIQUOTA ELSE BASE_CALCULO_ICMS END)"
+                " FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = ?"_s,
+                {scenario::assetWithComplement})
+                .toDouble();
+        QCOMPARE(query.fieldByName(u"BASE_TRIBUTADA"_s).asFloat(), expected);
+        QCOMPARE(query.fieldByName(u"CODIGO_TIPO_IMPOSTO"_s).asInteger(), 5 + 9999);
+        QCOMPARE(query.fieldByName(u"ALIQUOTA_TRIBUTADA"_s).asFloat(), 5.0);
+    }
+
+    void distribution_data() {
+        QTest::addColumn<bool>("invoiceCosts");
+        QTest::addColumn<QString>("table"); // the raw rows it must list
+        QTest::newRow("the invoice's own cost rows")
+            << true
+            << u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO"
+               " WHERE SEQUENCIAL_NOTA_ENTRADA = ?"_s;
+        QTest::newRow("the payable titles' rows summed per account and cost object")
+            << false
+            << u"SELECT COUNT(*) FROM (SELECT DISTINCT C.CODIGO_EMPENHO,"
+               " C.CODIGO_OBJETO_CUSTO FROM KORVA_FIN.CUSTO_TITULO_PAGAR C"
+               " JOIN KORVA_FIN.TITULO_PAGAR T"
+               " ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR"
+               " WHERE T.SEQUENCIAL_NOTA_ENTRADA = ?)"_s;
+    }
+    void distribution() {
+        QFETCH(bool, invoiceCosts);
+        QFETCH(QString, table);
+        db::Query query(u"Data_Base"_s);
+        query.setSql(invoiceCosts ? check_report::notaEntradaCusto()
+                                  : check_report::custoTituloPagar());
+        query.paramByName(u"NOTA"_s).setAsFloat(double(scenario::todaysPurchase));
+        const QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QStringList objects;
+        for (; !query.eof(); query.next()) {
+            QCOMPARE(query.fieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).asInteger(),
+                     scenario::todaysPurchase);
+            objects << query.fieldByName(u"Objeto de Custo"_s).asString();
+        }
+        QCOMPARE(objects.size(), raw(table, {scenario::todaysPurchase}).toInt());
+        // A cost object without description still shows its code.
+        QVERIFY2(objects.contains(u"108 - SEM OBJETO DE CUSTO"_s), qPrintable(objects.join(u'|')));
+    }
+
+    // The cost objects under one item line: its own rows only, and nothing (no error) for a
+    // product code that is not a number.
+    void itemCostObjects_data() {
+        QTest::addColumn<qint64>("invoice");
+        QTest::addColumn<QString>("material");
+        QTest::addColumn<QStringList>("expected"); // object|account|asset|value per row
+        QTest::newRow("first line of a material on two lines")
+            << scenario::materialOnTwoLines << u"21"_s
+            << QStringList{u"101 - PRODUÇÃO - USINAGEM|31101 - MATÉRIA-PRIMA||50"_s};
+        QTest::newRow("second line of that material")
+            << scenario::materialOnTwoLines << u"21#2"_s
+            << QStringList{u"104 - MANUTENÇÃO INDUSTRIAL|31102 - MATERIAL SECUNDÁRIO||20"_s};
+        QTest::newRow("asset with description")
+            << scenario::assetWithComplement << u"12"_s
+            << QStringList{u"104 - MANUTENÇÃO INDUSTRIAL|13201 - ATIVO IMOBILIZADO - MÁQUINAS E "
+                           u"EQUIPAMENTOS|"
+                           u"1001 - TORNO CNC ROMI GL 240|18450"_s};
+        QTest::newRow("asset without description: its code alone")
+            << scenario::assetWithComplement << u"13"_s
+            << QStringList{
+                   u"104 - MANUTENÇÃO INDUSTRIAL|13201 - ATIVO IMOBILIZADO - MÁQUINAS E EQUIPAMENTOS|1004|6551"_s};
+        QTest::newRow("cost object without description: no code")
+            << scenario::todaysPurchase << u"11"_s
+            << QStringList{u"104 - MANUTENÇÃO INDUSTRIAL|31102 - MATERIAL SECUNDÁRIO||455.76"_s,
+                           u"SEM OBJETO DE CUSTO|31102 - MATERIAL SECUNDÁRIO||303.84"_s};
+        QTest::newRow("product code that is not a number")
+            << scenario::customerReturn << u"PA-1001"_s << QStringList();
+    }
+    void itemCostObjects() {
+        QFETCH(qint64, invoice);
+        QFETCH(QString, material);
+        QFETCH(QStringList, expected);
+        // "21#2": the second line of material 21.
+        const QString code = material.section(u'#', 0, 0);
+        const int occurrence = material.contains(u'#') ? material.section(u'#', 1).toInt() : 1;
+        db::Query lines(u"Data_Base"_s);
+        lines.setSql(check_report::relatorio(false));
+        lines.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(-400));
+        lines.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(0));
+        for (const QString& name :
+             {u"FORNECEDOR"_s, u"CATEGORIA"_s, u"NOTA"_s, u"CODIGO_EMPRESA"_s})
+            lines.paramByName(name).setAsInteger(0);
+        QVERIFY(open(lines).isEmpty());
+        int seen = 0;
+        for (; !lines.eof(); lines.next()) {
+            if (lines.fieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).asInteger() == invoice &&
+                lines.fieldByName(u"CODIGO_MATERIAL"_s).asString() == code && ++seen == occurrence)
+                break;
+        }
+        QVERIFY2(!lines.eof(), "the item line is there");
+
+        db::Query query(u"Data_Base"_s);
+        query.setSql(check_report::objetoCustoEmpenho());
+        query.paramByName(u"NOTA"_s).setAsFloat(double(invoice));
+        query.paramByName(u"ITEM"_s).setAsFloat(lines.fieldByName(u"ORDEM"_s).asFloat());
+        bool numeric = false;
+        const double value = code.toDouble(&numeric);
+        if (numeric)
+            query.paramByName(u"MATERIAL"_s).setAsFloat(value);
+        else
+            query.paramByName(u"MATERIAL"_s).clear();
+        const QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QStringList rows;
+        for (; !query.eof(); query.next()) {
+            rows << u"%1|%2|%3|%4"_s.arg(query.fieldByName(u"Objeto de Custo"_s).asString(),
+                                         query.fieldByName(u"Empenho"_s).asString(),
+                                         query.fieldByName(u"BEM"_s).asString(),
+                                         query.fieldByName(u"Valor do Empenho"_s).asString());
+        }
+        rows.sort();
+        QCOMPARE(rows, expected);
+    }
+
+private:
+    static QList<qint64> keysOf(db::Query& query) {
+        const QString failure = open(query);
+        if (!failure.isEmpty())
+            qFatal("%s", qPrintable(failure));
+        QList<qint64> keys;
+        for (; !query.eof(); query.next())
+            keys << query.fieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).asInteger();
+        return keys;
     }
 };
 

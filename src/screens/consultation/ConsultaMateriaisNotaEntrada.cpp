@@ -5,6 +5,7 @@
 #include "DatabaseRoutines.h"
 #include "DateEdit.h"
 #include "Exception.h"
+#include "FilterControls.h"
 #include "Fonts.h"
 #include "GridColumn.h"
 #include "GridCsvExport.h"
@@ -30,43 +31,6 @@
 namespace {
 
 const QColor navy(0, 0, 128);
-
-QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    l->adjustSize();
-    l->move(left, top);
-    return l;
-}
-
-// The filter captions end where the code and date edits begin, whatever the font's width.
-QLabel* captionBeforeEdits(QWidget* parent, const QString& name, const QString& caption, int top) {
-    constexpr int rightEdge = 88;
-    QLabel* l = label(parent, name, caption, 0, top);
-    l->move(rightEdge - l->width(), top);
-    return l;
-}
-
-QLabel* nameLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    l->setGeometry(left, top, 559, 16);
-    QFont font = l->font();
-    font.setBold(true);
-    l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, navy);
-    l->setPalette(palette);
-    return l;
-}
-
-ui::CurrencyEdit* codeEdit(QWidget* parent, const QString& name, int left, int top) {
-    auto* edit = new ui::CurrencyEdit(name, parent);
-    edit->setGeometry(left, top, 58, 21);
-    edit->setDisplayFormat(u"0"_qs);
-    edit->setValue(0);
-    return edit;
-}
 
 // The run button's glyph: a green triangle pointing right.
 QIcon runGlyph() {
@@ -178,21 +142,21 @@ void TF_Consulta_Materiais_Nota_Entrada::buildFilterPanel() {
     Panel3->setFixedHeight(87);
     alignTop(Panel3);
 
-    Label2 = captionBeforeEdits(Panel3, u"Label2"_qs, u"Almoxarifado"_qs, 10);
-    Edit2 = codeEdit(Panel3, u"Edit2"_qs, 92, 6);
+    Label2 = filter_controls::captionBefore(Panel3, u"Label2"_qs, u"Almoxarifado"_qs, 88, 10);
+    Edit2 = filter_controls::codeEdit(Panel3, u"Edit2"_qs, 92, 6);
     SpeedButton2 = new ui::SpeedButton(u"SpeedButton2"_qs, QString(), Panel3);
     SpeedButton2->setGeometry(153, 5, 21, 22);
     SpeedButton2->setGlyph(lookup::glyphs::search());
-    Label8 = nameLabel(Panel3, u"Label8"_qs, u"< Todos >"_qs, 181, 10);
+    Label8 = filter_controls::nameLabel(Panel3, u"Label8"_qs, u"< Todos >"_qs, 181, 10, 559);
 
-    Label1 = captionBeforeEdits(Panel3, u"Label1"_qs, u"Material"_qs, 35);
-    Edit1 = codeEdit(Panel3, u"Edit1"_qs, 92, 31);
+    Label1 = filter_controls::captionBefore(Panel3, u"Label1"_qs, u"Material"_qs, 88, 35);
+    Edit1 = filter_controls::codeEdit(Panel3, u"Edit1"_qs, 92, 31);
     SpeedButton1 = new ui::SpeedButton(u"SpeedButton1"_qs, QString(), Panel3);
     SpeedButton1->setGeometry(153, 30, 21, 22);
     SpeedButton1->setGlyph(lookup::glyphs::search());
-    Label7 = nameLabel(Panel3, u"Label7"_qs, QString(), 181, 35);
+    Label7 = filter_controls::nameLabel(Panel3, u"Label7"_qs, QString(), 181, 35, 559);
 
-    Label3 = captionBeforeEdits(Panel3, u"Label3"_qs, u"Data Emissão"_qs, 60);
+    Label3 = filter_controls::captionBefore(Panel3, u"Label3"_qs, u"Data Emissão"_qs, 88, 60);
     TarvikDateTimeEdit1 = new ui::DateEdit(u"TarvikDateTimeEdit1"_qs, Panel3);
     TarvikDateTimeEdit1->setGeometry(92, 56, 140, 21);
     TarvikDateTimeEdit2 = new ui::DateEdit(u"TarvikDateTimeEdit2"_qs, Panel3);
@@ -253,9 +217,9 @@ void TF_Consulta_Materiais_Nota_Entrada::buildTotalsPanel() {
     Panel2->setLoweredBevel(true);
     alignBottom(Panel2);
 
-    Label4 = label(Panel2, u"Label4"_qs, u"Total Itens"_qs, 811, 8);
-    Label5 = label(Panel2, u"Label5"_qs, u"Quantidade Notas"_qs, 776, 27);
-    Label6 = label(Panel2, u"Label6"_qs, u"Valor Total"_qs, 811, 47);
+    Label4 = filter_controls::caption(Panel2, u"Label4"_qs, u"Total Itens"_qs, 811, 8);
+    Label5 = filter_controls::caption(Panel2, u"Label5"_qs, u"Quantidade Notas"_qs, 776, 27);
+    Label6 = filter_controls::caption(Panel2, u"Label6"_qs, u"Valor Total"_qs, 811, 47);
     auto total = [this](const QString& name, const QString& field, int top) {
         auto* text = new ui::DBLabel(name, Panel2);
         text->setGeometry(884, top, 106, 16);

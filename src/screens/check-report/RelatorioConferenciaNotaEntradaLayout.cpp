@@ -64,10 +64,7 @@ void verticalRule(report::ElementContainer& into, const QString& name, double le
 void TF_Relatorio_Conferencia_Nota_Entrada::buildRelatorio() {
     ppRelatorio.setName(u"ppRelatorio"_s);
     ppRelatorio.setDocumentName(u"Conferência Notas Entrada"_s);
-    report::PageSetup& page = ppRelatorio.pageSetup();
-    page.paperSize = QSizeF(297, 210);
-    page.orientation = QPageLayout::Landscape;
-    page.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
+    ppRelatorio.pageSetup() = report::PageSetup::a4(QPageLayout::Landscape);
     ppRelatorio.setPipeline(&ppBDEPipeline1);
     ppRelatorio.setBeforePrint([this] { ppRelatorioBeforePrint(); });
 
@@ -136,10 +133,10 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildInvoiceHeader() {
     const Font value = Font::arial(8);
     int labels = 13;
     int texts = 1;
-    const auto nextLabel = [&labels] {
+    const auto nextLabel = [&labels]() -> QString {
         return u"ppLabel"_s + QString::number(labels++);
     };
-    const auto nextText = [&texts] {
+    const auto nextText = [&texts]() -> QString {
         return u"ppDBText"_s + QString::number(texts++);
     };
 

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -233,6 +234,22 @@ private slots:
         });
         form->B_Visualiza->click();
         QCOMPARE(previews, 2);
+    }
+
+    void printButtonGoesToThePrintDialogWithoutAPreview() {
+        showForm();
+        const QDate day = ErpTestDatabase::referenceDay();
+        fill(day, day, 0, 4521, 0);
+        QString shown;
+        modal::whenShown([&](QWidget* window) {
+            shown = QString::fromLatin1(window->metaObject()->className());
+            QVERIFY(qobject_cast<QPrintDialog*>(window));
+            static_cast<QDialog*>(window)->reject();
+        });
+        form->B_Imprime->click();
+        QVERIFY2(!shown.isEmpty(), "the print dialog was shown");
+        QVERIFY(!form->Q_Relatorio.isActive());
+        QVERIFY(form->findChildren<TF_Preview*>().isEmpty());
     }
 
     void lookupCancelledLeavesTheEditAlone() {

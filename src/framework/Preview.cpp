@@ -249,7 +249,6 @@ void TF_Preview::createViewer() {
 void TF_Preview::createSidePane() {
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(u"Splitter1"_qs);
-    Splitter1->setChildrenCollapsible(true);
 
     PageControl1 = new QTabWidget(Splitter1);
     PageControl1->setObjectName(u"PageControl1"_qs);

@@ -475,6 +475,7 @@ private slots:
             preview.PageControl1->setCurrentWidget(preview.ppThumbnails1);
             QCOMPARE(preview.ppThumbnails1->model()->rowCount(), 6);
             const QModelIndex second = preview.ppThumbnails1->model()->index(1, 0);
+            preview.ppThumbnails1->scrollTo(second);
             QTest::mouseClick(preview.ppThumbnails1->viewport(), Qt::LeftButton, {},
                               preview.ppThumbnails1->visualRect(second).center());
             QCOMPARE(preview.ppViewer1->currentPage(), 2);

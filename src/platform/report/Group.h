@@ -39,7 +39,8 @@ public:
 
     // The caption of the group's outline entries is the value of `fieldName`.
     void setOutlineField(const QString& fieldName);
-    // The caption is what `caption` returns for the group's first row.
+    // The caption is what `caption` returns for the group's first row. A lambda that
+    // joins strings with `+` needs the return type `-> QString` (QStringBuilder).
     void setOutlineCaption(std::function<QString()> caption);
     // Whether the group makes outline entries.
     bool hasOutline() const { return !m_outlineField.isEmpty() || bool(m_outlineCaption); }

@@ -6,19 +6,24 @@
 #include "GuardedBinding.h"
 #include "NumEdit.h"
 #include "NumberFormat.h"
+#include "OutlineView.h"
 #include "Panel.h"
 #include "PopupMenu.h"
 #include "PreviewGlyphs.h"
 #include "ReportViewer.h"
 #include "SpeedButton.h"
+#include "ThumbnailStrip.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,7 +39,9 @@ struct ZoomItem {
 constexpr ZoomItem PercentItems[] = {{u"10%", 10}, {u"25%", 25},   {u"50%", 50},
                                      {u"75%", 75}, {u"100%", 100}, {u"150%", 150}};
 
-constexpr int PageKeySteps = 10; // scroll-bar increments per Page Up / Page Down
+constexpr int PageKeySteps = 10;    // scroll-bar increments per Page Up / Page Down
+constexpr int SidePaneWidth = 200;  // in pixels
+constexpr int ThumbnailWidth = 150; // in pixels
 
 // A flat page button with its arrow glyph.
 ui::SpeedButton* pageButton(const QString& name, ui::Panel* group, int left,
@@ -78,11 +85,13 @@ TF_Preview::TF_Preview(QWidget* AOwner)
     layout->setSpacing(0);
     createToolBar();
     createViewer();
+    createSidePane();
     createStatusBar();
     layout->addWidget(ToolBar1);
-    layout->addWidget(ppViewer1, 1);
+    layout->addWidget(Splitter1, 1);
     layout->addWidget(Panel1);
     createPopupMenu();
+    createSearchActions();
 
     // The page box is the first control that takes the focus: it gets it when the window
     // opens, and that produces the report.
@@ -127,6 +136,7 @@ void TF_Preview::createToolBar() {
     Panel4->setGeometry(138, Top, 543, 50);
     createPageGroup();
     createZoomGroup();
+    createSearchGroup();
 }
 
 void TF_Preview::createPageGroup() {
@@ -186,6 +196,42 @@ void TF_Preview::createZoomGroup() {
             ui::guarded([this](int) { TarvikComboBox1Change(TarvikComboBox1); }));
 }
 
+// The search field with its previous and next buttons and the count of occurrences, in
+// the room the tool bar's group panel leaves after the zoom group.
+void TF_Preview::createSearchGroup() {
+    Panel5 = new ui::Panel(u"Panel5"_qs, Panel4);
+    Panel5->setGeometry(299, 0, 244, 49);
+    Panel5->setLoweredBevel(true);
+    Label4 = groupCaption(u"Label4"_qs, Panel5, u"Pesquisa"_qs);
+
+    E_Pesquisa = new QLineEdit(Panel5);
+    E_Pesquisa->setObjectName(u"E_Pesquisa"_qs);
+    E_Pesquisa->setPlaceholderText(u"Texto (Ctrl+F)"_qs);
+    E_Pesquisa->setToolTip(
+        u"Pesquisar um texto no relatório (Ctrl+F); Enter: próxima ocorrência"_qs);
+    E_Pesquisa->setClearButtonEnabled(true);
+    E_Pesquisa->setGeometry(7, 20, 118, 23);
+    connect(E_Pesquisa, &QLineEdit::textEdited, this,
+            ui::guarded([this](const QString&) { E_PesquisaChange(E_Pesquisa); }));
+    connect(E_Pesquisa, &QLineEdit::returnPressed, this,
+            ui::guarded([this] { E_PesquisaReturn(E_Pesquisa); }));
+
+    using PreviewGlyphs::Arrow;
+    SpeedButton7 = pageButton(u"SpeedButton7"_qs, Panel5, 128, Arrow::Prior,
+                              u"Ocorrência anterior (Shift+F3)"_qs);
+    SpeedButton8 =
+        pageButton(u"SpeedButton8"_qs, Panel5, 154, Arrow::Next, u"Próxima ocorrência (F3)"_qs);
+    connect(SpeedButton7, &QToolButton::clicked, this,
+            ui::guarded([this](bool) { SpeedButton7Click(SpeedButton7); }));
+    connect(SpeedButton8, &QToolButton::clicked, this,
+            ui::guarded([this](bool) { SpeedButton8Click(SpeedButton8); }));
+
+    L_Pesquisa = new QLabel(Panel5);
+    L_Pesquisa->setObjectName(u"L_Pesquisa"_qs);
+    L_Pesquisa->setGeometry(181, 19, 58, 25);
+    L_Pesquisa->setAlignment(Qt::AlignCenter);
+}
+
 void TF_Preview::createViewer() {
     ppViewer1 = new report::ReportViewer(this);
     ppViewer1->setObjectName(u"ppViewer1"_qs);
@@ -197,6 +243,31 @@ void TF_Preview::createViewer() {
             ui::guarded([this](int) { ppViewer1PageChange(ppViewer1); }));
     connect(ppViewer1, &report::ReportViewer::statusChanged, this,
             ui::guarded([this](const QString&) { ppViewer1StatusChange(ppViewer1); }));
+}
+
+// The outline and the thumbnails, as tabs of a pane beside the viewer.
+void TF_Preview::createSidePane() {
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(u"Splitter1"_qs);
+
+    PageControl1 = new QTabWidget(Splitter1);
+    PageControl1->setObjectName(u"PageControl1"_qs);
+    PageControl1->setDocumentMode(true);
+    ppOutline1 = new report::OutlineView(ppViewer1);
+    ppOutline1->setObjectName(u"ppOutline1"_qs);
+    ppOutline1->setToolTip(u"Índice do relatório: escolha uma entrada para ver a sua página"_qs);
+    ppThumbnails1 = new report::ThumbnailStrip(ppViewer1);
+    ppThumbnails1->setObjectName(u"ppThumbnails1"_qs);
+    ppThumbnails1->setThumbnailWidth(ThumbnailWidth);
+    PageControl1->addTab(ppOutline1, u"Índice"_qs);
+    PageControl1->addTab(ppThumbnails1, u"Miniaturas"_qs);
+
+    Splitter1->addWidget(PageControl1);
+    Splitter1->addWidget(ppViewer1);
+    Splitter1->setCollapsible(1, false);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({SidePaneWidth, width() - SidePaneWidth});
 }
 
 void TF_Preview::createStatusBar() {
@@ -234,6 +305,32 @@ void TF_Preview::createPopupMenu() {
             ui::guarded([this](bool) { Irparapgina1Click(Irparapgina1); }));
     connect(Zoom1, &QAction::triggered, this, ui::guarded([this](bool) { Zoom1Click(Zoom1); }));
     connect(Sair1, &QAction::triggered, this, ui::guarded([this](bool) { Sair1Click(Sair1); }));
+}
+
+// Short-cuts of the whole window, outside the context menu so that it keeps its items.
+void TF_Preview::createSearchActions() {
+    const auto action = [this](const QString& name, const QString& caption,
+                               const QKeySequence& shortCut) {
+        auto* item = new QAction(caption, this);
+        item->setObjectName(name);
+        item->setShortcut(shortCut);
+        item->setShortcutContext(Qt::WindowShortcut);
+        addAction(item);
+        return item;
+    };
+    Pesquisar1 = action(u"Pesquisar1"_qs, u"Pesquisar ..."_qs, QKeySequence(Qt::CTRL | Qt::Key_F));
+    ProximaOcorrencia1 =
+        action(u"ProximaOcorrencia1"_qs, u"Próxima ocorrência"_qs, QKeySequence(Qt::Key_F3));
+    OcorrenciaAnterior1 = action(u"OcorrenciaAnterior1"_qs, u"Ocorrência anterior"_qs,
+                                 QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(Pesquisar1, &QAction::triggered, this,
+            ui::guarded([this](bool) { Pesquisar1Click(Pesquisar1); }));
+    connect(ProximaOcorrencia1, &QAction::triggered, this,
+            ui::guarded([this](bool) { SpeedButton8Click(ProximaOcorrencia1); }));
+    connect(OcorrenciaAnterior1, &QAction::triggered, this,
+            ui::guarded([this](bool) { SpeedButton7Click(OcorrenciaAnterior1); }));
+    connect(ppViewer1, &report::ReportViewer::searchChanged, this,
+            ui::guarded([this] { ppViewer1SearchChange(ppViewer1); }));
 }
 
 void TF_Preview::Execute(report::Report& Report) {
@@ -395,4 +492,57 @@ void TF_Preview::Zoom1Click(QObject* /*Sender*/) {
 
 void TF_Preview::Sair1Click(QObject* /*Sender*/) {
     B_Sair->click();
+}
+
+void TF_Preview::Pesquisar1Click(QObject* /*Sender*/) {
+    E_Pesquisa->setFocus(Qt::ShortcutFocusReason);
+    E_Pesquisa->selectAll();
+}
+
+// A changed text is a new search: the old occurrences are no longer marked.
+void TF_Preview::E_PesquisaChange(QObject* /*Sender*/) {
+    ppViewer1->clearSearch();
+}
+
+void TF_Preview::E_PesquisaReturn(QObject* /*Sender*/) {
+    findOccurrence(true);
+}
+
+void TF_Preview::SpeedButton7Click(QObject* /*Sender*/) {
+    findOccurrence(false);
+}
+
+void TF_Preview::SpeedButton8Click(QObject* /*Sender*/) {
+    findOccurrence(true);
+}
+
+void TF_Preview::findOccurrence(bool forward) {
+    const QString text = E_Pesquisa->text();
+    if (text.isEmpty()) {
+        Pesquisar1Click(this);
+        return;
+    }
+    if (text != ppViewer1->searchText() || ppViewer1->currentHit() < 0) {
+        ppViewer1->findText(text);
+        return;
+    }
+    // After the last occurrence the search goes round to the first, and the other way.
+    if (forward ? !ppViewer1->findNext() : !ppViewer1->findPrevious())
+        ppViewer1->showHit(forward ? 0 : int(ppViewer1->searchHits().size()) - 1);
+}
+
+// The count of occurrences beside the field, which turns red when there is none.
+void TF_Preview::ppViewer1SearchChange(QObject* /*Sender*/) {
+    const qsizetype hits = ppViewer1->searchHits().size();
+    const bool searched = !ppViewer1->searchText().isEmpty();
+    if (!searched)
+        L_Pesquisa->clear();
+    else if (hits == 0)
+        L_Pesquisa->setText(u"0 de 0"_qs);
+    else
+        L_Pesquisa->setText(u"%1 de %2"_qs.arg(ppViewer1->currentHit() + 1).arg(hits));
+    QPalette field = E_Pesquisa->palette();
+    field.setColor(QPalette::Base,
+                   searched && hits == 0 ? QColor(255, 210, 210) : palette().color(QPalette::Base));
+    E_Pesquisa->setPalette(field);
 }

@@ -6,11 +6,16 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTabWidget;
 class TNumEdit;
 
 namespace report {
+class OutlineView;
 class Report;
 class ReportViewer;
+class ThumbnailStrip;
 } // namespace report
 
 namespace ui {
@@ -21,9 +26,13 @@ class SpeedButton;
 
 // The library's one window for showing a report on screen before printing: the report
 // engine's page viewer under a tool bar (exit, print, page navigation with a page-number
-// box, zoom list), a status line, and a context menu with the shortcuts Ctrl+P (print),
-// Ctrl+G (page box), Ctrl+Z (zoom list) and Esc (close). The report is produced into the
-// viewer when the page box first takes the focus, that is when the window opens.
+// box, zoom list, text search), beside a pane with the report's outline and page
+// thumbnails, a status line, and a context menu with the shortcuts Ctrl+P (print),
+// Ctrl+G (page box), Ctrl+Z (zoom list) and Esc (close). Ctrl+F puts the focus in the
+// search field, where Enter finds the next occurrence; F3 and Shift+F3 find the next and
+// the previous one from anywhere in the window, going round at the ends. The report is
+// produced into the viewer when the page box first takes the focus, that is when the
+// window opens.
 //
 // A window serves one Execute. The caller creates it, owned by the calling screen, and
 // releases it afterwards, also when Execute throws:
@@ -59,6 +68,16 @@ public:
     ui::Panel* Panel3;
     QLabel* Label3;
     QComboBox* TarvikComboBox1;
+    ui::Panel* Panel5; // search group
+    QLabel* Label4;
+    QLineEdit* E_Pesquisa;
+    ui::SpeedButton* SpeedButton7; // previous occurrence
+    ui::SpeedButton* SpeedButton8; // next occurrence
+    QLabel* L_Pesquisa;            // "N de M" occurrences
+    QSplitter* Splitter1;
+    QTabWidget* PageControl1; // outline and thumbnails
+    report::OutlineView* ppOutline1;
+    report::ThumbnailStrip* ppThumbnails1;
     report::ReportViewer* ppViewer1;
     ui::Panel* Panel1;
     QLabel* L_Status;
@@ -67,6 +86,10 @@ public:
     QAction* Irparapgina1;
     QAction* Zoom1;
     QAction* Sair1;
+    // Window short-cuts of the search: Ctrl+F, F3, Shift+F3.
+    QAction* Pesquisar1;
+    QAction* ProximaOcorrencia1;
+    QAction* OcorrenciaAnterior1;
 
     // The report has been produced into the viewer during the current showing.
     bool Executed = false;
@@ -89,6 +112,12 @@ public:
     void Irparapgina1Click(QObject* Sender);
     void Zoom1Click(QObject* Sender);
     void Sair1Click(QObject* Sender);
+    void Pesquisar1Click(QObject* Sender);
+    void E_PesquisaChange(QObject* Sender);
+    void E_PesquisaReturn(QObject* Sender);
+    void SpeedButton7Click(QObject* Sender);
+    void SpeedButton8Click(QObject* Sender);
+    void ppViewer1SearchChange(QObject* Sender);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,7 +126,13 @@ private:
     void createToolBar();
     void createPageGroup();
     void createZoomGroup();
+    void createSearchGroup();
     void createViewer();
+    void createSidePane();
+    void createSearchActions();
+    // Shows the next (previous) occurrence of the search field's text, starting a new
+    // search when the text changed.
+    void findOccurrence(bool forward);
     void createStatusBar();
     void createPopupMenu();
 };

@@ -1,5 +1,6 @@
 // The preview window: opening on page 1, the page box and its keys, the zoom list, the
-// context menu shortcuts, producing once per showing, failures, and the Execute contract.
+// context menu shortcuts, the outline and thumbnail pane, text search, producing once per
+// showing, failures, and the Execute contract.
 // Each test drives the modal window from inside Execute; a watchdog closes it after a
 // bounded wait so that a failing step never hangs the run.
 
@@ -13,19 +14,24 @@
 #include "MemoryPipeline.h"
 #include "ModalDriver.h"
 #include "NumEdit.h"
+#include "OutlineView.h"
 #include "Panel.h"
 #include "PopupMenu.h"
 #include "Report.h"
 #include "ReportViewer.h"
 #include "SpeedButton.h"
+#include "TextSearch.h"
+#include "ThumbnailStrip.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -206,15 +212,34 @@ private slots:
                                     u"Zoom1|Zoom\tCtrl+Z|Ctrl+Z"_qs, u"-"_qs,
                                     u"Sair1|Sair\tEsc|Esc"_qs}));
         QCOMPARE(ui::PopupMenu::attachedTo(&preview), preview.PopupMenu1);
-        // Only the page box and the zoom list take the focus, the page box first.
-        QWidget* next = preview.NumEdit1->nextInFocusChain();
-        while (!(next->focusPolicy() & Qt::TabFocus))
-            next = next->nextInFocusChain();
-        QCOMPARE(next, preview.TarvikComboBox1);
+        // Tab goes from the page box to the zoom list, the search field and the side pane.
+        QList<QWidget*> chain;
+        for (QWidget* next = preview.NumEdit1->nextInFocusChain(); next != preview.NumEdit1;
+             next = next->nextInFocusChain()) {
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled())
+                chain.append(next);
+        }
+        QCOMPARE(chain.mid(0, 2), (QList<QWidget*>{preview.TarvikComboBox1, preview.E_Pesquisa}));
+        QVERIFY(chain.contains(preview.ppOutline1));
+        QVERIFY(chain.contains(preview.ppThumbnails1));
         for (QWidget* other :
              {static_cast<QWidget*>(preview.ppViewer1), static_cast<QWidget*>(preview.B_Sair),
-              static_cast<QWidget*>(preview.SpeedButton3)})
+              static_cast<QWidget*>(preview.SpeedButton3),
+              static_cast<QWidget*>(preview.SpeedButton8)})
             QCOMPARE(other->focusPolicy(), Qt::NoFocus);
+        // The search and the side pane.
+        QCOMPARE(preview.Label4->text(), u"Pesquisa"_qs);
+        QCOMPARE(preview.SpeedButton7->toolTip(), u"Ocorrência anterior (Shift+F3)"_qs);
+        QCOMPARE(preview.SpeedButton8->toolTip(), u"Próxima ocorrência (F3)"_qs);
+        QCOMPARE(preview.E_Pesquisa->placeholderText(), u"Texto (Ctrl+F)"_qs);
+        QCOMPARE(preview.PageControl1->count(), 2);
+        QCOMPARE(preview.PageControl1->tabText(0), u"Índice"_qs);
+        QCOMPARE(preview.PageControl1->widget(0), preview.ppOutline1);
+        QCOMPARE(preview.PageControl1->tabText(1), u"Miniaturas"_qs);
+        QCOMPARE(preview.PageControl1->widget(1), preview.ppThumbnails1);
+        QCOMPARE(preview.Pesquisar1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+        QCOMPARE(preview.ProximaOcorrencia1->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(preview.OcorrenciaAnterior1->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
     }
 
     void opensOnPageOneAtPageWidth() {
@@ -424,6 +449,97 @@ private slots:
         });
     }
 
+    // The outline has one entry per material when the group declares them; choosing an
+    // entry or a thumbnail shows its page and the page box follows.
+    void sidePaneLeadsToThePages() {
+        Listing listing;
+        listing.report.findGroup(u"ppGroup1")->setOutlineField(u"DESCRICAO"_qs);
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 1, 0));
+            QTreeWidgetItem* root = preview.ppOutline1->topLevelItem(0);
+            QCOMPARE(root->text(0), u"Materiais Nota Entrada"_qs);
+            QCOMPARE(root->childCount(), Materials);
+            QTreeWidgetItem* seventeenth = root->child(16);
+            QCOMPARE(seventeenth->text(0), u"Material de consumo 17"_qs);
+            QTest::mouseClick(preview.ppOutline1->viewport(), Qt::LeftButton, {},
+                              preview.ppOutline1->visualItemRect(seventeenth).center());
+            const QList<report::SearchHit> header =
+                report::TextSearch::find(*preview.ppViewer1->document(), seventeenth->text(0));
+            QCOMPARE(header.size(), 1);
+            QCOMPARE(preview.ppViewer1->currentPage(), header.first().page);
+            QCOMPARE(preview.NumEdit1->value(), double(header.first().page));
+            QVERIFY(header.first().page > 1);
+            savedPicture(&preview, u"preview-outline.png"_qs);
+
+            preview.PageControl1->setCurrentWidget(preview.ppThumbnails1);
+            QCOMPARE(preview.ppThumbnails1->model()->rowCount(), 6);
+            const QModelIndex second = preview.ppThumbnails1->model()->index(1, 0);
+            preview.ppThumbnails1->scrollTo(second);
+            QTest::mouseClick(preview.ppThumbnails1->viewport(), Qt::LeftButton, {},
+                              preview.ppThumbnails1->visualRect(second).center());
+            QCOMPARE(preview.ppViewer1->currentPage(), 2);
+            QCOMPARE(preview.NumEdit1->value(), 2.0);
+            savedPicture(&preview, u"preview-thumbnails.png"_qs);
+        });
+    }
+
+    // "consumo 1" is in the headers of materials 1 and 10 to 19.
+    void searchFieldAndKeys() {
+        Listing listing;
+        TF_Preview preview;
+        executeWith(preview, listing.report, [&] {
+            QVERIFY(showPage(preview, 1, 0));
+            press(preview, Qt::Key_F, Qt::ControlModifier);
+            QVERIFY(preview.E_Pesquisa->hasFocus());
+            type(preview, u"consumo 1"_qs);
+            const auto shown = [&] {
+                return u"%1 p%2"_qs.arg(preview.L_Pesquisa->text())
+                    .arg(preview.ppViewer1->currentPage());
+            };
+            QVERIFY(preview.ppViewer1->searchHits().isEmpty()); // nothing before Enter
+            press(preview, Qt::Key_Return);
+            QVERIFY(preview.E_Pesquisa->hasFocus());
+            QCOMPARE(preview.ppViewer1->searchHits().size(), 11);
+            const int last = preview.ppViewer1->searchHits().last().page;
+            const int tenth = preview.ppViewer1->searchHits().at(1).page;
+            QCOMPARE(shown(), u"1 de 11 p1"_qs);
+            savedPicture(&preview, u"preview-search.png"_qs);
+            press(preview, Qt::Key_Return);
+            QCOMPARE(shown(), u"2 de 11 p%1"_qs.arg(tenth));
+            press(preview, Qt::Key_F3, Qt::ShiftModifier);
+            QCOMPARE(shown(), u"1 de 11 p1"_qs);
+            // Round the ends, both ways.
+            press(preview, Qt::Key_F3, Qt::ShiftModifier);
+            QCOMPARE(shown(), u"11 de 11 p%1"_qs.arg(last));
+            press(preview, Qt::Key_F3);
+            QCOMPARE(shown(), u"1 de 11 p1"_qs);
+            // F3 and the buttons work from elsewhere in the window.
+            press(preview, Qt::Key_G, Qt::ControlModifier);
+            QVERIFY(preview.NumEdit1->hasFocus());
+            press(preview, Qt::Key_F3);
+            QCOMPARE(shown(), u"2 de 11 p%1"_qs.arg(tenth));
+            QCOMPARE(preview.NumEdit1->value(), double(tenth));
+            QTest::mouseClick(preview.SpeedButton7, Qt::LeftButton);
+            QCOMPARE(shown(), u"1 de 11 p1"_qs);
+            QVERIFY(preview.NumEdit1->hasFocus());
+
+            // A new text is a new search; one that is not there says so.
+            press(preview, Qt::Key_F, Qt::ControlModifier);
+            type(preview, u"xyz"_qs);
+            QCOMPARE(preview.L_Pesquisa->text(), QString());
+            QVERIFY(preview.ppViewer1->searchHits().isEmpty());
+            press(preview, Qt::Key_Return);
+            QCOMPARE(preview.L_Pesquisa->text(), u"0 de 0"_qs);
+            QVERIFY(preview.E_Pesquisa->palette().color(QPalette::Base) !=
+                    preview.NumEdit1->palette().color(QPalette::Base));
+            savedPicture(&preview, u"preview-search-not-found.png"_qs);
+            // Esc still closes the window from the search field.
+            press(preview, Qt::Key_Escape);
+            QVERIFY(!preview.isVisible());
+        });
+    }
+
     void reportIsProducedOncePerShowing() {
         Listing listing;
         TF_Preview preview;
@@ -521,6 +637,13 @@ private slots:
             QCOMPARE(preview.ppViewer1->currentPage(), 1);
             preview.ppViewer1->nextPage();
             QCOMPARE(preview.ppViewer1->currentPage(), 2);
+            // What was produced is not the whole report: it is not printed.
+            press(preview, Qt::Key_P, Qt::ControlModifier);
+            QCOMPARE(errors.messages,
+                     (QStringList{u"ORA-01722: número inválido"_qs,
+                                  u"O relatório não foi gerado por completo; nada foi impresso "
+                                  u"ou gravado."_qs}));
+            QVERIFY(preview.isVisible());
         });
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandOutput.h"
+#include "OutlineEntry.h"
 
 namespace report {
 
@@ -24,6 +25,9 @@ public:
     virtual void newPage() = 0;
     // The group of that level ended: its header is no longer printed again.
     virtual void groupEnded(int groupLevel) = 0;
+    // A group that declares outline entries started; the entry belongs to the page where
+    // the next band is placed.
+    virtual void startOutlineEntry(OutlineEntry entry) = 0;
 };
 
 } // namespace report

@@ -1,11 +1,14 @@
 #include "Document.h"
 
+#include "Exception.h"
 #include "LayoutServices.h"
 #include "Page.h"
 #include "PagePlacer.h"
 #include "Report.h"
 #include "SectionWalker.h"
 #include "StyleTable.h"
+
+#include <algorithm>
 
 namespace report {
 
@@ -19,7 +22,8 @@ struct Document::Generator {
               [&document](std::unique_ptr<Page> page) {
                   document.m_pages.push_back(std::move(page));
                   emit document.pageProduced(int(document.m_pages.size()));
-              })
+              },
+              [&document](const OutlineEntry& entry) { document.m_outline.push_back(entry); })
         , walker(report, services, placer) {}
 
     LayoutServices services;
@@ -65,6 +69,32 @@ int Document::pageCount() {
     while (!m_complete)
         step();
     return int(m_pages.size());
+}
+
+int Document::produceAll() {
+    pageCount();
+    if (m_failed)
+        throw Exception(QStringLiteral(
+            "O relatório não foi gerado por completo; nada foi impresso ou gravado."));
+    return int(m_pages.size());
+}
+
+bool Document::hasOutline() const {
+    const auto& groups = m_report.groups();
+    return std::any_of(groups.begin(), groups.end(),
+                       [](const auto& group) { return group->hasOutline(); });
+}
+
+QList<OutlineEntry> Document::outlineEntries(int number) const {
+    QList<OutlineEntry> entries;
+    if (number < 1 || number > int(m_pages.size()))
+        return entries;
+    const auto first =
+        std::lower_bound(m_outline.begin(), m_outline.end(), number,
+                         [](const OutlineEntry& entry, int page) { return entry.page < page; });
+    for (auto it = first; it != m_outline.end() && it->page == number; ++it)
+        entries.append(*it);
+    return entries;
 }
 
 void Document::step() {

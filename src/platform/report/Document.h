@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OutlineEntry.h"
+
+#include <QList>
 #include <QObject>
 #include <QSizeF>
 #include <memory>
@@ -18,6 +21,8 @@ class StyleTable;
 // and was reported) stops it, is rethrown to the caller of page(), and leaves the pages
 // produced so far. The report and its pipelines must outlive the document and must not
 // be touched by others while pages are still to come.
+// Outputs that must hold the whole report (printer, file) call produceAll() before they
+// start, so a failure leaves nothing half-printed or half-written.
 class Document : public QObject {
     Q_OBJECT
 
@@ -41,8 +46,17 @@ public:
     bool produceNextPage();
     // Produces every page; the page total.
     int pageCount();
+    // Produces every page for an output that needs them all; the page total. Throws when
+    // the generation fails now or failed before (its pages are not the whole report).
+    int produceAll();
     bool isComplete() const { return m_complete; }
     bool hasFailed() const { return m_failed; }
+
+    // Whether the report declares outline entries (a group with an outline caption);
+    // without them the outline shows one node per page.
+    bool hasOutline() const;
+    // The outline entries that start on produced page `number`, in print order.
+    QList<OutlineEntry> outlineEntries(int number) const;
 
     // "Gerando página N" while pages are produced, empty once complete.
     QString statusText() const;
@@ -64,6 +78,7 @@ private:
     std::unique_ptr<StyleTable> m_styles;
     std::unique_ptr<Generator> m_generator;
     std::vector<std::unique_ptr<Page>> m_pages;
+    std::vector<OutlineEntry> m_outline; // in page order
     bool m_complete = false;
     bool m_failed = false;
     QString m_reportedStatus;

@@ -22,11 +22,12 @@ bool blocksBreaks(ItemKind kind) {
 } // namespace
 
 PagePlacer::PagePlacer(Report& report, LayoutServices& services, PageBandLayout layoutPageBand,
-                       PageDone pageDone)
+                       PageDone pageDone, OutlineDone outlineDone)
     : m_report(report)
     , m_services(services)
     , m_layoutPageBand(std::move(layoutPageBand))
     , m_pageDone(std::move(pageDone))
+    , m_outlineDone(std::move(outlineDone))
     , m_reprint(report.groups().size()) {}
 
 PagePlacer::~PagePlacer() = default;
@@ -91,6 +92,13 @@ void PagePlacer::groupEnded(int groupLevel) {
     add(std::move(entry));
 }
 
+void PagePlacer::startOutlineEntry(OutlineEntry entry) {
+    Entry held;
+    held.type = Entry::Type::Outline;
+    held.outline = std::move(entry);
+    add(std::move(held));
+}
+
 void PagePlacer::add(Entry entry) {
     if (m_open.empty() || m_open.back()->spilled) {
         placeEntry(entry);
@@ -141,6 +149,9 @@ void PagePlacer::placeEntry(Entry& entry) {
     case Entry::Type::GroupEnd:
         m_reprint[entry.placement.groupLevel].reset();
         break;
+    case Entry::Type::Outline:
+        m_pendingOutline.push_back(std::move(entry.outline));
+        break;
     }
 }
 
@@ -160,6 +171,7 @@ void PagePlacer::placeNow(BandOutput& band, const Placement& placement) {
         const double rest = band.height - offset;
         const double available = m_bodyBottom - m_y;
         if (rest <= available + Epsilon) {
+            claimOutline();
             putOnPage(band, offset, Unbounded, m_y);
             m_y += rest;
             break;
@@ -169,12 +181,14 @@ void PagePlacer::placeNow(BandOutput& band, const Placement& placement) {
             // Nothing fits even on an empty page: split where possible, else run over.
             at = findBreak(band, offset, Unbounded);
             if (at < 0) {
+                claimOutline();
                 putOnPage(band, offset, Unbounded, m_y);
                 m_y += rest;
                 break;
             }
         }
         if (at > 0) {
+            claimOutline();
             putOnPage(band, offset, at, m_y);
             offset = at;
         }
@@ -270,6 +284,15 @@ void PagePlacer::putOnPage(const BandOutput& band, double from, double to, doubl
     }
 }
 
+// The entries waiting for a band start on the page that band's first part goes on.
+void PagePlacer::claimOutline() {
+    for (OutlineEntry& entry : m_pendingOutline) {
+        entry.page = m_pageNumber;
+        m_outlineDone(entry);
+    }
+    m_pendingOutline.clear();
+}
+
 void PagePlacer::startPage() {
     const PageSetup& setup = m_report.pageSetup();
     ++m_pageNumber;
@@ -304,6 +327,8 @@ void PagePlacer::finish() {
         endKeepTogether();
     if (!m_page && m_pageNumber == 0)
         startPage();
+    // Groups that printed nothing after their start belong to the last page.
+    claimOutline();
     finishPage();
 }
 

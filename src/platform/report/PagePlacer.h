@@ -19,14 +19,16 @@ struct LayoutServices;
 // at one of its break places or moves to the next page; kept-together groups are held
 // back until they end and then moved to a fresh page when that keeps them whole; group
 // headers marked for it are printed again on following pages. Pages start when the first
-// band needs them and are handed over complete.
+// band needs them and are handed over complete. An outline entry goes with the band that
+// follows it (held back with it, moved with it) and takes the page that band starts on.
 class PagePlacer : public BandSink {
 public:
     using PageBandLayout = std::function<bool(Band& band, BandOutput& out)>;
     using PageDone = std::function<void(std::unique_ptr<Page> page)>;
+    using OutlineDone = std::function<void(const OutlineEntry& entry)>;
 
     PagePlacer(Report& report, LayoutServices& services, PageBandLayout layoutPageBand,
-               PageDone pageDone);
+               PageDone pageDone, OutlineDone outlineDone);
     ~PagePlacer() override;
 
     void placeBand(BandOutput& band, const Placement& placement) override;
@@ -34,6 +36,7 @@ public:
     void endKeepTogether() override;
     void newPage() override;
     void groupEnded(int groupLevel) override;
+    void startOutlineEntry(OutlineEntry entry) override;
 
     // Places what is held back and hands over the last page (a report always has one).
     void finish();
@@ -43,10 +46,11 @@ public:
 private:
     struct Block;
     struct Entry {
-        enum class Type { Band, Block, PageBreak, GroupEnd } type = Type::Band;
+        enum class Type { Band, Block, PageBreak, GroupEnd, Outline } type = Type::Band;
         BandOutput band;
         Placement placement;
         std::unique_ptr<Block> block;
+        OutlineEntry outline;
     };
     // A kept-together group: what it printed so far, and its height in mm.
     struct Block {
@@ -63,6 +67,7 @@ private:
     double findBreak(const BandOutput& band, double from, double to) const;
     bool splitsItem(const BandOutput& band, double at) const;
     void putOnPage(const BandOutput& band, double from, double to, double pageTop);
+    void claimOutline();
     void startPage();
     void finishPage();
     bool pageHasBody() const;
@@ -73,6 +78,8 @@ private:
     LayoutServices& m_services;
     PageBandLayout m_layoutPageBand;
     PageDone m_pageDone;
+    OutlineDone m_outlineDone;
+    std::vector<OutlineEntry> m_pendingOutline; // waiting for the next band's page
     std::unique_ptr<Page> m_page;
     int m_pageNumber = 0;
     double m_y = 0;          // in mm from the page's top

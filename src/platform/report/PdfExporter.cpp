@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace report {
 namespace {
@@ -26,17 +27,30 @@ QPageLayout pageLayout(const QSizeF& size) {
 } // namespace
 
 void PdfExporter::write(Document& document, const QString& fileName) {
-    QPdfWriter writer(fileName);
-    writer.setResolution(PdfResolution);
-    writer.setTitle(document.documentName());
-    writer.setCreator(QStringLiteral("Korva"));
-    writer.setPageLayout(pageLayout(document.pageSize()));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
-    drawPages(document, painter, writer);
-    if (!painter.end())
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
+    document.produceAll();
+    const auto cannotWrite = [&fileName] {
+        return Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
+    };
+    // Written beside the target and renamed over it once complete: a failure leaves no
+    // half-written file and an earlier file of that name as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotWrite();
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(PdfResolution);
+        writer.setTitle(document.documentName());
+        writer.setCreator(QStringLiteral("Korva"));
+        writer.setPageLayout(pageLayout(document.pageSize()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw cannotWrite();
+        drawPages(document, painter, writer);
+        if (!painter.end())
+            throw cannotWrite();
+    }
+    if (!file.commit())
+        throw cannotWrite();
 }
 
 void PdfExporter::drawPages(Document& document, QPainter& painter, QPagedPaintDevice& device,

@@ -13,7 +13,9 @@ class Document;
 // any paged device (the printer uses the same drawing).
 class PdfExporter {
 public:
-    // Writes every page to `fileName`; throws Exception when the file cannot be written.
+    // Writes every page to `fileName`, producing them all first. The file appears (or
+    // replaces an earlier one) only once complete; throws Exception when the report fails
+    // or the file cannot be written, leaving an earlier file of that name untouched.
     static void write(Document& document, const QString& fileName);
 
     // Draws pages `from`..`to` (from 1, inclusive; 0 = up to the last) on a paged device

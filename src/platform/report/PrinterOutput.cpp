@@ -20,13 +20,15 @@ void PrinterOutput::setUp(Document& document, QPrinter& printer) {
 }
 
 bool PrinterOutput::print(Document& document, QWidget* parent) {
+    // A report that fails stops here, before the operator is asked anything.
+    const int pages = document.produceAll();
     QPrinter printer(QPrinter::HighResolution);
     setUp(document, printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies);
-    dialog.setMinMax(1, document.isComplete() ? std::max(1, document.producedPageCount()) : 9999);
+    dialog.setMinMax(1, std::max(1, pages));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     print(document, printer);
@@ -34,6 +36,8 @@ bool PrinterOutput::print(Document& document, QWidget* parent) {
 }
 
 void PrinterOutput::print(Document& document, QPrinter& printer) {
+    // Every page exists before the job starts: a failing report sends nothing.
+    document.produceAll();
     const bool fromRange = printer.printRange() == QPrinter::PageRange;
     const int from = fromRange ? printer.fromPage() : 1;
     const int to = fromRange ? printer.toPage() : 0;

@@ -62,6 +62,15 @@ void ReportViewer::produce() {
     if (m_report) {
         m_document = std::make_unique<Document>(*m_report);
         m_renderer = std::make_unique<PageRenderer>(m_document->styles());
+        // Pages produced outside the slices (printing asks for them all) are announced too.
+        connect(m_document.get(), &Document::pageProduced, this, [this](int number) {
+            if (!m_producing)
+                pagesProduced(number - 1);
+        });
+        connect(m_document.get(), &Document::completed, this, [this] {
+            if (!m_producing)
+                updateStatus();
+        });
         m_targetPage = 1;
         m_producer.start();
     }
@@ -93,7 +102,7 @@ void ReportViewer::produceSlice() {
         ui::handleException(std::current_exception());
     }
     if (m_document->producedPageCount() != before)
-        emit pageCountChanged(m_document->producedPageCount());
+        pagesProduced(before);
     if (m_targetPage > 0 &&
         (m_document->producedPageCount() >= m_targetPage || m_document->isComplete())) {
         const int target = std::min(m_targetPage, m_document->producedPageCount());
@@ -103,6 +112,20 @@ void ReportViewer::produceSlice() {
     }
     if (!m_document->isComplete() && (m_targetPage > 0 || m_background))
         m_producer.start();
+    updateStatus();
+}
+
+// Announces the pages produced after the first `before` and adds them to a search.
+void ReportViewer::pagesProduced(int before) {
+    if (!m_searchText.isEmpty()) {
+        const QList<SearchHit> more =
+            TextSearch::find(*m_document, m_searchText, m_sensitivity, before + 1);
+        if (!more.isEmpty()) {
+            m_hits.append(more);
+            emit searchChanged();
+        }
+    }
+    emit pageCountChanged(m_document->producedPageCount());
     updateStatus();
 }
 
@@ -296,8 +319,10 @@ int ReportViewer::findText(const QString& text, Qt::CaseSensitivity sensitivity)
     m_searchText = text;
     m_sensitivity = sensitivity;
     m_hits = TextSearch::find(*m_document, text, sensitivity);
-    if (m_hits.isEmpty())
+    if (m_hits.isEmpty()) {
+        emit searchChanged();
         return 0;
+    }
     qsizetype first = 0;
     while (first < m_hits.size() && m_hits.at(first).page < m_currentPage)
         ++first;
@@ -320,25 +345,36 @@ bool ReportViewer::findPrevious() {
 }
 
 void ReportViewer::clearSearch() {
+    const bool had = !m_searchText.isEmpty() || !m_hits.isEmpty();
     m_searchText.clear();
     m_hits.clear();
     m_currentHit = -1;
     viewport()->update();
+    if (had)
+        emit searchChanged();
 }
 
 void ReportViewer::showHit(int index) {
+    if (index < 0 || index >= m_hits.size())
+        return;
     m_currentHit = index;
     const SearchHit& hit = m_hits.at(index);
     if (hit.page != m_currentPage)
         showPage(hit.page);
-    // Scroll the match into view.
+    // Scroll the match into view, a third down from the top and clear of the left edge.
     const double s = scale();
     const int top = m_deadSpace + int(hit.rect.top() * s);
     const int bottom = m_deadSpace + int(hit.rect.bottom() * s);
     QScrollBar* vertical = verticalScrollBar();
     if (top < vertical->value() || bottom > vertical->value() + viewport()->height())
         vertical->setValue(top - viewport()->height() / 3);
+    const int left = m_deadSpace + int(hit.rect.left() * s);
+    const int right = m_deadSpace + int(hit.rect.right() * s);
+    QScrollBar* horizontal = horizontalScrollBar();
+    if (left < horizontal->value() || right > horizontal->value() + viewport()->width())
+        horizontal->setValue(left - m_deadSpace);
     viewport()->update();
+    emit searchChanged();
 }
 
 } // namespace report

@@ -20,7 +20,7 @@ class Report;
 // while the operator reads (the status text says which page is being produced); asking
 // for a page not yet produced shows it once it is. Failures during production go to the
 // application-wide handler. Also: printing through the print dialog, and text search over
-// the produced pages with the matches highlighted.
+// the produced pages with the matches highlighted; pages produced after a search join it.
 class ReportViewer : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -70,16 +70,23 @@ public:
     bool backgroundProduction() const { return m_background; }
     void setBackgroundProduction(bool background) { m_background = background; }
 
-    // Shows the print dialog and prints the report's pages; returns whether it printed.
+    // Produces every page, shows the print dialog and prints them; returns whether it
+    // printed. A report that fails prints nothing (PrinterOutput).
     bool print();
 
     // Searches the produced pages; shows the first match from the current page on.
     // Returns the number of matches.
     int findText(const QString& text, Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
+    // The match after (before) the one shown; false when it is the last (first).
     bool findNext();
     bool findPrevious();
+    // Shows match `index` of searchHits() on its page, scrolled into view.
+    void showHit(int index);
     void clearSearch();
+    // The text of the last findText(), empty after clearSearch().
+    const QString& searchText() const { return m_searchText; }
     const QList<SearchHit>& searchHits() const { return m_hits; }
+    // Index of the match shown; -1 for none.
     int currentHit() const { return m_currentHit; }
 
 signals:
@@ -88,6 +95,8 @@ signals:
     // A new document replaced the old one (produce()).
     void documentChanged();
     void pageCountChanged(int count);
+    // The matches or the match shown changed.
+    void searchChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,8 +105,8 @@ protected:
 
 private:
     void produceSlice();
+    void pagesProduced(int before);
     void showPage(int number);
-    void showHit(int index);
     void updateStatus();
     void updateScrollBars();
     double scale() const; // screen pixels per mm

@@ -3,6 +3,7 @@
 #include "DBCalc.h"
 #include "DBText.h"
 #include "DataPipeline.h"
+#include "DisplayText.h"
 #include "EventCall.h"
 #include "Exception.h"
 #include "LayoutServices.h"
@@ -59,6 +60,14 @@ void SectionWalker::start() {
     const auto& groups = m_report.groups();
     m_breakFields.assign(groups.size(), -1);
     m_groupValues.assign(groups.size(), QVariant());
+    m_outlineLevels.assign(groups.size(), -1);
+    if (!m_report.isChild()) {
+        int depth = 0;
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i]->hasOutline())
+                m_outlineLevels[i] = depth++;
+        }
+    }
 
     if (m_pipeline) {
         m_pipeline->first();
@@ -146,8 +155,19 @@ void SectionWalker::openGroups(size_t from, bool atStart) {
             m_sink.newPage();
         if (group.keepTogether())
             m_sink.beginKeepTogether();
+        if (m_outlineLevels[level] >= 0)
+            m_sink.startOutlineEntry(OutlineEntry{outlineCaption(group), m_outlineLevels[level]});
         printBand(*group.header(), BandSink::Placement{int(level), group.reprintHeader()});
     }
+}
+
+QString SectionWalker::outlineCaption(const Group& group) {
+    if (!group.outlineField().isEmpty())
+        return m_pipeline ? displayText(m_pipeline->value(group.outlineField()), QString())
+                          : QString();
+    QString caption;
+    callEvent([&] { caption = group.outlineCaption()(); });
+    return caption;
 }
 
 void SectionWalker::closeGroups(size_t from) {

@@ -13,6 +13,7 @@ class Band;
 class DataField;
 class DataPipeline;
 class DBCalc;
+class Group;
 class Report;
 struct LayoutServices;
 
@@ -54,6 +55,7 @@ private:
     void end();
     void printBand(Band& band, BandSink::Placement placement = {});
     void openGroups(size_t from, bool atStart);
+    QString outlineCaption(const Group& group);
     void closeGroups(size_t from);
     void collectCalcs(ElementContainer& container);
     bool usesLastRow(ElementContainer& container) const;
@@ -74,6 +76,7 @@ private:
     std::vector<QVariant> m_snapshot;
     std::vector<int> m_breakFields;
     std::vector<QVariant> m_groupValues;
+    std::vector<int> m_outlineLevels; // per group: its outline depth, -1 without entries
     std::vector<Calc> m_calcs;
     QHash<const Element*, int> m_fieldIndexes;
 };
@@ -89,6 +92,7 @@ public:
     void endKeepTogether() override;
     void newPage() override {}
     void groupEnded(int) override {}
+    void startOutlineEntry(OutlineEntry) override {}
 
 private:
     BandOutput m_output;

@@ -4,15 +4,17 @@
 #include "LayoutServices.h"
 #include "Page.h"
 
+#include <algorithm>
+
 namespace report {
 
 QList<SearchHit> TextSearch::find(const Document& document, const QString& text,
-                                  Qt::CaseSensitivity sensitivity) {
+                                  Qt::CaseSensitivity sensitivity, int fromPage) {
     QList<SearchHit> hits;
     if (text.isEmpty())
         return hits;
     TextMeasurer measurer(document.styles());
-    for (int number = 1; number <= document.producedPageCount(); ++number) {
+    for (int number = std::max(1, fromPage); number <= document.producedPageCount(); ++number) {
         const Page& page = *document.producedPage(number);
         for (int i = 0; i < page.count(); ++i) {
             if (page.kind(i) != ItemKind::Text)

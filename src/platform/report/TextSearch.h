@@ -16,11 +16,13 @@ struct SearchHit {
     QRectF rect;
 };
 
-// Finds a text in the pages a document has produced so far, in page and drawing order.
+// Finds a text in the pages a document has produced so far (from page `fromPage` on), in
+// page and drawing order.
 class TextSearch {
 public:
     static QList<SearchHit> find(const Document& document, const QString& text,
-                                 Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
+                                 Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive,
+                                 int fromPage = 1);
 };
 
 } // namespace report

@@ -9,6 +9,7 @@
 #include <QCache>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 namespace report {
 
@@ -104,18 +105,28 @@ ThumbnailStrip::ThumbnailStrip(ReportViewer* viewer, QWidget* parent)
     setSpacing(6);
     setThumbnailWidth(m_model->width());
 
-    connect(viewer, &ReportViewer::documentChanged, this, [this] { m_model->reset(); });
+    connect(viewer, &ReportViewer::documentChanged, this, [this] {
+        const QScopedValueRollback following(m_following, true);
+        m_model->reset();
+    });
     connect(viewer, &ReportViewer::pageCountChanged, this,
             [this](int count) { m_model->grow(count); });
     connect(viewer, &ReportViewer::pageChanged, this, [this](int page) {
         const QModelIndex index = m_model->index(page - 1);
         if (index.isValid() && currentIndex() != index) {
+            const QScopedValueRollback following(m_following, true);
             setCurrentIndex(index);
             scrollTo(index);
         }
     });
     connect(this, &QListView::clicked, this,
             [this](const QModelIndex& index) { m_viewer->gotoPage(index.row() + 1); });
+    // The arrow keys move through the pages too.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (!m_following && index.isValid())
+                    m_viewer->gotoPage(index.row() + 1);
+            });
     m_model->grow(viewer->pageCount());
 }
 

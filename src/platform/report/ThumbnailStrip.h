@@ -8,7 +8,8 @@ class ReportViewer;
 class ThumbnailModel;
 
 // A strip of small pictures of the pages a viewer has produced, filled in as pages come;
-// clicking one shows that page, and the viewer's page stays selected.
+// clicking one (or moving to it with the arrow keys) shows that page, and the viewer's
+// page stays selected.
 class ThumbnailStrip : public QListView {
     Q_OBJECT
 
@@ -23,6 +24,7 @@ public:
 private:
     ReportViewer* m_viewer;
     ThumbnailModel* m_model;
+    bool m_following = false; // selecting the viewer's page, not the operator's choice
 };
 
 } // namespace report

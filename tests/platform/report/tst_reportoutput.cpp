@@ -1,5 +1,6 @@
 // Outputs: PDF files (checked with poppler's pdftotext and pdfinfo), the printer path
-// (printing to a PDF file through QPrinter) and drawing on an image. With REPORT_PNG_DIR
+// (printing to a PDF file through QPrinter), outputs of a failing report (nothing written,
+// nothing printed) and drawing on an image. With REPORT_PNG_DIR
 // set, the rendered pages are also saved there as PNG files to look at.
 
 #include "DBCalc.h"
@@ -17,6 +18,9 @@
 #include "Shape.h"
 #include "SubReport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -190,6 +194,8 @@ private slots:
     void pdfPlacesTextsWhereTheLayoutSays();
     void printerPrintsItsPageRange();
     void unwritablePdfFails();
+    void failingReportLeavesNoOutput_data();
+    void failingReportLeavesNoOutput();
     void renderedPageShowsItsItems();
 
 private:
@@ -281,9 +287,78 @@ void TestReportOutput::printerPrintsItsPageRange() {
 void TestReportOutput::unwritablePdfFails() {
     Sample sample(1, 1);
     Document document(sample.report);
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY_THROWS_EXCEPTION(Exception,
                              PdfExporter::write(document, u"/nonexistent-folder/relatorio.pdf"_s));
+}
+
+void TestReportOutput::failingReportLeavesNoOutput_data() {
+    QTest::addColumn<bool>("printer"); // else a PDF file
+    QTest::addColumn<bool>("earlierFile");
+    QTest::addColumn<bool>("failedBefore"); // while the pages were shown, before the output
+    QTest::newRow("pdf: no file") << false << false << false;
+    QTest::newRow("pdf: an earlier file stays as it was") << false << true << false;
+    QTest::newRow("pdf of pages that failed while shown") << false << true << true;
+    QTest::newRow("printer: no job") << true << false << false;
+    QTest::newRow("printer with pages that failed while shown") << true << false << true;
+}
+
+// The page header's event fails on page 3: the output has only pages 1 and 2 to go on.
+void TestReportOutput::failingReportLeavesNoOutput() {
+    QFETCH(bool, printer);
+    QFETCH(bool, earlierFile);
+    QFETCH(bool, failedBefore);
+    reporttest::CapturedErrors errors;
+    Sample sample(4, 10); // one page per invoice
+    int pages = 0;
+    sample.report.pageHeader()->setBeforePrint([&] {
+        if (++pages == 3)
+            throw Exception(u"Falha na página 3"_s);
+    });
+    const QString file =
+        m_dir.filePath(u"%1.pdf"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
+    const QByteArray earlier = "%PDF-1.4 relatorio anterior";
+    if (earlierFile) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+    }
+    Document document(sample.report);
+    if (failedBefore) {
+        QVERIFY_THROWS_EXCEPTION(EAbort, document.page(4));
+        QCOMPARE(document.producedPageCount(), 2);
+    }
+
+    QPrinter standIn(QPrinter::HighResolution);
+    try {
+        if (printer) {
+            PrinterOutput::setUp(document, standIn);
+            standIn.setOutputFormat(QPrinter::PdfFormat);
+            standIn.setOutputFileName(file);
+            PrinterOutput::print(document, standIn);
+        } else {
+            PdfExporter::write(document, file);
+        }
+        QFAIL("the output of a failing report must fail");
+    } catch (const EAbort&) {
+        // The failure was reported where it happened.
+        QVERIFY(!failedBefore);
+    } catch (const Exception& error) {
+        QVERIFY2(failedBefore, qPrintable(error.message()));
+        QCOMPARE(error.message(),
+                 u"O relatório não foi gerado por completo; nada foi impresso ou gravado."_s);
+    }
+    QCOMPARE(errors.messages, QStringList{u"Falha na página 3"_s});
+    if (earlierFile) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), earlier);
+    } else {
+        QVERIFY2(!QFile::exists(file), qPrintable(file));
+    }
+    // No temporary file is left beside the target either.
+    const QString name = QFileInfo(file).fileName();
+    QCOMPARE(QDir(m_dir.path()).entryList({name + u'*'}, QDir::Files),
+             earlierFile ? QStringList{name} : QStringList());
 }
 
 void TestReportOutput::renderedPageShowsItsItems() {

@@ -1,5 +1,5 @@
-// Page generation: page breaks, groups (new page, keep together, header reprint), running
-// sums, title and summary, band events, failures, production on demand.
+// Page generation: page breaks, groups (new page, keep together, header reprint), outline
+// entries, running sums, title and summary, band events, failures, production on demand.
 
 #include "DBCalc.h"
 #include "DBText.h"
@@ -76,6 +76,9 @@ private slots:
     void keepTogether();
     void groupHeaderReprint_data();
     void groupHeaderReprint();
+    void outlineEntries_data();
+    void outlineEntries();
+    void outlineNestsTheGroupsThatDeclareEntries();
     void runningSumsResetPerGroup();
     void groupFooterPrintsLastRowOfGroup();
     void titleAndSummary();
@@ -204,6 +207,96 @@ void TestReportPages::groupHeaderReprint() {
     COMPARE_MM(row48.rect.top(), reprint ? BodyTop + 8 : BodyTop);
     if (reprint)
         COMPARE_MM(headers.at(1).rect.top(), BodyTop);
+}
+
+namespace {
+
+// The document's outline as "caption@page", with two spaces of indent per level.
+QStringList outline(Document& document) {
+    QStringList entries;
+    const int pages = document.pageCount();
+    for (int page = 1; page <= pages; ++page) {
+        for (const OutlineEntry& entry : document.outlineEntries(page))
+            entries.append(QString(2 * entry.level, u' ') + entry.caption + u'@' +
+                           QString::number(page));
+    }
+    return entries;
+}
+
+} // namespace
+
+void TestReportPages::outlineEntries_data() {
+    QTest::addColumn<int>("firstRows");       // rows of group A
+    QTest::addColumn<double>("headerHeight"); // in mm; 0: the group header prints nothing
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("newPage");
+    QTest::addColumn<bool>("callback"); // caption from a callback instead of the field
+    QTest::addColumn<QStringList>("expected");
+    // A (30 rows) takes 158 mm of the 247 mm body; B (20 rows, 108 mm) does not fit after it.
+    QTest::newRow("entry on the page of the group header")
+        << 30 << 8.0 << false << false << false << QStringList{u"A@1"_s, u"B@1"_s, u"C@2"_s};
+    QTest::newRow("kept-together group moved to the next page takes that page")
+        << 30 << 8.0 << true << false << false << QStringList{u"A@1"_s, u"B@2"_s, u"C@2"_s};
+    QTest::newRow("group on a new page")
+        << 30 << 8.0 << false << true << false << QStringList{u"A@1"_s, u"B@2"_s, u"C@3"_s};
+    // A's 49 rows fill page 1: B opens while page 1 is being filled, its first row is on 2.
+    QTest::newRow("without a header band: the page of the group's first row")
+        << 49 << 0.0 << false << false << false << QStringList{u"A@1"_s, u"B@2"_s, u"C@2"_s};
+    QTest::newRow("caption from a callback reading the group's first row")
+        << 30 << 8.0 << false << false << true
+        << QStringList{u"Grupo A-1@1"_s, u"Grupo B-1@1"_s, u"Grupo C-1@2"_s};
+}
+
+void TestReportPages::outlineEntries() {
+    QFETCH(int, firstRows);
+    QFETCH(double, headerHeight);
+    QFETCH(bool, keep);
+    QFETCH(bool, newPage);
+    QFETCH(bool, callback);
+    QFETCH(QStringList, expected);
+    Listing listing;
+    listing.addGroup(u"A"_s, firstRows);
+    listing.addGroup(u"B"_s, 20);
+    listing.addGroup(u"C"_s, 3);
+    Group* group = headerHeight > 0 ? listing.groupByGrupo(headerHeight)
+                                    : listing.report.addGroup(u"ppGroup1"_s, u"GRUPO"_s);
+    group->setKeepTogether(keep);
+    group->setNewPage(newPage);
+    if (callback)
+        group->setOutlineCaption(
+            [&]() -> QString { return u"Grupo "_s + listing.data.value(u"NAME"_s).toString(); });
+    else
+        group->setOutlineField(u"GRUPO"_s);
+    Document document(listing.report);
+    QVERIFY(document.hasOutline());
+    const QStringList actual = outline(document);
+    QCOMPARE(actual, expected);
+    // Each entry is on the page where its group's first row is.
+    const QStringList groups{u"A"_s, u"B"_s, u"C"_s};
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        QCOMPARE(actual.at(i).section(u'@', 1).toInt(),
+                 onlyItem(document, groups.at(i) + u"-1"_s).page);
+}
+
+void TestReportPages::outlineNestsTheGroupsThatDeclareEntries() {
+    Listing listing;
+    listing.addGroup(u"A"_s, 2);
+    listing.addGroup(u"B"_s, 1);
+    Group* outer = listing.groupByGrupo(8);
+    outer->setOutlineField(u"GRUPO"_s);
+    listing.report.addGroup(u"ppGroup2"_s, u"VALOR"_s); // declares none
+    Group* inner = listing.report.addGroup(u"ppGroup3"_s, u"NAME"_s);
+    inner->setOutlineField(u"NAME"_s);
+    Document document(listing.report);
+    QCOMPARE(outline(document),
+             (QStringList{u"A@1"_s, u"  A-1@1"_s, u"  A-2@1"_s, u"B@1"_s, u"  B-1@1"_s}));
+
+    Listing plain;
+    plain.addGroup(u"A"_s, 2);
+    plain.groupByGrupo(8);
+    Document withoutEntries(plain.report);
+    QVERIFY(!withoutEntries.hasOutline());
+    QCOMPARE(outline(withoutEntries), QStringList());
 }
 
 void TestReportPages::runningSumsResetPerGroup() {

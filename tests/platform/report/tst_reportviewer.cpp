@@ -41,6 +41,30 @@ struct Listing {
     }
 };
 
+// Invoices of 10, 120, 5 and 5 lines, one outline entry per invoice: invoice 2 runs from
+// page 1 to page 3, where invoices 3 and 4 start too.
+struct Invoices {
+    MemoryPipeline data{u"Itens"_s, {u"NOTA"_s, u"NOME"_s}};
+    Report report;
+
+    Invoices() {
+        report.setDocumentName(u"Conferência"_s);
+        report.pageSetup().margins = QMarginsF(10, 23.5, 10, 23.5);
+        report.setPipeline(&data);
+        Group* invoice = report.addGroup(u"ppGroup1"_s, u"NOTA"_s);
+        invoice->setOutlineCaption(
+            [this] { return u"Nota %1"_s.arg(data.value(u"NOTA"_s).toInt()); });
+        report.detail()->setHeight(5);
+        report.detail()->addDBText(u"dbNome"_s, u"NOME"_s, 0, 0, 60);
+        int row = 0;
+        for (const auto& [number, lines] :
+             {std::pair(1, 10), std::pair(2, 120), std::pair(3, 5), std::pair(4, 5)}) {
+            for (int line = 1; line <= lines; ++line)
+                data.addRow({number, u"linha %1"_s.arg(++row)});
+        }
+    }
+};
+
 // A viewer on screen (offscreen platform) at a known size.
 struct ShownViewer {
     ReportViewer viewer;
@@ -64,7 +88,10 @@ private slots:
     void zoomSettings();
     void failureStopsProductionAndIsReported();
     void thumbnailsAndOutlineFollowThePages();
+    void outlineShowsTheDeclaredEntries();
+    void panesTakeInPagesProducedForPrinting();
     void searchFindsTextsAcrossPages();
+    void searchTakesInPagesProducedLater();
 };
 
 void TestReportViewer::showsFirstPageThenProducesTheRest() {
@@ -247,6 +274,62 @@ void TestReportViewer::thumbnailsAndOutlineFollowThePages() {
     QCOMPARE(strip.model()->rowCount(), Pages);
 }
 
+void TestReportViewer::outlineShowsTheDeclaredEntries() {
+    Invoices invoices;
+    ShownViewer shown(invoices.report);
+    ReportViewer& viewer = shown.viewer;
+    OutlineView outline(&viewer);
+    ThumbnailStrip strip(&viewer);
+    viewer.produce();
+    QTRY_VERIFY(viewer.isComplete());
+    QCOMPARE(viewer.pageCount(), 3);
+
+    QTreeWidgetItem* root = outline.topLevelItem(0);
+    QCOMPARE(root->text(0), u"Conferência"_s);
+    QStringList captions;
+    for (int i = 0; i < root->childCount(); ++i)
+        captions << root->child(i)->text(0);
+    QCOMPARE(captions, (QStringList{u"Nota 1"_s, u"Nota 2"_s, u"Nota 3"_s, u"Nota 4"_s}));
+    QCOMPARE(outline.currentItem(), root->child(0));
+
+    // A page inside an invoice selects that invoice.
+    viewer.gotoPage(2);
+    QCOMPARE(outline.currentItem(), root->child(1));
+    // Choosing an entry shows its first page and keeps it chosen, though another starts there.
+    emit outline.itemClicked(root->child(2), 0);
+    QCOMPARE(viewer.currentPage(), 3);
+    QCOMPARE(outline.currentItem(), root->child(2));
+    // The arrow keys move through the entries and their pages, and through the thumbnails.
+    QTest::keyClick(&outline, Qt::Key_Down);
+    QCOMPARE(outline.currentItem(), root->child(3));
+    QCOMPARE(viewer.currentPage(), 3);
+    QTest::keyClick(&outline, Qt::Key_Up);
+    QTest::keyClick(&outline, Qt::Key_Up);
+    QCOMPARE(outline.currentItem(), root->child(1));
+    QCOMPARE(viewer.currentPage(), 1);
+    QTest::keyClick(&strip, Qt::Key_Down);
+    QCOMPARE(viewer.currentPage(), 2);
+    QCOMPARE(outline.currentItem(), root->child(1));
+}
+
+void TestReportViewer::panesTakeInPagesProducedForPrinting() {
+    Listing listing;
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    viewer.setBackgroundProduction(false);
+    OutlineView outline(&viewer);
+    ThumbnailStrip strip(&viewer);
+    viewer.produce();
+    QTRY_COMPARE(viewer.currentPage(), 1);
+    QCOMPARE(strip.model()->rowCount(), 1);
+    // Printing produces the rest outside the viewer's own production.
+    QCOMPARE(viewer.document()->produceAll(), Pages);
+    QCOMPARE(viewer.pageCount(), Pages);
+    QCOMPARE(strip.model()->rowCount(), Pages);
+    QCOMPARE(outline.topLevelItem(0)->childCount(), Pages);
+    QCOMPARE(viewer.statusText(), u"Página 1 de 5"_s);
+}
+
 void TestReportViewer::searchFindsTextsAcrossPages() {
     Listing listing;
     ShownViewer shown(listing.report);
@@ -276,6 +359,27 @@ void TestReportViewer::searchFindsTextsAcrossPages() {
     QVERIFY(part.rect.width() > 5 && part.rect.width() < 60);
     viewer.clearSearch();
     QVERIFY(viewer.searchHits().isEmpty());
+}
+
+void TestReportViewer::searchTakesInPagesProducedLater() {
+    Listing listing;
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    viewer.setBackgroundProduction(false);
+    viewer.produce();
+    QTRY_COMPARE(viewer.currentPage(), 1);
+    QSignalSpy changes(&viewer, &ReportViewer::searchChanged);
+    QCOMPARE(viewer.findText(u"linha 24"_s), 1);
+    QCOMPARE(viewer.currentHit(), 0);
+    changes.clear();
+    // Rows 240 to 249 are on page 5.
+    viewer.lastPage();
+    QTRY_VERIFY(viewer.isComplete());
+    QCOMPARE(viewer.searchHits().size(), 11);
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(viewer.currentHit(), 0);
+    QVERIFY(viewer.findNext());
+    QCOMPARE(viewer.currentPage(), 5);
 }
 
 QTEST_MAIN(TestReportViewer)

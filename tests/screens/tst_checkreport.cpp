@@ -14,6 +14,7 @@
 #include "GuardedBinding.h"
 #include "Label.h"
 #include "ModalDriver.h"
+#include "OutlineEntry.h"
 #include "Page.h"
 #include "PdfExporter.h"
 #include "PesquisaGlobal.h"
@@ -281,6 +282,24 @@ private slots:
             QVERIFY(pages[i].count(u"Nota Entrada"_s) <= 1);
         }
         QVERIFY(!pages.first().has(u"4600"_s)); // the invoice without items is left out
+    }
+
+    void outlineHasOneEntryPerInvoice() {
+        form->SelecionarEmpresa(0);
+        open({});
+        QStringList entries;
+        {
+            report::Document document(form->ppRelatorio);
+            const int count = document.pageCount();
+            for (int n = 1; n <= count; ++n)
+                for (const report::OutlineEntry& entry : document.outlineEntries(n))
+                    entries << u"%1:%2"_s.arg(entry.page).arg(entry.caption);
+        }
+        form->Q_Relatorio.close();
+        QCOMPARE(entries.size(), 6);
+        QVERIFY2(entries.first().startsWith(u"1:Nota 4521 - "_s), qPrintable(entries.first()));
+        QVERIFY2(entries.contains(u"3:Nota 88120 a 88122 - FERRAGENS SÃO JORGE LTDA"_s),
+                 qPrintable(entries.join(u'|')));
     }
 
     void longInvoiceRunsOverPagesWithoutItsHeader() {

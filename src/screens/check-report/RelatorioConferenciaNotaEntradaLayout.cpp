@@ -71,6 +71,11 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildRelatorio() {
     buildPageHeader();
     report::Group* ppGroup1 = ppRelatorio.addGroup(u"ppGroup1"_s, u"SEQUENCIAL_NOTA_ENTRADA"_s);
     ppGroup1->setNewPage(true);
+    // One outline entry per invoice: its number and who it came from.
+    ppGroup1->setOutlineCaption([this]() -> QString {
+        return u"Nota "_s + Q_Relatorio.fieldByName(u"NOTA_ENTRADA_COMPLEMENTO"_s).asString() +
+               u" - "_s + Q_Relatorio.fieldByName(u"RAZAO_SOCIAL_FORNECEDOR"_s).asString();
+    });
     buildInvoiceHeader();
     buildItemLine();
     buildInvoiceFooter();

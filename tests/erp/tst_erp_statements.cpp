@@ -521,10 +521,10 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QStringList rows;
         for (; !query.eof(); query.next()) {
-            rows << u"%1|%2|%3|%4"_s.arg(query.fieldByName(u"Objeto de Custo"_s).asString(),
-                                         query.fieldByName(u"Empenho"_s).asString(),
-                                         query.fieldByName(u"BEM"_s).asString(),
-                                         query.fieldByName(u"Valor do Empenho"_s).asString());
+            rows << u"%1|%2|%3|%4"_s.arg(
+                query.fieldByName(u"Objeto de Custo"_s).asString(),
+                query.fieldByName(u"Empenho"_s).asString(), query.fieldByName(u"BEM"_s).asString(),
+                QString::number(query.fieldByName(u"Valor do Empenho"_s).asFloat()));
         }
         rows.sort();
         QCOMPARE(rows, expected);

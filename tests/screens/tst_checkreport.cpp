@@ -237,6 +237,32 @@ private slots:
         QCOMPARE(previews, 2);
     }
 
+    void lastDayOfThePeriodCountsWhole() {
+        // An invoice entered in the afternoon of the last day is in the period.
+        QSqlQuery entered(host);
+        QVERIFY(
+            entered.exec(u"UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = '2025-03-14 15:20:00'"
+                         " WHERE NOTA_ENTRADA = 7781"_s));
+        showForm();
+        const QDate day = ErpTestDatabase::referenceDay();
+        fill(day, day, 0, 7781, 0);
+        int pages = 0;
+        modal::whenShown([&](QWidget* window) {
+            auto* preview = qobject_cast<TF_Preview*>(window);
+            if (!preview)
+                window->close();
+            QVERIFY2(preview, qPrintable(modal::messageText(window)));
+            QVERIFY(QTest::qWaitFor([preview] { return preview->ppViewer1->isComplete(); }));
+            pages = preview->ppViewer1->pageCount();
+            window->close();
+        });
+        form->B_Visualiza->click();
+        QVERIFY(
+            entered.exec(u"UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = '2025-03-14 00:00:00'"
+                         " WHERE NOTA_ENTRADA = 7781"_s));
+        QCOMPARE(pages, 1);
+    }
+
     void printButtonGoesToThePrintDialogWithoutAPreview() {
         showForm();
         const QDate day = ErpTestDatabase::referenceDay();

@@ -42,6 +42,12 @@ ui::SpeedButton* lookupButton(QWidget* parent, const QString& name, int top) {
     return button;
 }
 
+// The last moment of a day: entry dates may carry a time, and the last day of a period
+// counts whole.
+QDateTime wholeDay(const QDate& day) {
+    return QDateTime(day, QTime(23, 59, 59));
+}
+
 } // namespace
 
 TF_Relatorio_Conferencia_Nota_Entrada::TF_Relatorio_Conferencia_Nota_Entrada(QWidget* AOwner)
@@ -185,7 +191,7 @@ void TF_Relatorio_Conferencia_Nota_Entrada::b_notaClick(QObject*) {
     query.paramByName(u"CODIGO_EMPRESA"_s).setAsFloat(companyKey());
     if (withPeriod) {
         query.paramByName(u"data_inicial"_s).setAsDateTime(DateEdit1->date().startOfDay());
-        query.paramByName(u"data_final"_s).setAsDateTime(DateEdit2->date().startOfDay());
+        query.paramByName(u"data_final"_s).setAsDateTime(wholeDay(DateEdit2->date()));
     }
     const QVariant number = F_PesquisaGlobal->Open();
     if (number.isNull())
@@ -283,7 +289,7 @@ void TF_Relatorio_Conferencia_Nota_Entrada::B_VisualizaClick(QObject* Sender) {
 
     PrepararRelatorio(CheckBox1->isChecked());
     Q_Relatorio.paramByName(u"data_inicial"_s).setAsDateTime(first.startOfDay());
-    Q_Relatorio.paramByName(u"data_final"_s).setAsDateTime(last.startOfDay());
+    Q_Relatorio.paramByName(u"data_final"_s).setAsDateTime(wholeDay(last));
     Q_Relatorio.paramByName(u"fornecedor"_s).setAsInteger(fornecedor);
     Q_Relatorio.paramByName(u"nota"_s).setAsFloat(nota);
     Q_Relatorio.paramByName(u"categoria"_s).setAsInteger(categoria);

@@ -27,6 +27,10 @@ struct Translation {
     bool isBlock = false;
     // A value the translation took out of the text to bind it (the SET ROLE password).
     QVariant ownValue;
+    // The parameters of the filters where 0 means all, `X = DECODE(:P, 0, X, :P)`, as indices
+    // into parameterNames in ascending order: the text translates differently for each set of
+    // them whose value is 0 (see OracleDialect::translate).
+    QList<int> zeroMeansAll;
 };
 
 // Translates the library's Oracle SQL into SQLite SQL on a token stream (never on the raw
@@ -36,7 +40,17 @@ struct Translation {
 // UI thread only.
 class OracleDialect {
 public:
-    static std::shared_ptr<const Translation> translate(const QString& text);
+    // zeroParameters: those of the text's Translation::zeroMeansAll whose bound value is 0
+    // (isZero), in ascending order. A filter `X = DECODE(:P, 0, X, :P)` becomes `X = +X` when
+    // :P is among them and `X = :P` otherwise, so that SQLite, which plans a statement once
+    // without looking at the values, can search an index on X for one value.
+    static std::shared_ptr<const Translation> translate(const QString& text,
+                                                        const QList<int>& zeroParameters = {});
+
+    // Whether a bound value matches DECODE's search value 0: a number equal to 0 or a text
+    // that reads as one; NULL does not. A text that is not a number throws EDatabaseError
+    // "ORA-01722: invalid number", as DECODE does.
+    static bool isZero(const QVariant& bound);
 
     // The distinct parameter names of a text (`:NAME`, `:1`), in order of first
     // appearance, matched without regard to case; names inside literals and comments

@@ -180,4 +180,151 @@ QStringList checkReport(bool withoutItems) {
     return sql;
 }
 
+namespace {
+
+// One of the tax summary's branches over the item lines: `situation` is the item's situation
+// column, `table` and `key` the situation table with its alias and key column; `base`, `rate`
+// and `tax` the item's columns of that tax.
+QStringList itemTaxBranch(const QString& name, const QString& situation, const QString& table,
+                          const QString& key, const QString& base, const QString& rate,
+                          const QString& tax, int order) {
+    const QString alias = table.section(u' ', 1);
+    const QString kind = alias + u".CODIGO_TIPO_TRIBUTACAO"_s;
+    const QString taxedRate = u"DECODE(%1,1,IE.%2,0)"_s.arg(kind, rate);
+    return {
+        u"SELECT IE.CODIGO_NATUREZA_OPERACAO, IE.%1 CODIGO_SITUACAO_TRIBUTARIA, IE.CODIGO_TIPO_IMPOSTO,"_s
+            .arg(situation),
+        u"       '%1' DESCRICAO,"_s.arg(name),
+        u"       SUM(DECODE(%1,1,IE.%2,0)) BASE_TRIBUTADA,"_s.arg(kind, base),
+        u"       %1 ALIQUOTA_TRIBUTADA,"_s.arg(taxedRate),
+        u"       SUM(DECODE(%1,1,IE.%2,0)) IMPOSTO_TRIBUTADA,"_s.arg(kind, tax),
+        u"       SUM(DECODE(%1,2,IE.%2,0)) BASE_ISENTAS,"_s.arg(kind, base),
+        u"       SUM(DECODE(%1,3,IE.%2,0)) BASE_OUTRAS,"_s.arg(kind, base),
+        u"       %1 ORDEM"_s.arg(order),
+        u"  FROM KORVA_MAT.ITEM_ENTRADA IE, %1"_s.arg(table),
+        u" WHERE IE.%1 = %2.%3"_s.arg(situation, alias, key),
+        u"   AND IE.SEQUENCIAL_NOTA_ENTRADA = DECODE(:NOTA, 0, IE.SEQUENCIAL_NOTA_ENTRADA, :NOTA)"_s,
+        u" GROUP BY IE.CODIGO_NATUREZA_OPERACAO, IE.CODIGO_TIPO_IMPOSTO, IE.%1, %2"_s.arg(
+            situation, taxedRate),
+    };
+}
+
+} // namespace
+
+QStringList taxSummary() {
+    QStringList sql{
+        u"SELECT V.*, 'CFOP '||V.CODIGO_NATUREZA_OPERACAO DESC_CFOP, ROW_NUMBER() OVER () ORDEM2"_s,
+        u"  FROM ("_s,
+    };
+    const QString icms = u"KORVA_FIS.SITUACAO_TRIBUTARIA ST"_s;
+    const QString pisCofins = u"KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS STPC"_s;
+    sql << itemTaxBranch(u"ICMS"_s, u"CODIGO_SITUACAO_TRIBUTARIA"_s, icms,
+                         u"CODIGO_SITUACAO_TRIBUTARIA"_s, u"BASE_CALCULO_ICMS"_s,
+                         u"ALIQUOTA_ICMS_NFE"_s, u"VALOR_ICMS_NFE"_s, 1)
+        << u"UNION ALL"_s
+        << itemTaxBranch(u"IPI"_s, u"SITUACAO_TRIBUTARIA_IPI"_s,
+                         u"KORVA_FIS.SITUACAO_TRIBUTARIA_IPI STI"_s, u"CODIGO_SITUACAO_IPI"_s,
+                         u"BASE_CALCULO_IPI"_s, u"ALIQUOTA_IPI_NFE"_s, u"VALOR_IPI"_s, 2)
+        << u"UNION ALL"_s
+        << itemTaxBranch(u"ICMS ST"_s, u"CODIGO_SITUACAO_TRIBUTARIA"_s, icms,
+                         u"CODIGO_SITUACAO_TRIBUTARIA"_s, u"BASE_CALCULO_ICMS_ST"_s,
+                         u"ALIQUOTA_ICMS_ST"_s, u"VALOR_ICMS_ST"_s, 3)
+        << u"UNION ALL"_s
+        << itemTaxBranch(u"PIS"_s, u"SITUACAO_TRIBUTARIA_PIS"_s, pisCofins,
+                         u"CODIGO_SITUACAO_PIS_COFINS"_s, u"BASE_CALCULO_PIS"_s, u"ALIQUOTA_PIS"_s,
+                         u"VALOR_PIS_NFE"_s, 4)
+        << u"UNION ALL"_s
+        << itemTaxBranch(u"COFINS"_s, u"SITUACAO_TRIBUTARIA_COFINS"_s, pisCofins,
+                         u"CODIGO_SITUACAO_PIS_COFINS"_s, u"BASE_CALCULO_COFINS"_s,
+                         u"ALIQUOTA_COFINS"_s, u"VALOR_COFINS_NFE"_s, 5);
+    sql << QStringList{
+        u"UNION ALL"_s,
+        u"SELECT I.CODIGO_NATUREZA_OPERACAO, I.CODIGO_SITUACAO_TRIBUTARIA,"_s,
+        u"       (I.DIFERENCIAL_ALIQUOTA+9999) CODIGO_TIPO_IMPOSTO, 'Dif. Aliquota' DESCRICAO,"_s,
+        u"       SUM(CASE WHEN NVL(I.BASE_DIFERENCIAL_ALIQUOTA,0) > 0 THEN I.BASE_DIFERENCIAL_ALIQUOTA"_s,
+        u"                ELSE I.BASE_CALCULO_ICMS END) BASE_TRIBUTADA,"_s,
+        u"       I.DIFERENCIAL_ALIQUOTA ALIQUOTA_TRIBUTADA,"_s,
+        u"       SUM(NVL(I.VALOR_DIFERENCIAL_ALIQUOTA,0)) IMPOSTO_TRIBUTADA,"_s,
+        u"       0 BASE_ISENTAS, 0 BASE_OUTRAS, 6 ORDEM"_s,
+        u"  FROM KORVA_MAT.ITEM_ENTRADA I"_s,
+        u" WHERE I.SEQUENCIAL_NOTA_ENTRADA = :NOTA"_s,
+        u"   AND I.DIFERENCIAL_ALIQUOTA > 0"_s,
+        u" GROUP BY I.CODIGO_NATUREZA_OPERACAO, I.DIFERENCIAL_ALIQUOTA, I.CODIGO_SITUACAO_TRIBUTARIA,"_s,
+        u"          (I.DIFERENCIAL_ALIQUOTA+9999)"_s,
+        u"UNION ALL"_s,
+        u"SELECT T.CODIGO_NATUREZA_OPERACAO, NULL CODIGO_SITUACAO_TRIBUTARIA, T.CODIGO_TIPO_IMPOSTO,"_s,
+        u"       UPPER(I.DESCRICAO) DESCRICAO,"_s,
+        u"       SUM(DECODE(T.CODIGO_TIPO_TRIBUTACAO,1,T.BASE_CALCULO,0)) BASE_TRIBUTADA,"_s,
+        u"       MAX(DECODE(T.CODIGO_TIPO_TRIBUTACAO,1,T.ALIQUOTA,0)) ALIQUOTA_TRIBUTADA,"_s,
+        u"       SUM(DECODE(T.CODIGO_TIPO_TRIBUTACAO,1,T.IMPOSTO_CREDITADO,0)) IMPOSTO_TRIBUTADA,"_s,
+        u"       SUM(DECODE(T.CODIGO_TIPO_TRIBUTACAO,2,T.BASE_CALCULO,0)) BASE_ISENTAS,"_s,
+        u"       SUM(DECODE(T.CODIGO_TIPO_TRIBUTACAO,3,T.BASE_CALCULO,0)) BASE_OUTRAS,"_s,
+        u"       7 ORDEM"_s,
+        u"  FROM KORVA_MAT.TRIBUTACAO_ENTRADA T, KORVA_FIS.TIPO_IMPOSTO I"_s,
+        u" WHERE T.SEQUENCIAL_NOTA_ENTRADA = DECODE(:NOTA, 0, T.SEQUENCIAL_NOTA_ENTRADA, :NOTA)"_s,
+        u"   AND I.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO"_s,
+        u"   AND I.CODIGO_TIPO_IMPOSTO > 4"_s,
+        u" GROUP BY T.CODIGO_NATUREZA_OPERACAO, T.CODIGO_TIPO_IMPOSTO, I.DESCRICAO"_s,
+        u") V"_s,
+        u" ORDER BY V.CODIGO_NATUREZA_OPERACAO, ORDEM2"_s,
+    };
+    return sql;
+}
+
+QStringList invoiceCostDistribution() {
+    return {
+        u"SELECT NEC.SEQUENCIAL_NOTA_ENTRADA,"_s,
+        u"       NEC.codigo_empenho||' - '||EMP.DESCRICAO \"Empenho\","_s,
+        u"       NEC.codigo_objeto_custo||' - '||NVL(OBJ.DESCRICAO, 'SEM OBJETO DE CUSTO') \"Objeto de Custo\","_s,
+        u"       NEC.VALOR \"Valor\""_s,
+        u"  FROM KORVA_MAT.NOTA_ENTRADA_CUSTO NEC"_s,
+        u"       LEFT JOIN KORVA_GER.OBJETO_CUSTO OBJ ON NEC.CODIGO_OBJETO_CUSTO = OBJ.CODIGO_OBJETO_CUSTO,"_s,
+        u"       KORVA_GER.EMPENHO EMP, KORVA_MAT.NOTA_ENTRADA NOTA"_s,
+        u" WHERE NEC.SEQUENCIAL_NOTA_ENTRADA = NOTA.SEQUENCIAL_NOTA_ENTRADA"_s,
+        u"   AND NEC.CODIGO_EMPENHO = EMP.CODIGO_EMPENHO"_s,
+        u"   AND NOTA.SEQUENCIAL_NOTA_ENTRADA = DECODE(:NOTA, 0, NOTA.SEQUENCIAL_NOTA_ENTRADA, :NOTA)"_s,
+    };
+}
+
+QStringList titleCostDistribution() {
+    return {
+        u"SELECT TP.SEQUENCIAL_NOTA_ENTRADA,"_s,
+        u"       CTP.codigo_empenho||' - '||EMP.DESCRICAO \"Empenho\","_s,
+        u"       CTP.codigo_objeto_custo||' - '||NVL(OBJ.DESCRICAO, 'SEM OBJETO DE CUSTO') \"Objeto de Custo\","_s,
+        u"       SUM(CTP.VALOR) \"Valor\""_s,
+        u"  FROM KORVA_FIN.TITULO_PAGAR TP, KORVA_FIN.CUSTO_TITULO_PAGAR CTP"_s,
+        u"       LEFT JOIN KORVA_GER.OBJETO_CUSTO OBJ ON CTP.CODIGO_OBJETO_CUSTO = OBJ.CODIGO_OBJETO_CUSTO,"_s,
+        u"       KORVA_GER.EMPENHO EMP, KORVA_MAT.NOTA_ENTRADA NOTA"_s,
+        u" WHERE TP.SEQUENCIAL_NOTA_ENTRADA = NOTA.SEQUENCIAL_NOTA_ENTRADA"_s,
+        u"   AND TP.SEQUENCIAL_TITULO_PAGAR = CTP.SEQUENCIAL_TITULO_PAGAR"_s,
+        u"   AND CTP.CODIGO_EMPENHO = EMP.CODIGO_EMPENHO"_s,
+        u"   AND NOTA.SEQUENCIAL_NOTA_ENTRADA = DECODE(:NOTA, 0, NOTA.SEQUENCIAL_NOTA_ENTRADA, :NOTA)"_s,
+        u" GROUP BY TP.SEQUENCIAL_NOTA_ENTRADA, CTP.codigo_objeto_custo, OBJ.DESCRICAO,"_s,
+        u"          CTP.codigo_empenho, EMP.DESCRICAO"_s,
+    };
+}
+
+QStringList itemCostObjects() {
+    return {
+        u"SELECT DECODE(TMP.OBJETO_CUSTO, 'SEM OBJETO DE CUSTO', TMP.OBJETO_CUSTO,"_s,
+        u"              TMP.CODIGO_OBJETO_CUSTO||' - '||TMP.OBJETO_CUSTO) \"Objeto de Custo\","_s,
+        u"       TMP.CODIGO_EMPENHO||' - '||TMP.DESC_EMPENHO \"Empenho\","_s,
+        u"       TRIM(TMP.CODIGO_BEM||DECODE(TMP.DESCRICAO_BEM, NULL, NULL, ' - '||TMP.DESCRICAO_BEM)) BEM,"_s,
+        u"       TMP.VALOR \"Valor do Empenho\""_s,
+        u"  FROM (SELECT /*PRG# 1980*/ DISTINCT EMP.DESCRICAO DESC_EMPENHO,"_s,
+        u"               NVL(OBJ.DESCRICAO, 'SEM OBJETO DE CUSTO') OBJETO_CUSTO, OCIE.VALOR,"_s,
+        u"               OCIE.SEQUENCIAL_NOTA_ENTRADA, ocie.codigo_objeto_custo, ocie.codigo_empenho,"_s,
+        u"               ocie.id_bem, b.codigo_bem, b.descricao Descricao_bem"_s,
+        u"          FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA OCIE"_s,
+        u"               LEFT JOIN KORVA_FIS.BEM B ON OCIE.ID_BEM = B.ID_BEM"_s,
+        u"               LEFT JOIN KORVA_GER.OBJETO_CUSTO OBJ ON OCIE.CODIGO_OBJETO_CUSTO = OBJ.CODIGO_OBJETO_CUSTO,"_s,
+        u"               KORVA_GER.EMPENHO EMP, KORVA_MAT.ITEM_ENTRADA ITEM, KORVA_MAT.NOTA_ENTRADA NOTA"_s,
+        u"         WHERE OCIE.SEQUENCIAL_NOTA_ENTRADA = NOTA.SEQUENCIAL_NOTA_ENTRADA"_s,
+        u"           AND OCIE.CODIGO_ALMOXARIFADO = ITEM.CODIGO_ALMOXARIFADO"_s,
+        u"           AND OCIE.CODIGO_EMPENHO = EMP.CODIGO_EMPENHO"_s,
+        u"           AND NOTA.SEQUENCIAL_NOTA_ENTRADA = DECODE(:NOTA, 0, NOTA.SEQUENCIAL_NOTA_ENTRADA, :NOTA)"_s,
+        u"           AND OCIE.CODIGO_MATERIAL = nvl(:MATERIAL,0)) TMP"_s,
+    };
+}
+
 } // namespace plugin_statements

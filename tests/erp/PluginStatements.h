@@ -16,4 +16,13 @@ QStringList consultation();
 // without item lines (or with items in warehouse 0) give rows too.
 QStringList checkReport(bool withoutItems);
 
+// The check report's sub-reports, reopened per invoice (:NOTA, its SEQUENCIAL_NOTA_ENTRADA, 0
+// meaning all) or per item line (:NOTA and :MATERIAL): the taxes per CFOP, tax and rate; the
+// invoice's financial distribution from its own cost rows or from its payable titles' cost
+// rows; the cost objects of one item line.
+QStringList taxSummary();
+QStringList invoiceCostDistribution();
+QStringList titleCostDistribution();
+QStringList itemCostObjects();
+
 } // namespace plugin_statements

@@ -6,10 +6,12 @@
 #include "PluginStatements.h"
 #include "Query.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace erp::demo;
@@ -17,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 // The plug-in's consultation statement and the check report's main statement, run through the
 // database engine on a connection adopted from the host, return the rows the demo data was
-// built to contain.
+// built to contain; the check report's sub-reports read one invoice through indexes.
 class TestErpStatements : public QObject {
     Q_OBJECT
 
@@ -305,6 +307,130 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(!query.eof());
         QCOMPARE(query.fieldByName(u"DESC_ORDEM_COMPRA"_s).asString().size(), 250);
+    }
+
+    // The sub-reports reopened per invoice read its rows through indexes: the translated
+    // statement searches every table that grows with the invoices by the invoice key and never
+    // scans it.
+    void subReportPlans_data() {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QStringList>("searches");  // "ALIAS INDEX": alias read through index
+        QTest::addColumn<QStringList>("unscanned"); // aliases
+
+        QTest::newRow("tax summary")
+            << plugin_statements::taxSummary()
+            << QStringList{u"IE ITEM_ENTRADA_NOTA"_s, u"I ITEM_ENTRADA_NOTA"_s,
+                           u"T TRIBUTACAO_ENTRADA_NOTA"_s}
+            << QStringList{u"IE"_s, u"T"_s};
+        QTest::newRow("invoice cost distribution")
+            << plugin_statements::invoiceCostDistribution()
+            << QStringList{u"NEC NOTA_ENTRADA_CUSTO_NOTA"_s} << QStringList{u"NEC"_s, u"NOTA"_s};
+        QTest::newRow("payable titles' cost distribution")
+            << plugin_statements::titleCostDistribution()
+            << QStringList{u"TP TITULO_PAGAR_NOTA"_s, u"CTP CUSTO_TITULO_PAGAR_TITULO"_s}
+            << QStringList{u"TP"_s, u"CTP"_s, u"NOTA"_s};
+        QTest::newRow("cost objects of an item line")
+            << plugin_statements::itemCostObjects()
+            << QStringList{u"OCIE OBJETO_CUSTO_ITEM_NOTA"_s, u"ITEM ITEM_ENTRADA_ALMOXARIFADO"_s}
+            << QStringList{u"OCIE"_s, u"ITEM"_s, u"NOTA"_s};
+    }
+
+    void subReportPlans() {
+        QFETCH(QStringList, sql);
+        QFETCH(QStringList, searches);
+        QFETCH(QStringList, unscanned);
+
+        db::Query query(u"Data_Base"_s);
+        query.setSql(QStringList{u"EXPLAIN QUERY PLAN"_s} + sql);
+        query.paramByName(u"NOTA"_s).setAsFloat(double(scenario::todaysPurchase));
+        if (query.params().find(u"MATERIAL"_s))
+            query.paramByName(u"MATERIAL"_s).setAsFloat(10);
+        const QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QStringList plan;
+        for (; !query.eof(); query.next())
+            plan << query.fieldByName(u"detail"_s).asString();
+        const QString shown = plan.join(u" / "_s);
+        for (const QString& search : searches) {
+            const QString alias = search.section(u' ', 0, 0);
+            const QString index = search.section(u' ', 1);
+            const bool found = std::any_of(plan.begin(), plan.end(), [&](const QString& line) {
+                return line.startsWith(u"SEARCH "_s + alias + u" USING "_s) &&
+                       line.contains(u" "_s + index + u" ("_s);
+            });
+            QVERIFY2(found, qPrintable(search + u" in "_s + shown));
+        }
+        for (const QString& alias : unscanned) {
+            const QString scan = u"SCAN "_s + alias;
+            const bool scanned = std::any_of(plan.begin(), plan.end(), [&](const QString& line) {
+                return line == scan || line.startsWith(scan + u' ');
+            });
+            QVERIFY2(!scanned, qPrintable(scan + u" in "_s + shown));
+        }
+    }
+
+    // Each sub-report gives for one invoice, and for 0 (all), the rows it gives with its
+    // zero-means-all filters evaluated per row (the column in parentheses, a form the
+    // dialect keeps as a DECODE call).
+    void subReportRows_data() {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<double>("invoice");
+        QTest::addColumn<double>("material");
+
+        const std::pair<const char*, QStringList> statements[] = {
+            {"tax summary", plugin_statements::taxSummary()},
+            {"invoice cost distribution", plugin_statements::invoiceCostDistribution()},
+            {"payable titles' cost distribution", plugin_statements::titleCostDistribution()},
+            {"cost objects of an item line", plugin_statements::itemCostObjects()},
+        };
+        for (const auto& [name, sql] : statements) {
+            QTest::addRow("%s, one invoice", name)
+                << sql << double(scenario::todaysPurchase) << 10.0;
+            QTest::addRow("%s, taxes and warehouse 0", name)
+                << sql << double(scenario::warehouseZeroAndTaxes) << 14.0;
+            QTest::addRow("%s, asset lines", name)
+                << sql << double(scenario::assetWithComplement) << 13.0;
+            QTest::addRow("%s, no such invoice", name) << sql << 999999.0 << 10.0;
+            QTest::addRow("%s, all", name) << sql << 0.0 << 10.0;
+        }
+    }
+
+    void subReportRows() {
+        QFETCH(QStringList, sql);
+        QFETCH(double, invoice);
+        QFETCH(double, material);
+
+        const auto rows = [&](const QStringList& text, QString& failure) {
+            db::Query query(u"Data_Base"_s);
+            query.setSql(text);
+            query.paramByName(u"NOTA"_s).setAsFloat(invoice);
+            if (query.params().find(u"MATERIAL"_s))
+                query.paramByName(u"MATERIAL"_s).setAsFloat(material);
+            failure = open(query);
+            QStringList result;
+            for (; failure.isEmpty() && !query.eof(); query.next()) {
+                QStringList cells;
+                for (int c = 0; c < query.fieldCount(); ++c)
+                    cells << query.field(c).asString();
+                result << cells.join(u'|');
+            }
+            // Statements without an order give rows in the plan's order.
+            result.sort();
+            return result;
+        };
+        static const QRegularExpression column(u"DECODE\\((:\\w+), 0, ([\\w.]+), "_s);
+        QStringList perRow = sql;
+        for (QString& line : perRow)
+            line.replace(column, u"DECODE(\\1, 0, (\\2), "_s);
+        QVERIFY(perRow != sql);
+        QString failure;
+        const QStringList actual = rows(sql, failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QStringList expected = rows(perRow, failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(actual, expected);
+        if (invoice == double(scenario::todaysPurchase))
+            QVERIFY(!actual.isEmpty());
     }
 };
 

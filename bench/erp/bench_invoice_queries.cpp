@@ -1,0 +1,193 @@
+#include "Database.h"
+#include "ErpConnection.h"
+#include "Exception.h"
+#include "PluginStatements.h"
+#include "Query.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+// The check report's per-invoice work on a demo ERP database: for each sub-report statement, its
+// query plan and opening time for one invoice key and for 0 (all), as the engine translates it
+// and as the DECODE filters ran before they were translated per value (evaluated per row); then
+// the calls per second of the stored units the main statement calls once per row.
+//
+// Usage: bench_invoice_queries DIR [INVOICES]
+//   DIR       a demo database made with `korva-erp init --sqlite DIR --scale N`
+//   INVOICES  how many invoice keys to open each statement for (default 200)
+// The environment variable KORVA_ERP_EXTENSION chooses the extension to load.
+
+namespace {
+
+struct Statement {
+    const char* name;
+    QStringList sql;
+};
+
+// The statement with every zero-means-all filter written so that the dialect keeps its DECODE
+// call: the column in parentheses, which the call yields unchanged.
+QStringList perRow(QStringList sql) {
+    static const QRegularExpression column(u"DECODE\\((:\\w+), 0, ([\\w.]+), "_s);
+    for (QString& line : sql)
+        line.replace(column, u"DECODE(\\1, 0, (\\2), "_s);
+    return sql;
+}
+
+// An invoice key with the material of one of its item lines (0 when it has none).
+struct Key {
+    qint64 invoice = 0;
+    qint64 material = 0;
+};
+
+// `count` invoice keys spread over the whole key range.
+QList<Key> invoiceKeys(const QSqlDatabase& db, int count) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(u"SELECT N.SEQUENCIAL_NOTA_ENTRADA, (SELECT MIN(I.CODIGO_MATERIAL) "
+                    u"FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = "
+                    u"N.SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA N "
+                    u"ORDER BY N.SEQUENCIAL_NOTA_ENTRADA"_s))
+        throw Exception(query.lastError().text());
+    QList<Key> all;
+    while (query.next())
+        all << Key{query.value(0).toLongLong(), query.value(1).toLongLong()};
+    QList<Key> keys;
+    for (int i = 0; i < count && !all.isEmpty(); ++i)
+        keys << all[qsizetype(i) * all.size() / count];
+    return keys;
+}
+
+void bindKey(db::Query& query, const Key& key) {
+    query.paramByName(u"NOTA"_s).setAsFloat(double(key.invoice));
+    if (query.params().find(u"MATERIAL"_s))
+        query.paramByName(u"MATERIAL"_s).setAsFloat(double(key.material));
+}
+
+QStringList plan(const QStringList& sql, const Key& key) {
+    db::Query query(u"Data_Base"_s);
+    query.setSql(QStringList{u"EXPLAIN QUERY PLAN"_s} + sql);
+    bindKey(query, key);
+    query.open();
+    QStringList lines;
+    for (; !query.eof(); query.next())
+        lines << query.fieldByName(u"detail"_s).asString();
+    return lines;
+}
+
+// Milliseconds per opening (all rows fetched) of one query object reopened for each key, as a
+// band reopens its sub-report's query; rows in `rows`.
+double millisecondsPerOpening(const QStringList& sql, const QList<Key>& keys, qint64& rows) {
+    db::Query query(u"Data_Base"_s);
+    query.setSql(sql);
+    rows = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (const Key& key : keys) {
+        query.close();
+        bindKey(query, key);
+        query.open();
+        rows += query.recordCount();
+    }
+    return double(timer.nsecsElapsed()) / 1e6 / double(keys.size());
+}
+
+void printPlan(const char* label, const QStringList& lines) {
+    std::printf("    plan, %s:\n", label);
+    for (const QString& line : lines)
+        std::printf("      %s\n", qPrintable(line));
+}
+
+void benchStatement(const Statement& statement, const QList<Key>& keys) {
+    std::printf("\n%s\n", statement.name);
+    const QStringList before = perRow(statement.sql);
+    printPlan("one invoice, DECODE per row", plan(before, keys.first()));
+    printPlan("one invoice, as translated now", plan(statement.sql, keys.first()));
+    printPlan("0 (all), as translated now", plan(statement.sql, Key{}));
+    qint64 rows = 0;
+    const double perRowKey = millisecondsPerOpening(before, keys, rows);
+    const double nowKey = millisecondsPerOpening(statement.sql, keys, rows);
+    std::printf("    one invoice: %9.3f ms before, %9.3f ms now (%lld rows over %lld invoices)\n",
+                perRowKey, nowKey, static_cast<long long>(rows),
+                static_cast<long long>(keys.size()));
+    const QList<Key> all{Key{}, Key{}, Key{}};
+    const double perRowAll = millisecondsPerOpening(before, all, rows);
+    const double nowAll = millisecondsPerOpening(statement.sql, all, rows);
+    std::printf("    0 (all):     %9.3f ms before, %9.3f ms now (%lld rows)\n", perRowAll, nowAll,
+                static_cast<long long>(rows / all.size()));
+}
+
+void benchUnit(const QSqlDatabase& db, const char* unit, const QList<Key>& keys) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(u"SELECT %1(?)"_s.arg(QLatin1StringView(unit))))
+        throw Exception(query.lastError().text());
+    constexpr int rounds = 20;
+    qint64 calls = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int round = 0; round < rounds; ++round) {
+        for (const Key& key : keys) {
+            query.bindValue(0, key.invoice);
+            if (!query.exec() || !query.next())
+                throw Exception(query.lastError().text());
+            ++calls;
+        }
+    }
+    query.finish();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    std::printf("  %-60s %10.0f calls/s\n", unit, double(calls) / seconds);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: bench_invoice_queries DIR [INVOICES]\n");
+        return 2;
+    }
+    const int invoices = arguments.size() > 2 ? arguments[2].toInt() : 200;
+    try {
+        QSqlDatabase host = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"host"_s);
+        erp::openErpDatabase(host, arguments[1], u"COMPRADOR"_s);
+        {
+            db::Database adopted(u"Data_Base"_s);
+            adopted.setHandle(&host);
+            const QList<Key> keys = invoiceKeys(host, invoices);
+            if (keys.isEmpty())
+                throw Exception(u"no invoices in "_s + arguments[1]);
+            std::printf("%lld invoice keys from %lld to %lld\n",
+                        static_cast<long long>(keys.size()),
+                        static_cast<long long>(keys.first().invoice),
+                        static_cast<long long>(keys.last().invoice));
+            const Statement statements[] = {
+                {"tax summary", plugin_statements::taxSummary()},
+                {"invoice cost distribution", plugin_statements::invoiceCostDistribution()},
+                {"payable titles' cost distribution", plugin_statements::titleCostDistribution()},
+                {"cost objects of an item line", plugin_statements::itemCostObjects()},
+            };
+            for (const Statement& statement : statements)
+                benchStatement(statement, keys);
+            std::printf("\nstored units, %d calls each over the invoice keys:\n",
+                        20 * int(keys.size()));
+            benchUnit(host, "KORVA_MAT__PKG_ORDEM_COMPRA_ENTREGUE__CONCATENA_ORDEM_COMPRA", keys);
+            benchUnit(host, "KORVA_FIN__PKG_TITULO_PAGAR__CONCATENA_VENCIMENTO_NOTA", keys);
+        }
+        host.close();
+    } catch (const Exception& failure) {
+        std::fprintf(stderr, "bench_invoice_queries: %s\n", qPrintable(failure.message()));
+        return 1;
+    }
+    QSqlDatabase::removeDatabase(u"host"_s);
+    return 0;
+}

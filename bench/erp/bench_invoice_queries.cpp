@@ -21,7 +21,8 @@ using namespace Qt::StringLiterals;
 // and as the DECODE filters ran before they were translated per value (evaluated per row); then
 // the calls per second of the stored units the main statement calls once per row.
 //
-// Usage: bench_invoice_queries DIR [INVOICES]
+// Usage: bench_invoice_queries [--units] DIR [INVOICES]
+//   --units   time the stored units only
 //   DIR       a demo database made with `korva-erp init --sqlite DIR --scale N`
 //   INVOICES  how many invoice keys to open each statement for (default 200)
 // The environment variable KORVA_ERP_EXTENSION chooses the extension to load.
@@ -125,35 +126,37 @@ void benchStatement(const Statement& statement, const QList<Key>& keys) {
                 static_cast<long long>(rows / all.size()));
 }
 
-void benchUnit(const QSqlDatabase& db, const char* unit, const QList<Key>& keys) {
+// Calls per second of a unit called once per row of one statement over every invoice, as the
+// check report's main statement calls it.
+void benchUnit(const QSqlDatabase& db, const char* unit) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(u"SELECT %1(?)"_s.arg(QLatin1StringView(unit))))
-        throw Exception(query.lastError().text());
-    constexpr int rounds = 20;
+    const QString sql = u"SELECT COUNT(*), COUNT(%1(SEQUENCIAL_NOTA_ENTRADA)) "
+                        u"FROM KORVA_MAT.NOTA_ENTRADA"_s.arg(QLatin1StringView(unit));
+    constexpr int rounds = 3;
     qint64 calls = 0;
+    qint64 texts = 0;
     QElapsedTimer timer;
     timer.start();
     for (int round = 0; round < rounds; ++round) {
-        for (const Key& key : keys) {
-            query.bindValue(0, key.invoice);
-            if (!query.exec() || !query.next())
-                throw Exception(query.lastError().text());
-            ++calls;
-        }
+        if (!query.exec(sql) || !query.next())
+            throw Exception(query.lastError().text());
+        calls += query.value(0).toLongLong();
+        texts += query.value(1).toLongLong();
     }
-    query.finish();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("  %-60s %10.0f calls/s\n", unit, double(calls) / seconds);
+    std::printf("  %-60s %10.0f calls/s (%lld calls, %lld texts)\n", unit, double(calls) / seconds,
+                static_cast<long long>(calls), static_cast<long long>(texts));
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    QStringList arguments = QCoreApplication::arguments();
+    const bool unitsOnly = arguments.removeAll(u"--units"_s) > 0;
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: bench_invoice_queries DIR [INVOICES]\n");
+        std::fprintf(stderr, "usage: bench_invoice_queries [--units] DIR [INVOICES]\n");
         return 2;
     }
     const int invoices = arguments.size() > 2 ? arguments[2].toInt() : 200;
@@ -176,12 +179,13 @@ int main(int argc, char* argv[]) {
                 {"payable titles' cost distribution", plugin_statements::titleCostDistribution()},
                 {"cost objects of an item line", plugin_statements::itemCostObjects()},
             };
-            for (const Statement& statement : statements)
-                benchStatement(statement, keys);
-            std::printf("\nstored units, %d calls each over the invoice keys:\n",
-                        20 * int(keys.size()));
-            benchUnit(host, "KORVA_MAT__PKG_ORDEM_COMPRA_ENTREGUE__CONCATENA_ORDEM_COMPRA", keys);
-            benchUnit(host, "KORVA_FIN__PKG_TITULO_PAGAR__CONCATENA_VENCIMENTO_NOTA", keys);
+            for (const Statement& statement : statements) {
+                if (!unitsOnly)
+                    benchStatement(statement, keys);
+            }
+            std::printf("\nstored units, once per invoice in one statement:\n");
+            benchUnit(host, "KORVA_MAT__PKG_ORDEM_COMPRA_ENTREGUE__CONCATENA_ORDEM_COMPRA");
+            benchUnit(host, "KORVA_FIN__PKG_TITULO_PAGAR__CONCATENA_VENCIMENTO_NOTA");
         }
         host.close();
     } catch (const Exception& failure) {

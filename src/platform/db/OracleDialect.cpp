@@ -364,19 +364,21 @@ void rewriteWords(Nodes& nodes) {
 // ---------------------------------------------------------------------------------------
 // Filters where 0 means all: X = DECODE(:P, 0, X, :P).
 //
-// SQLite plans a statement once, before any value is bound. A single text for both "the rows
-// of one key" and "all rows" scans the table: X = DECODE(...) and (X = :P OR :P = 0) alike.
-// A range X BETWEEN CASE WHEN :P = 0 THEN <lowest> ELSE :P END AND ... would search an index,
-// but there is no lowest and highest value for every column: a text column's affinity turns a
-// numeric bound into text, a numeric one leaves '' above all numbers, and blobs sort above
-// everything; it would also walk the whole index and look every row up for 0, slower than the
-// scan it replaces. So the text has one translation per set of parameters bound to 0, and the
-// DECODE call becomes what it yields for the bound value: :P (X = :P searches an index on X;
-// NULL finds nothing, as before) or, for 0, +X (X = +X keeps the rows whose X is not NULL,
-// and the unary plus tells SQLite it is no index constraint). Either replacement, like the call
-// result, has no affinity, and the column on the left keeps its affinity and collation, so
-// the comparison means what it meant. Only the column itself may stand on either side of the
-// '=': next to an operator that binds tighter, the replacement's collation could count.
+// SQLite plans a statement once, before any value is bound, so a single text for both "the
+// rows of one key" and "all rows" scans the table: X = DECODE(...) and (X = :P OR :P = 0)
+// alike. A range X BETWEEN CASE WHEN :P = 0 THEN <lowest> ELSE :P END AND ... can search an
+// index, but no pair of bounds holds every value of every column: SQLite converts a bound
+// to the column's affinity (a text column turns a numeric bound into text, where '' would be
+// the lowest, and a numeric column leaves '' above every number), and blobs sort above
+// everything; for 0 it would also walk the whole index and look each row up, slower than the
+// scan it replaces. So the text has one translation per set of parameters bound to 0, and
+// the DECODE call becomes what it yields for the bound value: :P (X = :P searches an index on
+// X, NULL finds nothing as before) or, for 0, +X (X = +X keeps the rows whose X is not NULL,
+// and the unary plus tells SQLite it is no index constraint). Either replacement has no
+// affinity, like the call's result, and the column on the left keeps its affinity and
+// collation, so the comparison means what it meant. The column must be the whole left
+// operand of the '=' and the call its whole right operand: beside an operator that binds
+// tighter, the collation that +X carries could count.
 
 struct ZeroMeansAll {
     QStringList zeroNames; // parameters whose bound value is 0
@@ -424,6 +426,22 @@ bool closesBetween(const Nodes& nodes, qsizetype i) {
     return false;
 }
 
+// Whether an operand starting at `i` stands alone: after the start of a condition, but not
+// after the AND of a BETWEEN or the NOT of an IS NOT.
+bool startsOperand(const Nodes& nodes, qsizetype i) {
+    const qsizetype before = prevSig(nodes, i);
+    const Node* previous = at(nodes, before);
+    if (!startsCondition(previous))
+        return false;
+    if (previous && previous->isWord(QLatin1StringView("AND")))
+        return !closesBetween(nodes, before);
+    if (previous && previous->isWord(QLatin1StringView("NOT"))) {
+        const Node* is = at(nodes, prevSig(nodes, before));
+        return !(is && is->isWord(QLatin1StringView("IS")));
+    }
+    return true;
+}
+
 bool sameToken(const Node& a, const Node& b) {
     if (a.group || b.group || a.token.kind != b.token.kind)
         return false;
@@ -458,10 +476,7 @@ std::optional<ZeroMeansAllFilter> zeroMeansAllFilter(const Nodes& nodes, qsizety
     if (first.group || !(first.token.kind == Kind::QuotedIdentifier ||
                          (first.token.kind == Kind::Word && !isKeyword(first.token))))
         return std::nullopt;
-    const qsizetype before = prevSig(nodes, i);
-    const Node* previous = at(nodes, before);
-    if (!startsCondition(previous) ||
-        (previous && previous->isWord(QLatin1StringView("AND")) && closesBetween(nodes, before)))
+    if (!startsOperand(nodes, i))
         return std::nullopt;
     const QList<qsizetype> parts = dottedName(nodes, i);
     QList<qsizetype> column;

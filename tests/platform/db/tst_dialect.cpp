@@ -273,6 +273,9 @@ void TestDialect::zeroMeansAllText_data() {
     stays("upper bound of a BETWEEN",
           u"SELECT 1 FROM T WHERE B BETWEEN 1 AND C = DECODE(:P, 0, C, :P)"_s,
           u"SELECT 1 FROM T WHERE B BETWEEN 1 AND C = ORA_DECODE(?, 0, C, ?)"_s);
+    stays("right operand of an IS NOT",
+          u"SELECT 1 FROM T WHERE B IS NOT C = DECODE(:P, 0, C, :P)"_s,
+          u"SELECT 1 FROM T WHERE B IS NOT C = ORA_DECODE(?, 0, C, ?)"_s);
 }
 
 void TestDialect::zeroMeansAllText() {

@@ -743,13 +743,13 @@ void translateBlock(const QList<SqlToken>& tokens, qsizetype beginIndex, Transla
     out.isBlock = true;
 }
 
-std::shared_ptr<const Translation>
-translateText(const QString& text, const QList<int>& zeroParameters, bool& cacheable) {
+std::shared_ptr<const Translation> translateText(const QString& text, const QList<int>& zeros,
+                                                 bool& cacheable) {
     const QList<SqlToken> tokens = tokenizeSql(text);
     auto out = std::make_shared<Translation>();
     out->parameterNames = namesOf(tokens);
     QStringList zeroNames;
-    for (int index : zeroParameters) {
+    for (int index : zeros) {
         Q_ASSERT(index >= 0 && index < out->parameterNames.size());
         zeroNames << out->parameterNames[index];
     }
@@ -782,27 +782,8 @@ translateText(const QString& text, const QList<int>& zeroParameters, bool& cache
     return out;
 }
 
-} // namespace
-
-std::shared_ptr<const Translation> OracleDialect::translate(const QString& text,
-                                                            const QList<int>& zeroParameters) {
-    using Key = std::pair<QString, QList<int>>;
-    static QHash<Key, std::shared_ptr<const Translation>> cache;
-    constexpr qsizetype maxCached = 512;
-    const Key key{text, zeroParameters};
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return it.value();
-    bool cacheable = false;
-    std::shared_ptr<const Translation> result = translateText(text, zeroParameters, cacheable);
-    if (cacheable) {
-        if (cache.size() >= maxCached)
-            cache.clear();
-        cache.insert(key, result);
-    }
-    return result;
-}
-
-bool OracleDialect::isZero(const QVariant& bound) {
+// Whether a bound value matches DECODE's search value 0.
+bool isZero(const QVariant& bound) {
     if (bound.isNull())
         return false;
     std::optional<double> number;
@@ -827,8 +808,37 @@ bool OracleDialect::isZero(const QVariant& bound) {
     return *number == 0;
 }
 
+} // namespace
+
+std::shared_ptr<const Translation> OracleDialect::translate(const QString& text,
+                                                            const QList<int>& zeros) {
+    using Key = std::pair<QString, QList<int>>;
+    static QHash<Key, std::shared_ptr<const Translation>> cache;
+    constexpr qsizetype maxCached = 512;
+    const Key key{text, zeros};
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return it.value();
+    bool cacheable = false;
+    std::shared_ptr<const Translation> result = translateText(text, zeros, cacheable);
+    if (cacheable) {
+        if (cache.size() >= maxCached)
+            cache.clear();
+        cache.insert(key, result);
+    }
+    return result;
+}
+
 QStringList OracleDialect::parameterNames(const QString& text) {
     return namesOf(tokenizeSql(text));
+}
+
+QList<int> OracleDialect::zeroParameters(const Translation& translation, const ParamList& params) {
+    QList<int> zeros;
+    for (int index : translation.zeroMeansAll) {
+        if (isZero(params[index].boundValue()))
+            zeros << index;
+    }
+    return zeros;
 }
 
 } // namespace db

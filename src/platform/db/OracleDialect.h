@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Params.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,21 +38,24 @@ struct Translation {
 // Translates the library's Oracle SQL into SQLite SQL on a token stream (never on the raw
 // text); literals, quoted identifiers and comments are kept as written. Constructs it
 // cannot translate raise EDatabaseError naming the construct (and never quoting a
-// password). Translations are cached per text, except those that carry a secret.
+// password). Translations are cached per text (and set of zero-means-all parameters bound to
+// 0), except those that carry a secret.
 // UI thread only.
 class OracleDialect {
 public:
-    // zeroParameters: those of the text's Translation::zeroMeansAll whose bound value is 0
-    // (isZero), in ascending order. A filter `X = DECODE(:P, 0, X, :P)` becomes `X = +X` when
-    // :P is among them and `X = :P` otherwise, so that SQLite, which plans a statement once
+    // zeros: those of the text's Translation::zeroMeansAll whose bound value is 0, in
+    // ascending order (zeroParameters()). A filter `X = DECODE(:P, 0, X, :P)` becomes `X = +X`
+    // when :P is among them and `X = :P` otherwise, so that SQLite, which plans a statement once
     // without looking at the values, can search an index on X for one value.
     static std::shared_ptr<const Translation> translate(const QString& text,
-                                                        const QList<int>& zeroParameters = {});
+                                                        const QList<int>& zeros = {});
 
-    // Whether a bound value matches DECODE's search value 0: a number equal to 0 or a text
-    // that reads as one; NULL does not. A text that is not a number throws EDatabaseError
-    // "ORA-01722: invalid number", as DECODE does.
-    static bool isZero(const QVariant& bound);
+    // The translation's zero-means-all parameters whose value in `params` (the text's, in the
+    // order of Translation::parameterNames) matches DECODE's search value 0: a number equal
+    // to 0 or a text that reads as one; NULL does not. A text that is no number throws
+    // EDatabaseError "ORA-01722: invalid number", as DECODE does; a parameter never assigned
+    // throws as binding it would.
+    static QList<int> zeroParameters(const Translation& translation, const ParamList& params);
 
     // The distinct parameter names of a text (`:NAME`, `:1`), in order of first
     // appearance, matched without regard to case; names inside literals and comments

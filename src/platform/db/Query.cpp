@@ -236,15 +236,6 @@ void Query::release() {
     d->db = nullptr;
 }
 
-QList<int> QueryPrivate::zeroParameters(const Translation& translation) const {
-    QList<int> zeros;
-    for (int index : translation.zeroMeansAll) {
-        if (OracleDialect::isZero(params[index].boundValue()))
-            zeros << index;
-    }
-    return zeros;
-}
-
 // Prepares the statements unless they are prepared for the current text and the same
 // zero-means-all parameters bound to 0 already (a band that reopens a query per invoice keeps
 // its statement).
@@ -252,13 +243,13 @@ void QueryPrivate::prepare(Query& query) {
     QueryPrivate& d = *this;
     const QString& text = d.currentText();
     if (d.db && !d.statements.empty() && d.preparedText == text &&
-        d.preparedZeros == zeroParameters(*d.translation))
+        d.preparedZeros == OracleDialect::zeroParameters(*d.translation, d.params))
         return;
     query.params(); // names up to date with the text
     d.statements.clear();
     d.preparedText.clear();
     std::shared_ptr<const Translation> translation = OracleDialect::translate(text);
-    QList<int> zeros = zeroParameters(*translation);
+    QList<int> zeros = OracleDialect::zeroParameters(*translation, d.params);
     if (!zeros.isEmpty())
         translation = OracleDialect::translate(text, zeros);
     Database* db = d.db ? d.db : Database::find(d.databaseName);

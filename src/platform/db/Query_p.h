@@ -60,8 +60,6 @@ public:
     const QString& currentText() const;
     int columnCount() const { return int(fields.size()); }
     void prepare(Query& owner);
-    // Those of the translation's zero-means-all parameters whose value is 0.
-    QList<int> zeroParameters(const Translation& translation) const;
     void bindAndExec(size_t statement);
     bool fetchRow(); // false at the end of the result
     void fetchAll();

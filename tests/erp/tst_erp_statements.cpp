@@ -309,42 +309,64 @@ private slots:
         QCOMPARE(query.fieldByName(u"DESC_ORDEM_COMPRA"_s).asString().size(), 250);
     }
 
-    // The sub-reports reopened per invoice read its rows through indexes: the translated
-    // statement searches every table that grows with the invoices by the invoice key and never
-    // scans it.
-    void subReportPlans_data() {
+    // The check report for one invoice, and its sub-reports reopened per invoice, read the
+    // invoice's rows through indexes: the translated statement searches every table that grows
+    // with the invoices by key and never scans it.
+    void invoicePlans_data() {
         QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QVariantMap>("params");
         QTest::addColumn<QStringList>("searches");  // "ALIAS INDEX": alias read through index
         QTest::addColumn<QStringList>("unscanned"); // aliases
 
+        const QVariantMap invoice{{u"NOTA"_s, double(scenario::todaysPurchase)},
+                                  {u"MATERIAL"_s, 10.0}};
+        const QVariantMap oneSupplierInvoice{
+            {u"DATA_INICIAL"_s, day(0)},
+            {u"DATA_FINAL"_s, day(0)},
+            {u"FORNECEDOR"_s, raw(u"SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.NOTA_ENTRADA "
+                                  u"WHERE SEQUENCIAL_NOTA_ENTRADA = ?"_s,
+                                  {scenario::todaysPurchase})},
+            {u"CATEGORIA"_s, 0},
+            {u"NOTA"_s, 4521.0},
+            {u"CODIGO_EMPRESA"_s, 0.0}};
+        QTest::newRow("check report, one supplier's invoice")
+            << plugin_statements::checkReport(false) << oneSupplierInvoice
+            << QStringList{u"KORVA_MAT.NOTA_ENTRADA NOTA_ENTRADA_FORNECEDOR"_s,
+                           u"KORVA_MAT.ITEM_ENTRADA ITEM_ENTRADA_NOTA"_s,
+                           u"KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO ITEM_DEVOLUCAO_PRODUTO_NOTA"_s,
+                           u"d DEVOLUCAO_CLIENTE_NOTA"_s}
+            << QStringList{u"KORVA_MAT.NOTA_ENTRADA"_s, u"KORVA_MAT.ITEM_ENTRADA"_s,
+                           u"KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO"_s};
         QTest::newRow("tax summary")
-            << plugin_statements::taxSummary()
+            << plugin_statements::taxSummary() << invoice
             << QStringList{u"IE ITEM_ENTRADA_NOTA"_s, u"I ITEM_ENTRADA_NOTA"_s,
                            u"T TRIBUTACAO_ENTRADA_NOTA"_s}
             << QStringList{u"IE"_s, u"T"_s};
         QTest::newRow("invoice cost distribution")
-            << plugin_statements::invoiceCostDistribution()
+            << plugin_statements::invoiceCostDistribution() << invoice
             << QStringList{u"NEC NOTA_ENTRADA_CUSTO_NOTA"_s} << QStringList{u"NEC"_s, u"NOTA"_s};
         QTest::newRow("payable titles' cost distribution")
-            << plugin_statements::titleCostDistribution()
+            << plugin_statements::titleCostDistribution() << invoice
             << QStringList{u"TP TITULO_PAGAR_NOTA"_s, u"CTP CUSTO_TITULO_PAGAR_TITULO"_s}
             << QStringList{u"TP"_s, u"CTP"_s, u"NOTA"_s};
         QTest::newRow("cost objects of an item line")
-            << plugin_statements::itemCostObjects()
+            << plugin_statements::itemCostObjects() << invoice
             << QStringList{u"OCIE OBJETO_CUSTO_ITEM_NOTA"_s, u"ITEM ITEM_ENTRADA_ALMOXARIFADO"_s}
             << QStringList{u"OCIE"_s, u"ITEM"_s, u"NOTA"_s};
     }
 
-    void subReportPlans() {
+    void invoicePlans() {
         QFETCH(QStringList, sql);
+        QFETCH(QVariantMap, params);
         QFETCH(QStringList, searches);
         QFETCH(QStringList, unscanned);
 
         db::Query query(u"Data_Base"_s);
         query.setSql(QStringList{u"EXPLAIN QUERY PLAN"_s} + sql);
-        query.paramByName(u"NOTA"_s).setAsFloat(double(scenario::todaysPurchase));
-        if (query.params().find(u"MATERIAL"_s))
-            query.paramByName(u"MATERIAL"_s).setAsFloat(10);
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            if (query.params().find(it.key()))
+                query.paramByName(it.key()).setValue(it.value());
+        }
         const QString failure = open(query);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QStringList plan;

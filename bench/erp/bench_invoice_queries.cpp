@@ -5,21 +5,22 @@
 #include "Query.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
 // The check report's per-invoice work on a demo ERP database: for each sub-report statement, its
 // query plan and opening time for one invoice key and for 0 (all), as the engine translates it
 // and as the DECODE filters ran before they were translated per value (evaluated per row); then
-// the calls per second of the stored units the main statement calls once per row.
+// the calls per second of the stored units the main statement calls once per row. Times are the
+// processor time of the running thread.
 //
 // Usage: bench_invoice_queries [--units] DIR [INVOICES]
 //   --units   time the stored units only
@@ -28,6 +29,14 @@ using namespace Qt::StringLiterals;
 // The environment variable KORVA_ERP_EXTENSION chooses the extension to load.
 
 namespace {
+
+// This thread's processor time in nanoseconds: the statements run in memory, and other
+// processes on the machine disturb it less than the wall clock.
+qint64 cpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 struct Statement {
     const char* name;
@@ -84,21 +93,20 @@ QStringList plan(const QStringList& sql, const Key& key) {
     return lines;
 }
 
-// Milliseconds per opening (all rows fetched) of one query object reopened for each key, as a
-// band reopens its sub-report's query; rows in `rows`.
+// Processor milliseconds per opening (all rows fetched) of one query object reopened for each key,
+// as a band reopens its sub-report's query; rows in `rows`.
 double millisecondsPerOpening(const QStringList& sql, const QList<Key>& keys, qint64& rows) {
     db::Query query(u"Data_Base"_s);
     query.setSql(sql);
     rows = 0;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = cpuNanoseconds();
     for (const Key& key : keys) {
         query.close();
         bindKey(query, key);
         query.open();
         rows += query.recordCount();
     }
-    return double(timer.nsecsElapsed()) / 1e6 / double(keys.size());
+    return double(cpuNanoseconds() - start) / 1e6 / double(keys.size());
 }
 
 void printPlan(const char* label, const QStringList& lines) {
@@ -119,11 +127,15 @@ void benchStatement(const Statement& statement, const QList<Key>& keys) {
     std::printf("    one invoice: %9.3f ms before, %9.3f ms now (%lld rows over %lld invoices)\n",
                 perRowKey, nowKey, static_cast<long long>(rows),
                 static_cast<long long>(keys.size()));
-    const QList<Key> all{Key{}, Key{}, Key{}};
-    const double perRowAll = millisecondsPerOpening(before, all, rows);
-    const double nowAll = millisecondsPerOpening(statement.sql, all, rows);
-    std::printf("    0 (all):     %9.3f ms before, %9.3f ms now (%lld rows)\n", perRowAll, nowAll,
-                static_cast<long long>(rows / all.size()));
+    // 0 takes long enough for other load to count: the best of five, taken in turns.
+    double perRowAll = 1e300;
+    double nowAll = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        perRowAll = std::min(perRowAll, millisecondsPerOpening(before, {Key{}}, rows));
+        nowAll = std::min(nowAll, millisecondsPerOpening(statement.sql, {Key{}}, rows));
+    }
+    std::printf("    0 (all):     %9.3f ms before, %9.3f ms now (%lld rows; best of 5)\n",
+                perRowAll, nowAll, static_cast<long long>(rows));
 }
 
 // Calls per second of a unit called once per row of one statement over every invoice, as the
@@ -136,15 +148,14 @@ void benchUnit(const QSqlDatabase& db, const char* unit) {
     constexpr int rounds = 3;
     qint64 calls = 0;
     qint64 texts = 0;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = cpuNanoseconds();
     for (int round = 0; round < rounds; ++round) {
         if (!query.exec(sql) || !query.next())
             throw Exception(query.lastError().text());
         calls += query.value(0).toLongLong();
         texts += query.value(1).toLongLong();
     }
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = double(cpuNanoseconds() - start) / 1e9;
     std::printf("  %-60s %10.0f calls/s (%lld calls, %lld texts)\n", unit, double(calls) / seconds,
                 static_cast<long long>(calls), static_cast<long long>(texts));
 }

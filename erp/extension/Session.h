@@ -30,8 +30,9 @@ struct Inconsistency {
 // sqlite3_close refuses to close a connection that still has prepared statements, and drops the
 // functions only after closing, so the cached statements are finalized earlier: the session
 // watches the connection's close through its trace callback (SQLITE_TRACE_CLOSE), which SQLite
-// calls before it checks. A connection has one trace callback: whoever sets another one on it
-// takes that watch away and must not leave cached statements behind (no unit that caches).
+// calls before it checks. A connection has one trace callback: a caller that sets another one
+// takes the watch away, and sqlite3_close then fails on the connection once a unit that caches
+// its statements has run there.
 class Session {
 public:
     explicit Session(sqlite3* db);

@@ -67,18 +67,16 @@ int engineRun(db::Query& q, int iterations, int offset) {
     return rows;
 }
 
-// `typedDates`: read the DATE column as QDateTime, as the engine's fields give it.
-int plainRun(QSqlQuery& q, int iterations, int offset, bool typedDates) {
+// `typedDates`: read the DATE column as QDateTime, as the engine's fields give it. `bindings`:
+// the parameter (NOTA, ALMOX, MATERIAL, DATA) of each placeholder of the translated statement.
+int plainRun(QSqlQuery& q, const QList<int>& bindings, int iterations, int offset,
+             bool typedDates) {
     int rows = 0;
     const QString since = u"2023-12-01 00:00:00"_s;
     for (int i = 0; i < iterations; ++i) {
-        const qint64 nota = (i + offset) % notes;
-        q.bindValue(0, nota);
-        q.bindValue(1, qint64(0));
-        q.bindValue(2, qint64(0));
-        q.bindValue(3, qint64(0));
-        q.bindValue(4, qint64(0));
-        q.bindValue(5, since);
+        const QVariant values[] = {qint64((i + offset) % notes), qint64(0), qint64(0), since};
+        for (qsizetype b = 0; b < bindings.size(); ++b)
+            q.bindValue(int(b), values[bindings[b]]);
         check(q.exec(), q);
         while (q.next()) {
             for (int c = 0; c < 3; ++c)
@@ -124,14 +122,17 @@ int main(int argc, char** argv) {
         db::Query engine(u"Data_Base"_s);
         engine.setSql(statement.split(u'\n'));
 
-        const auto translation = db::OracleDialect::translate(engine.text());
+        // Warm-up, then alternate halves so that both see the same cache state. The plain
+        // query runs the statement the engine prepared for these values.
+        engineRun(engine, 500, 0);
+        const auto base = db::OracleDialect::translate(engine.text());
+        const auto translation = db::OracleDialect::translate(
+            engine.text(), db::OracleDialect::zeroParameters(*base, engine.params()));
+        const QList<int>& bindings = translation->statements.first().bindings;
         QSqlQuery plain(host);
         plain.setForwardOnly(true);
         check(plain.prepare(translation->statements.first().sql), plain);
-
-        // Warm-up, then alternate halves so that both see the same cache state.
-        engineRun(engine, 500, 0);
-        plainRun(plain, 500, 0, false);
+        plainRun(plain, bindings, 500, 0, false);
         QElapsedTimer timer;
         for (int half = 0; half < 2; ++half) {
             const int offset = half * reopens / 2;
@@ -139,10 +140,10 @@ int main(int argc, char** argv) {
             engineRows += engineRun(engine, reopens / 2, offset);
             engineMicros += double(timer.nsecsElapsed()) / 1000.0;
             timer.start();
-            plainRows += plainRun(plain, reopens / 2, offset, false);
+            plainRows += plainRun(plain, bindings, reopens / 2, offset, false);
             plainMicros += double(timer.nsecsElapsed()) / 1000.0;
             timer.start();
-            plainRun(plain, reopens / 2, offset, true);
+            plainRun(plain, bindings, reopens / 2, offset, true);
             plainTypedMicros += double(timer.nsecsElapsed()) / 1000.0;
         }
     }

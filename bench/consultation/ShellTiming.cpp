@@ -36,7 +36,9 @@ ShellTiming::ShellTiming(QString shell, QString databaseDirectory, QStringList e
     , m_extensions(std::move(extensions)) {}
 
 QString ShellTiming::literalStatement(db::Query& query) {
-    const auto translation = db::OracleDialect::translate(query.text());
+    const auto base = db::OracleDialect::translate(query.text());
+    const auto translation = db::OracleDialect::translate(
+        query.text(), db::OracleDialect::zeroParameters(*base, query.params()));
     const db::TranslatedStatement& statement = translation->statements.front();
     QString sql;
     qsizetype placeholder = 0;

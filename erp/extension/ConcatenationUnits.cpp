@@ -1,7 +1,8 @@
 #include "UnitSupport.h"
 #include "Units.h"
 
-// One text per invoice key, for the check report's order and due-date lines.
+// One text per invoice key, for the check report's order and due-date lines. The check report's
+// main statement calls these once per row: their statements come from the session's cache.
 
 namespace korva_erp {
 
@@ -19,7 +20,7 @@ void resultText(sqlite3_context* context, const std::string& text) {
 // invoice delivered, "4512 de 02/03/2026, 4519 de 05/03/2026"; null when there are none.
 void concatenaOrdemCompra(sqlite3_context* context, int, sqlite3_value** arguments) {
     guarded(context, [&] {
-        Statement orders(sessionOf(context).db(),
+        Statement orders(sessionOf(context),
                          "SELECT DISTINCT OC.NUMERO_ORDEM_COMPRA, OC.DATA_EMISSAO"
                          " FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE E"
                          " JOIN KORVA_MAT.ORDEM_COMPRA OC"
@@ -41,7 +42,7 @@ void concatenaOrdemCompra(sqlite3_context* context, int, sqlite3_value** argumen
 // invoice's payable titles, "15/04/2026 R$ 1.234,56; 15/05/2026 R$ 1.234,56"; null when none.
 void concatenaVencimentoNota(sqlite3_context* context, int, sqlite3_value** arguments) {
     guarded(context, [&] {
-        Statement titles(sessionOf(context).db(),
+        Statement titles(sessionOf(context),
                          "SELECT DATA_VENCIMENTO, VALOR FROM KORVA_FIN.TITULO_PAGAR"
                          " WHERE SEQUENCIAL_NOTA_ENTRADA = ?1"
                          " ORDER BY DATA_VENCIMENTO, PARCELA, SEQUENCIAL_TITULO_PAGAR");

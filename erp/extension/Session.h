@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExtensionApi.h"
+#include "StatementCache.h"
 
 #include <optional>
 #include <set>
@@ -22,11 +23,22 @@ struct Inconsistency {
 
 // What the ERP keeps per database session, as Oracle keeps package variables per session: the
 // session's identity, its current company, its enabled roles and the inconsistencies of its last
-// refused accounting posting. One object per connection, shared by every function the extension
-// registers there; the last function to be dropped (at sqlite3_close) frees it.
+// refused accounting posting; and the prepared statements of the units called once per row. One
+// object per connection, shared by every function the extension registers there; the last
+// function to be dropped (at sqlite3_close) frees it.
+//
+// sqlite3_close refuses to close a connection that still has prepared statements, and drops the
+// functions only after closing, so the cached statements are finalized earlier: the session
+// watches the connection's close through its trace callback (SQLITE_TRACE_CLOSE), which SQLite
+// calls before it checks. A connection has one trace callback: a caller that sets another one
+// takes the watch away, and sqlite3_close then fails on the connection once a unit that caches
+// its statements has run there.
 class Session {
 public:
     explicit Session(sqlite3* db);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     sqlite3* db() const { return m_db; }
     // A random identifier, unique among all sessions of all processes; tags the hand-off rows.
@@ -35,6 +47,7 @@ public:
     std::optional<sqlite3_int64> company;
     std::set<std::string> roles; // upper case
     std::vector<Inconsistency> refusedPosting;
+    StatementCache statements;
 
     // Registers one function with this session as its user data and takes a reference for it.
     int registerFunction(const char* name, int argumentCount, int flags,
@@ -42,6 +55,7 @@ public:
 
 private:
     static void release(void* session);
+    static int traced(unsigned event, void* context, void* db, void* detail);
 
     sqlite3* m_db;
     std::string m_id;

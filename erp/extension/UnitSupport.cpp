@@ -19,8 +19,18 @@ Statement::Statement(sqlite3* db, const char* sql)
     check(sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr));
 }
 
+Statement::Statement(Session& session, const char* sql)
+    : m_db(session.db())
+    , m_lender(&session)
+    , m_sql(sql) {
+    check(session.statements.lend(sql, &m_statement, m_cached));
+}
+
 Statement::~Statement() {
-    sqlite3_finalize(m_statement);
+    if (m_lender)
+        m_lender->statements.takeBack(m_sql, m_statement, m_cached);
+    else
+        sqlite3_finalize(m_statement);
 }
 
 void Statement::bind(int index, sqlite3_value* value) {

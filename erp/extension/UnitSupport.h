@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExtensionApi.h"
+#include "Session.h"
 
 #include <stdexcept>
 #include <string>
@@ -31,11 +32,14 @@ template <typename Body> void guarded(sqlite3_context* context, Body&& body) {
     }
 }
 
-// A prepared statement on the session's connection that finalizes itself; failures throw
-// UnitError with SQLite's message.
+// A prepared statement on the session's connection; failures throw UnitError with SQLite's
+// message.
 class Statement {
 public:
+    // Prepared for this use and finalized at its end: for units called now and then.
     Statement(sqlite3* db, const char* sql);
+    // Borrowed from the session's cache and handed back reset: for units called once per row.
+    Statement(Session& session, const char* sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -58,6 +62,9 @@ private:
 
     sqlite3* m_db;
     sqlite3_stmt* m_statement = nullptr;
+    Session* m_lender = nullptr;
+    const char* m_sql = nullptr;
+    bool m_cached = false;
 };
 
 // 'YYYY-MM-DD HH:MM:SS' as dd/mm/yyyy; other text unchanged.

@@ -413,6 +413,54 @@ private slots:
         QCOMPARE(dueText.toString(), dueDates.toString());
     }
 
+    // The units keep their statements prepared from call to call; a schema change in between
+    // (an index they used dropped, then the change rolled back) prepares them again.
+    void unitsFollowASchemaChange() {
+        const QString due =
+            QStringLiteral("SELECT KORVA_FIN__PKG_TITULO_PAGAR__CONCATENA_VENCIMENTO_NOTA(?)");
+        const QString before = QStringLiteral("11/04/2025 R$ 693,80; 09/05/2025 R$ 693,80");
+        QCOMPARE(value(m_a, due, {scenario::todaysPurchase}).toString(), before);
+        QVERIFY(m_a.transaction());
+        QSqlQuery change(m_a);
+        QVERIFY_SQL(change, change.exec(QStringLiteral("DROP INDEX KORVA_FIN.TITULO_PAGAR_NOTA")));
+        QCOMPARE(value(m_a, due, {scenario::todaysPurchase}).toString(), before);
+        QVERIFY_SQL(change, change.exec(QStringLiteral(
+                                "ALTER TABLE KORVA_FIN.TITULO_PAGAR ADD COLUMN OBSERVACAO TEXT")));
+        QVERIFY_SQL(change,
+                    change.exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = 1 "
+                                               "WHERE SEQUENCIAL_NOTA_ENTRADA = 1")));
+        QCOMPARE(value(m_a, due, {scenario::todaysPurchase}).toString(),
+                 QStringLiteral("11/04/2025 R$ 1,00; 09/05/2025 R$ 1,00"));
+        QVERIFY(m_a.rollback());
+        QCOMPARE(value(m_a, due, {scenario::todaysPurchase}).toString(), before);
+    }
+
+    // A connection whose units ran closes at once: sqlite3_close refuses while a prepared
+    // statement is left, and the host's driver would lose the connection then.
+    void aConnectionClosesAfterItsUnitsRan() {
+        sqlite3* db = nullptr;
+        const QByteArray file = QFile::encodeName(QDir(m_erp->directory()).filePath(u"korva.db"_s));
+        QCOMPARE(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+        char* error = nullptr;
+        const int loaded = sqlite3_load_extension(
+            db, QFile::encodeName(erp::erpExtensionPath()).constData(), nullptr, &error);
+        const QString message = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        QVERIFY2(loaded == SQLITE_OK, qPrintable(message));
+        for (const char* sql :
+             {"SELECT KORVA_MAT__PKG_ORDEM_COMPRA_ENTREGUE__CONCATENA_ORDEM_COMPRA(1)",
+              "SELECT KORVA_FIN__PKG_TITULO_PAGAR__CONCATENA_VENCIMENTO_NOTA(1)"}) {
+            sqlite3_stmt* call = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, sql, -1, &call, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(call), SQLITE_ROW);
+            QVERIFY(sqlite3_column_text(call, 0) != nullptr);
+            sqlite3_finalize(call);
+        }
+        const int closed = sqlite3_close(db);
+        QVERIFY2(closed == SQLITE_OK, sqlite3_errstr(closed));
+    }
+
     void orderTextLongEnoughToWrap() {
         const QString orders =
             value(m_a,

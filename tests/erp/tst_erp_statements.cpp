@@ -7,10 +7,12 @@
 #include "Exception.h"
 #include "Query.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace erp::demo;
@@ -18,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 // The plug-in's consultation statement and the check report's main statement, run through the
 // database engine on a connection adopted from the host, return the rows the demo data was
-// built to contain.
+// built to contain; the check report's sub-reports read one invoice through indexes.
 class TestErpStatements : public QObject {
     Q_OBJECT
 
@@ -531,6 +533,16 @@ private slots:
     }
 
 private:
+    // The key of the item line of `material` on `invoice`; null when there is none.
+    QVariant itemLine(qint64 invoice, int material) const {
+        QSqlQuery query(m_session.host());
+        query.prepare(u"SELECT MIN(SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA"
+                      " WHERE SEQUENCIAL_NOTA_ENTRADA = ? AND CODIGO_MATERIAL = ?"_s);
+        query.addBindValue(invoice);
+        query.addBindValue(material);
+        return query.exec() && query.next() ? query.value(0) : QVariant();
+    }
+
     static QList<qint64> keysOf(db::Query& query) {
         const QString failure = open(query);
         if (!failure.isEmpty())
@@ -539,6 +551,156 @@ private:
         for (; !query.eof(); query.next())
             keys << query.fieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).asInteger();
         return keys;
+    }
+
+private slots:
+    // The check report for one invoice, and its sub-reports reopened per invoice, read the
+    // invoice's rows through indexes: the translated statement searches every table that grows
+    // with the invoices by key and never scans it.
+    void invoicePlans_data() {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QStringList>("searches");  // "ALIAS INDEX": alias read through index
+        QTest::addColumn<QStringList>("unscanned"); // aliases
+
+        const QVariantMap invoice{{u"NOTA"_s, double(scenario::todaysPurchase)},
+                                  {u"ITEM"_s, itemLine(scenario::todaysPurchase, 10)},
+                                  {u"MATERIAL"_s, 10.0}};
+        const QVariantMap oneSupplierInvoice{
+            {u"DATA_INICIAL"_s, day(0)},
+            {u"DATA_FINAL"_s, day(0)},
+            {u"FORNECEDOR"_s, raw(u"SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.NOTA_ENTRADA "
+                                  u"WHERE SEQUENCIAL_NOTA_ENTRADA = ?"_s,
+                                  {scenario::todaysPurchase})},
+            {u"CATEGORIA"_s, 0},
+            {u"NOTA"_s, 4521.0},
+            {u"CODIGO_EMPRESA"_s, 0.0}};
+        QTest::newRow("check report, one supplier's invoice")
+            << check_report::relatorio(false) << oneSupplierInvoice
+            << QStringList{u"KORVA_MAT.NOTA_ENTRADA NOTA_ENTRADA_FORNECEDOR"_s,
+                           u"KORVA_MAT.ITEM_ENTRADA ITEM_ENTRADA_NOTA"_s,
+                           u"KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO ITEM_DEVOLUCAO_PRODUTO_NOTA"_s,
+                           u"d DEVOLUCAO_CLIENTE_NOTA"_s}
+            << QStringList{u"KORVA_MAT.NOTA_ENTRADA"_s, u"KORVA_MAT.ITEM_ENTRADA"_s,
+                           u"KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO"_s};
+        QTest::newRow("tax summary")
+            << check_report::tributacao() << invoice
+            << QStringList{u"IE ITEM_ENTRADA_NOTA"_s, u"I ITEM_ENTRADA_NOTA"_s,
+                           u"T TRIBUTACAO_ENTRADA_NOTA"_s}
+            << QStringList{u"IE"_s, u"T"_s};
+        QTest::newRow("invoice cost distribution")
+            << check_report::notaEntradaCusto() << invoice
+            << QStringList{u"NEC NOTA_ENTRADA_CUSTO_NOTA"_s} << QStringList{u"NEC"_s, u"NOTA"_s};
+        QTest::newRow("payable titles' cost distribution")
+            << check_report::custoTituloPagar() << invoice
+            << QStringList{u"TP TITULO_PAGAR_NOTA"_s, u"CTP CUSTO_TITULO_PAGAR_TITULO"_s}
+            << QStringList{u"TP"_s, u"CTP"_s, u"NOTA"_s};
+        QTest::newRow("cost objects of an item line")
+            << check_report::objetoCustoEmpenho() << invoice
+            << QStringList{u"OCIE OBJETO_CUSTO_ITEM_ITEM"_s, u"ITEM ITEM_ENTRADA_ALMOXARIFADO"_s}
+            << QStringList{u"OCIE"_s, u"ITEM"_s, u"NOTA"_s};
+    }
+
+    void invoicePlans() {
+        QFETCH(QStringList, sql);
+        QFETCH(QVariantMap, params);
+        QFETCH(QStringList, searches);
+        QFETCH(QStringList, unscanned);
+
+        db::Query query(u"Data_Base"_s);
+        query.setSql(QStringList{u"EXPLAIN QUERY PLAN"_s} + sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            if (query.params().find(it.key()))
+                query.paramByName(it.key()).setValue(it.value());
+        }
+        const QString failure = open(query);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QStringList plan;
+        for (; !query.eof(); query.next())
+            plan << query.fieldByName(u"detail"_s).asString();
+        const QString shown = plan.join(u" / "_s);
+        for (const QString& search : searches) {
+            const QString alias = search.section(u' ', 0, 0);
+            const QString index = search.section(u' ', 1);
+            const bool found = std::any_of(plan.begin(), plan.end(), [&](const QString& line) {
+                return line.startsWith(u"SEARCH "_s + alias + u" USING "_s) &&
+                       line.contains(u" "_s + index + u" ("_s);
+            });
+            QVERIFY2(found, qPrintable(search + u" in "_s + shown));
+        }
+        for (const QString& alias : unscanned) {
+            const QString scan = u"SCAN "_s + alias;
+            const bool scanned = std::any_of(plan.begin(), plan.end(), [&](const QString& line) {
+                return line == scan || line.startsWith(scan + u' ');
+            });
+            QVERIFY2(!scanned, qPrintable(scan + u" in "_s + shown));
+        }
+    }
+
+    // Each sub-report gives for one invoice, and for 0 (all), the rows it gives with its
+    // zero-means-all filters evaluated per row (the column in parentheses, a form the
+    // dialect keeps as a DECODE call).
+    void subReportRows_data() {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<double>("invoice");
+        QTest::addColumn<double>("material");
+
+        const std::pair<const char*, QStringList> statements[] = {
+            {"tax summary", check_report::tributacao()},
+            {"invoice cost distribution", check_report::notaEntradaCusto()},
+            {"payable titles' cost distribution", check_report::custoTituloPagar()},
+            {"cost objects of an item line", check_report::objetoCustoEmpenho()},
+        };
+        for (const auto& [name, sql] : statements) {
+            QTest::addRow("%s, one invoice", name)
+                << sql << double(scenario::todaysPurchase) << 10.0;
+            QTest::addRow("%s, taxes and warehouse 0", name)
+                << sql << double(scenario::warehouseZeroAndTaxes) << 14.0;
+            QTest::addRow("%s, asset lines", name)
+                << sql << double(scenario::assetWithComplement) << 13.0;
+            QTest::addRow("%s, no such invoice", name) << sql << 999999.0 << 10.0;
+            QTest::addRow("%s, all", name) << sql << 0.0 << 10.0;
+        }
+    }
+
+    void subReportRows() {
+        QFETCH(QStringList, sql);
+        QFETCH(double, invoice);
+        QFETCH(double, material);
+
+        const auto rows = [&](const QStringList& text, QString& failure) {
+            db::Query query(u"Data_Base"_s);
+            query.setSql(text);
+            query.paramByName(u"NOTA"_s).setAsFloat(invoice);
+            if (query.params().find(u"MATERIAL"_s)) {
+                query.paramByName(u"MATERIAL"_s).setAsFloat(material);
+                query.paramByName(u"ITEM"_s).setValue(itemLine(qint64(invoice), int(material)));
+            }
+            failure = open(query);
+            QStringList result;
+            for (; failure.isEmpty() && !query.eof(); query.next()) {
+                QStringList cells;
+                for (int c = 0; c < query.fieldCount(); ++c)
+                    cells << query.field(c).asString();
+                result << cells.join(u'|');
+            }
+            // Statements without an order give rows in the plan's order.
+            result.sort();
+            return result;
+        };
+        static const QRegularExpression column(u"DECODE\\((:\\w+), 0, ([\\w.]+), "_s);
+        QStringList perRow = sql;
+        for (QString& line : perRow)
+            line.replace(column, u"DECODE(\\1, 0, (\\2), "_s);
+        QVERIFY(perRow != sql);
+        QString failure;
+        const QStringList actual = rows(sql, failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QStringList expected = rows(perRow, failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(actual, expected);
+        if (invoice == double(scenario::todaysPurchase))
+            QVERIFY(!actual.isEmpty());
     }
 };
 

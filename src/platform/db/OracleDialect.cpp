@@ -1,11 +1,14 @@
 #include "OracleDialect.h"
 
 #include "EDatabaseError.h"
+#include "OracleText.h"
 #include "SqlTokenizer.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -358,7 +361,187 @@ void rewriteWords(Nodes& nodes) {
     }
 }
 
-void rewriteLevel(Nodes& nodes) {
+// ---------------------------------------------------------------------------------------
+// Filters where 0 means all: X = DECODE(:P, 0, X, :P).
+//
+// SQLite plans a statement once, before any value is bound, so a single text for both "the
+// rows of one key" and "all rows" scans the table: X = DECODE(...) and (X = :P OR :P = 0)
+// alike. A range X BETWEEN CASE WHEN :P = 0 THEN <lowest> ELSE :P END AND ... can search an
+// index, but no pair of bounds holds every value of every column: SQLite converts a bound
+// to the column's affinity (a text column turns a numeric bound into text, where '' would be
+// the lowest, and a numeric column leaves '' above every number), and blobs sort above
+// everything; for 0 it would also walk the whole index and look each row up, slower than the
+// scan it replaces. So the text has one translation per set of parameters bound to 0, and
+// the DECODE call becomes what it yields for the bound value: :P (X = :P searches an index on
+// X, NULL finds nothing as before) or, for 0, +X (X = +X keeps the rows whose X is not NULL,
+// and the unary plus tells SQLite it is no index constraint). Either replacement has no
+// affinity, like the call's result, and the column on the left keeps its affinity and
+// collation, so the comparison means what it meant. The column must be the whole left
+// operand of the '=' and the call its whole right operand: beside an operator that binds
+// tighter, the collation that +X carries could count.
+
+struct ZeroMeansAll {
+    QStringList zeroNames; // parameters whose bound value is 0
+    QStringList found;     // parameters of the filters met, as written
+};
+
+// Words after which an expression starts afresh, so that a column there is the whole left
+// operand of a following '='.
+bool startsCondition(const Node* n) {
+    if (!n)
+        return true;
+    if (n->isSymbol(QLatin1StringView(",")))
+        return true;
+    static const QSet<QString> words = {
+        u"WHERE"_s, u"AND"_s,  u"OR"_s,   u"NOT"_s,    u"ON"_s,
+        u"WHEN"_s,  u"THEN"_s, u"ELSE"_s, u"HAVING"_s, u"SELECT"_s,
+    };
+    return !n->group && n->token.kind == Kind::Word && words.contains(n->token.text.toUpper());
+}
+
+// Words and symbols before which an expression ends, so that a call there is the whole right
+// operand of the '=' before it.
+bool endsCondition(const Node* n) {
+    if (!n)
+        return true;
+    if (n->isSymbol(QLatin1StringView(",")) || n->isSymbol(QLatin1StringView(";")))
+        return true;
+    static const QSet<QString> words = {
+        u"AND"_s,   u"OR"_s,    u"FROM"_s,   u"WHERE"_s, u"JOIN"_s,    u"LEFT"_s,
+        u"RIGHT"_s, u"INNER"_s, u"CROSS"_s,  u"FULL"_s,  u"NATURAL"_s, u"THEN"_s,
+        u"ELSE"_s,  u"END"_s,   u"WHEN"_s,   u"ORDER"_s, u"GROUP"_s,   u"HAVING"_s,
+        u"UNION"_s, u"MINUS"_s, u"EXCEPT"_s, u"LIMIT"_s, u"WINDOW"_s,  u"INTERSECT"_s,
+    };
+    return !n->group && n->token.kind == Kind::Word && words.contains(n->token.text.toUpper());
+}
+
+// Whether the AND at `i` closes a BETWEEN (x BETWEEN a AND b) rather than joining conditions.
+bool closesBetween(const Nodes& nodes, qsizetype i) {
+    for (qsizetype k = prevSig(nodes, i); k >= 0; k = prevSig(nodes, k)) {
+        if (nodes[k].isWord(QLatin1StringView("BETWEEN")))
+            return true;
+        if (startsCondition(&nodes[k]))
+            return false;
+    }
+    return false;
+}
+
+// Whether an operand starting at `i` stands alone: after the start of a condition, but not
+// after the AND of a BETWEEN or the NOT of an IS NOT.
+bool startsOperand(const Nodes& nodes, qsizetype i) {
+    const qsizetype before = prevSig(nodes, i);
+    const Node* previous = at(nodes, before);
+    if (!startsCondition(previous))
+        return false;
+    if (previous && previous->isWord(QLatin1StringView("AND")))
+        return !closesBetween(nodes, before);
+    if (previous && previous->isWord(QLatin1StringView("NOT"))) {
+        const Node* is = at(nodes, prevSig(nodes, before));
+        return !(is && is->isWord(QLatin1StringView("IS")));
+    }
+    return true;
+}
+
+bool sameToken(const Node& a, const Node& b) {
+    if (a.group || b.group || a.token.kind != b.token.kind)
+        return false;
+    if (a.token.kind == Kind::Word)
+        return a.token.text.compare(b.token.text, Qt::CaseInsensitive) == 0;
+    return a.token.text == b.token.text;
+}
+
+// The significant nodes of each argument of a call's argument group.
+std::vector<QList<qsizetype>> callArguments(const Node& group) {
+    std::vector<QList<qsizetype>> arguments(1);
+    for (qsizetype i = 0; i < qsizetype(group.children.size()); ++i) {
+        const Node& n = group.children[size_t(i)];
+        if (n.isSymbol(QLatin1StringView(",")))
+            arguments.emplace_back();
+        else if (n.isSignificant())
+            arguments.back() << i;
+    }
+    return arguments;
+}
+
+// A filter X = DECODE(:P, 0, X, :P) whose column starts at node i.
+struct ZeroMeansAllFilter {
+    qsizetype call; // the DECODE word, its argument group next
+    qsizetype group;
+    Node parameter; // :P as written first
+    Nodes column;   // the third argument, X, with any blanks inside it
+};
+
+std::optional<ZeroMeansAllFilter> zeroMeansAllFilter(const Nodes& nodes, qsizetype i) {
+    const Node& first = nodes[size_t(i)];
+    if (first.group || !(first.token.kind == Kind::QuotedIdentifier ||
+                         (first.token.kind == Kind::Word && !isKeyword(first.token))))
+        return std::nullopt;
+    if (!startsOperand(nodes, i))
+        return std::nullopt;
+    const QList<qsizetype> parts = dottedName(nodes, i);
+    QList<qsizetype> column;
+    for (qsizetype k = i; k <= parts.last(); ++k) {
+        if (nodes[size_t(k)].isSignificant())
+            column << k;
+    }
+    const qsizetype equals = nextSig(nodes, parts.last() + 1);
+    const qsizetype call = nextSig(nodes, equals + 1);
+    const qsizetype group = nextSig(nodes, call + 1);
+    const Node* e = at(nodes, equals);
+    const Node* c = at(nodes, call);
+    const Node* g = at(nodes, group);
+    if (!e || !e->isSymbol(QLatin1StringView("=")) || !c ||
+        !c->isWord(QLatin1StringView("DECODE")) || !g || !g->group ||
+        !endsCondition(at(nodes, nextSig(nodes, group + 1))))
+        return std::nullopt;
+    const std::vector<QList<qsizetype>> arguments = callArguments(*g);
+    if (arguments.size() != 4 || arguments[0].size() != 1 || arguments[1].size() != 1 ||
+        arguments[3].size() != 1 || arguments[2].size() != column.size())
+        return std::nullopt;
+    const Nodes& a = g->children;
+    const Node& parameter = a[size_t(arguments[0].first())];
+    const Node& zero = a[size_t(arguments[1].first())];
+    const Node& again = a[size_t(arguments[3].first())];
+    if (parameter.group || parameter.token.kind != Kind::Parameter || zero.group ||
+        zero.token.kind != Kind::Number || zero.token.text != u"0" || again.group ||
+        again.token.kind != Kind::Parameter ||
+        again.token.parameterName().compare(parameter.token.parameterName(), Qt::CaseInsensitive) !=
+            0)
+        return std::nullopt;
+    for (qsizetype k = 0; k < column.size(); ++k) {
+        if (!sameToken(nodes[size_t(column[k])], a[size_t(arguments[2][k])]))
+            return std::nullopt;
+    }
+    return ZeroMeansAllFilter{
+        call, group, parameter,
+        Nodes(a.begin() + arguments[2].first(), a.begin() + arguments[2].last() + 1)};
+}
+
+void rewriteZeroMeansAll(Nodes& nodes, ZeroMeansAll& filters) {
+    for (qsizetype i = nextSig(nodes, 0); i < qsizetype(nodes.size()); i = nextSig(nodes, i + 1)) {
+        std::optional<ZeroMeansAllFilter> filter = zeroMeansAllFilter(nodes, i);
+        if (!filter)
+            continue;
+        const QString name = filter->parameter.token.parameterName();
+        if (!filters.found.contains(name, Qt::CaseInsensitive))
+            filters.found << name;
+        Nodes replacement;
+        if (filters.zeroNames.contains(name, Qt::CaseInsensitive)) {
+            replacement.push_back(Node{SqlToken{Kind::Symbol, QStringLiteral("+")}, {}, false});
+            for (Node& n : filter->column)
+                replacement.push_back(std::move(n));
+        } else {
+            replacement.push_back(std::move(filter->parameter));
+        }
+        nodes.erase(nodes.begin() + filter->call, nodes.begin() + filter->group + 1);
+        nodes.insert(nodes.begin() + filter->call, std::make_move_iterator(replacement.begin()),
+                     std::make_move_iterator(replacement.end()));
+        i = filter->call + qsizetype(replacement.size()) - 1;
+    }
+}
+
+void rewriteLevel(Nodes& nodes, ZeroMeansAll& filters) {
+    rewriteZeroMeansAll(nodes, filters);
     for (Node& n : nodes) {
         if (!n.group)
             continue;
@@ -368,7 +551,7 @@ void rewriteLevel(Nodes& nodes) {
             nextSig(n.children, only + 1) == qsizetype(n.children.size()))
             throw unsupported(QStringLiteral("Oracle outer join operator (+) (write the join as "
                                              "LEFT JOIN)"));
-        rewriteLevel(n.children);
+        rewriteLevel(n.children, filters);
     }
     rewriteWords(nodes);
     rewriteConcatenation(nodes);
@@ -379,8 +562,19 @@ void rewriteLevel(Nodes& nodes) {
 
 class Translator {
 public:
-    explicit Translator(QStringList names)
-        : m_names(std::move(names)) {}
+    Translator(QStringList names, QStringList zeroNames)
+        : m_names(std::move(names)) {
+        m_filters.zeroNames = std::move(zeroNames);
+    }
+
+    // The parameters of the zero-means-all filters met so far, as indices into the names.
+    QList<int> zeroMeansAll() const {
+        QList<int> indices;
+        for (const QString& name : m_filters.found)
+            indices << indexOf(name);
+        std::sort(indices.begin(), indices.end());
+        return indices;
+    }
 
     TranslatedStatement statement(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end) {
         Nodes nodes = buildTree(tokens, begin, end);
@@ -390,7 +584,7 @@ public:
             if (target && !target->isWord(QLatin1StringView("FROM")))
                 nodes.insert(nodes.begin() + first + 1, textNode(QStringLiteral(" FROM")));
         }
-        rewriteLevel(nodes);
+        rewriteLevel(nodes, m_filters);
         TranslatedStatement out;
         writeNodes(nodes, out);
         return out;
@@ -422,6 +616,7 @@ private:
     }
 
     QStringList m_names;
+    ZeroMeansAll m_filters;
 };
 
 QStringList namesOf(const QList<SqlToken>& tokens) {
@@ -548,11 +743,17 @@ void translateBlock(const QList<SqlToken>& tokens, qsizetype beginIndex, Transla
     out.isBlock = true;
 }
 
-std::shared_ptr<const Translation> translateText(const QString& text, bool& cacheable) {
+std::shared_ptr<const Translation> translateText(const QString& text, const QList<int>& zeros,
+                                                 bool& cacheable) {
     const QList<SqlToken> tokens = tokenizeSql(text);
     auto out = std::make_shared<Translation>();
     out->parameterNames = namesOf(tokens);
-    Translator translator(out->parameterNames);
+    QStringList zeroNames;
+    for (int index : zeros) {
+        Q_ASSERT(index >= 0 && index < out->parameterNames.size());
+        zeroNames << out->parameterNames[index];
+    }
+    Translator translator(out->parameterNames, zeroNames);
     const QList<qsizetype> sig = significant(tokens, 0, tokens.size());
     if (sig.isEmpty())
         throw EDatabaseError(QStringLiteral("Empty SQL statement"));
@@ -577,28 +778,67 @@ std::shared_ptr<const Translation> translateText(const QString& text, bool& cach
         }
         out->statements << translator.statement(tokens, 0, end);
     }
+    out->zeroMeansAll = translator.zeroMeansAll();
     return out;
+}
+
+// Whether a bound value matches DECODE's search value 0.
+bool isZero(const QVariant& bound) {
+    if (bound.isNull())
+        return false;
+    std::optional<double> number;
+    switch (bound.metaType().id()) {
+    case QMetaType::QString:
+        if (bound.toString().isEmpty())
+            return false; // Oracle: the empty string is NULL
+        number = oracle::parseNumber(bound.toString());
+        break;
+    case QMetaType::QByteArray:
+        break;
+    default: {
+        bool ok = false;
+        const double value = bound.toDouble(&ok);
+        if (ok)
+            number = value;
+        break;
+    }
+    }
+    if (!number)
+        throw EDatabaseError(QStringLiteral("ORA-01722: invalid number"));
+    return *number == 0;
 }
 
 } // namespace
 
-std::shared_ptr<const Translation> OracleDialect::translate(const QString& text) {
-    static QHash<QString, std::shared_ptr<const Translation>> cache;
+std::shared_ptr<const Translation> OracleDialect::translate(const QString& text,
+                                                            const QList<int>& zeros) {
+    using Key = std::pair<QString, QList<int>>;
+    static QHash<Key, std::shared_ptr<const Translation>> cache;
     constexpr qsizetype maxCached = 512;
-    if (auto it = cache.constFind(text); it != cache.constEnd())
+    const Key key{text, zeros};
+    if (auto it = cache.constFind(key); it != cache.constEnd())
         return it.value();
     bool cacheable = false;
-    std::shared_ptr<const Translation> result = translateText(text, cacheable);
+    std::shared_ptr<const Translation> result = translateText(text, zeros, cacheable);
     if (cacheable) {
         if (cache.size() >= maxCached)
             cache.clear();
-        cache.insert(text, result);
+        cache.insert(key, result);
     }
     return result;
 }
 
 QStringList OracleDialect::parameterNames(const QString& text) {
     return namesOf(tokenizeSql(text));
+}
+
+QList<int> OracleDialect::zeroParameters(const Translation& translation, const ParamList& params) {
+    QList<int> zeros;
+    for (int index : translation.zeroMeansAll) {
+        if (isZero(params[index].boundValue()))
+            zeros << index;
+    }
+    return zeros;
 }
 
 } // namespace db

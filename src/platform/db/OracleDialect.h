@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Params.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,16 +29,33 @@ struct Translation {
     bool isBlock = false;
     // A value the translation took out of the text to bind it (the SET ROLE password).
     QVariant ownValue;
+    // The parameters of the filters where 0 means all, `X = DECODE(:P, 0, X, :P)`, as indices
+    // into parameterNames in ascending order: the text translates differently for each set of
+    // them whose value is 0 (see OracleDialect::translate).
+    QList<int> zeroMeansAll;
 };
 
 // Translates the library's Oracle SQL into SQLite SQL on a token stream (never on the raw
 // text); literals, quoted identifiers and comments are kept as written. Constructs it
 // cannot translate raise EDatabaseError naming the construct (and never quoting a
-// password). Translations are cached per text, except those that carry a secret.
+// password). Translations are cached per text (and set of zero-means-all parameters bound to
+// 0), except those that carry a secret.
 // UI thread only.
 class OracleDialect {
 public:
-    static std::shared_ptr<const Translation> translate(const QString& text);
+    // zeros: those of the text's Translation::zeroMeansAll whose bound value is 0, in
+    // ascending order (zeroParameters()). A filter `X = DECODE(:P, 0, X, :P)` becomes `X = +X`
+    // when :P is among them and `X = :P` otherwise, so that SQLite, which plans a statement once
+    // without looking at the values, can search an index on X for one value.
+    static std::shared_ptr<const Translation> translate(const QString& text,
+                                                        const QList<int>& zeros = {});
+
+    // The translation's zero-means-all parameters whose value in `params` (the text's, in the
+    // order of Translation::parameterNames) matches DECODE's search value 0: a number equal
+    // to 0 or a text that reads as one; NULL does not. A text that is no number throws
+    // EDatabaseError "ORA-01722: invalid number", as DECODE does; a parameter never assigned
+    // throws as binding it would.
+    static QList<int> zeroParameters(const Translation& translation, const ParamList& params);
 
     // The distinct parameter names of a text (`:NAME`, `:1`), in order of first
     // appearance, matched without regard to case; names inside literals and comments

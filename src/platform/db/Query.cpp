@@ -236,16 +236,22 @@ void Query::release() {
     d->db = nullptr;
 }
 
-// Prepares the statements unless they are prepared for the current text already.
+// Prepares the statements unless they are prepared for the current text and the same
+// zero-means-all parameters bound to 0 already (a band that reopens a query per invoice keeps
+// its statement).
 void QueryPrivate::prepare(Query& query) {
     QueryPrivate& d = *this;
     const QString& text = d.currentText();
-    if (d.db && !d.statements.empty() && d.preparedText == text)
+    if (d.db && !d.statements.empty() && d.preparedText == text &&
+        d.preparedZeros == OracleDialect::zeroParameters(*d.translation, d.params))
         return;
     query.params(); // names up to date with the text
     d.statements.clear();
     d.preparedText.clear();
     std::shared_ptr<const Translation> translation = OracleDialect::translate(text);
+    QList<int> zeros = OracleDialect::zeroParameters(*translation, d.params);
+    if (!zeros.isEmpty())
+        translation = OracleDialect::translate(text, zeros);
     Database* db = d.db ? d.db : Database::find(d.databaseName);
     if (!db)
         throw EDatabaseError(QStringLiteral("Unknown database '%1'").arg(d.databaseName));
@@ -265,6 +271,7 @@ void QueryPrivate::prepare(Query& query) {
     d.translation = std::move(translation);
     d.statements = std::move(statements);
     d.preparedText = text;
+    d.preparedZeros = std::move(zeros);
 
     // Columns of a statement that returns rows; fields survive a re-prepare of the same
     // columns so that their display formats stay.

@@ -27,7 +27,9 @@ using QueryListener = std::function<void(QueryChange change, int row)>;
 
 // A statement on a named database (see Database): Oracle SQL lines with named parameters,
 // translated for the backend, prepared once and reused while the text is unchanged (a
-// reopen with new parameter values does not prepare again).
+// reopen with new parameter values does not prepare again, unless a parameter of a filter
+// where 0 means all turns to or from 0: such a filter translates per value, see
+// OracleDialect::translate).
 //
 // Rows are fetched incrementally from a forward-only cursor and cached as they are
 // reached: open() fetches the first row; next(), fetchMore() and setRecNo() fetch as far

@@ -33,9 +33,11 @@ public:
     int notifying = 0;
 
     // Prepared state: valid while `db` is set (the database releases it when its
-    // connection goes) and `preparedText` equals the current text.
+    // connection goes), `preparedText` equals the current text and `preparedZeros` the
+    // zero-means-all parameters now bound to 0.
     Database* db = nullptr;
     QString preparedText;
+    QList<int> preparedZeros;
     std::shared_ptr<const Translation> translation;
     std::vector<std::unique_ptr<QSqlQuery>> statements; // one per translated statement
     std::vector<std::unique_ptr<Field>> fields;

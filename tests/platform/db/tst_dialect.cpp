@@ -4,6 +4,8 @@
 #include "DbTestSupport.h"
 #include "OracleDialect.h"
 
+#include <QRegularExpression>
+
 using namespace dbtest;
 
 class TestDialect : public QObject {
@@ -17,6 +19,13 @@ private slots:
     void translatedText();
     void rows_data();
     void rows();
+    void zeroMeansAllText_data();
+    void zeroMeansAllText();
+    void zeroMeansAllRows_data();
+    void zeroMeansAllRows();
+    void zeroMeansAllReopens();
+    void zeroMeansAllPlan_data();
+    void zeroMeansAllPlan();
     void refused_data();
     void refused();
     void parameterNames_data();
@@ -41,6 +50,11 @@ void TestDialect::initTestCase() {
         QStringLiteral("CREATE TABLE U (ID INTEGER PRIMARY KEY)"),
         QStringLiteral("INSERT INTO U VALUES (2), (3)"),
         QStringLiteral("CREATE TABLE LOG (ID INTEGER PRIMARY KEY, TXT TEXT)"),
+        QStringLiteral("CREATE TABLE Z (ID INTEGER PRIMARY KEY, N INTEGER, S TEXT)"),
+        QStringLiteral("INSERT INTO Z VALUES (1, 5, '5'), (2, 7, 'abc'), (3, NULL, NULL), "
+                       "(4, 0, '0')"),
+        QStringLiteral("CREATE INDEX Z_N ON Z (N)"),
+        QStringLiteral("CREATE INDEX Z_S ON Z (S)"),
     });
     m_host = new HostConnection(m_file->path(), QStringLiteral("operador"));
     m_db = new db::Database(QStringLiteral("Data_Base"));
@@ -110,8 +124,8 @@ void TestDialect::translatedText_data() {
         << u"SELECT NVL(A || B, 'z') FROM T"_s
         << u"SELECT ORA_NVL(ORA_CONCAT(A , B), 'z') FROM T"_s;
     QTest::newRow("parameters become positional")
-        << u"SELECT * FROM T WHERE A = :Nota AND B = DECODE(:NOTA, 0, B, :nota)"_s
-        << u"SELECT * FROM T WHERE A = ? AND B = ORA_DECODE(?, 0, B, ?)"_s;
+        << u"SELECT * FROM T WHERE A = :Nota AND B = DECODE(:NOTA, 1, B, :nota)"_s
+        << u"SELECT * FROM T WHERE A = ? AND B = ORA_DECODE(?, 1, B, ?)"_s;
     QTest::newRow("empty string literal is NULL")
         << u"SELECT NVL(NOME, '') FROM T"_s << u"SELECT ORA_NVL(NOME, NULL) FROM T"_s;
     QTest::newRow("Oracle functions call the pack, names that are not calls stay")
@@ -183,6 +197,241 @@ void TestDialect::rows() {
     const QString error = errorOf([&] { actual = open(sql, params); });
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(actual, expected);
+}
+
+void TestDialect::zeroMeansAllText_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("zero"); // parameters bound to 0
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("filters"); // the zero-means-all parameters
+
+    const QString one = u"SELECT X FROM T WHERE T.C = DECODE(:P, 0, T.C, :P)"_s;
+    QTest::newRow("one value: the parameter")
+        << one << QStringList{} << u"SELECT X FROM T WHERE T.C = ?"_s << QStringList{u"P"_s};
+    QTest::newRow("zero: the column, not an index constraint")
+        << one << QStringList{u"P"_s} << u"SELECT X FROM T WHERE T.C = +T.C"_s
+        << QStringList{u"P"_s};
+    QTest::newRow("names in other case, blanks in the call")
+        << u"select x from t where ie.Seq =decode( :Nota,0,IE.SEQ , :NOTA ) order by 1"_s
+        << QStringList{} << u"select x from t where ie.Seq =? order by 1"_s
+        << QStringList{u"Nota"_s};
+    QTest::newRow("quoted column")
+        << u"SELECT 1 FROM T WHERE \"c\" = DECODE(:P, 0, \"c\", :P)"_s << QStringList{u"P"_s}
+        << u"SELECT 1 FROM T WHERE \"c\" = +\"c\""_s << QStringList{u"P"_s};
+    const QString twice = u"SELECT 1 FROM A, B WHERE A.K = DECODE(:P, 0, A.K, :P)\r\n"
+                          u"AND B.K = DECODE(:p, 0, B.K, :p) AND A.Q = DECODE(:Q, 0, A.Q, :Q)"_s;
+    QTest::newRow("same parameter in two filters, other one zero")
+        << twice << QStringList{u"Q"_s}
+        << u"SELECT 1 FROM A, B WHERE A.K = ?\r\nAND B.K = ? AND A.Q = +A.Q"_s
+        << QStringList{u"P"_s, u"Q"_s};
+    QTest::newRow("same parameter in two filters, zero")
+        << twice << QStringList{u"P"_s}
+        << u"SELECT 1 FROM A, B WHERE A.K = +A.K\r\nAND B.K = +B.K AND A.Q = ?"_s
+        << QStringList{u"P"_s, u"Q"_s};
+    QTest::newRow("parameter also outside the filters")
+        << u"SELECT :P, NVL(:Q, 1) FROM T WHERE C = DECODE(:Q, 0, C, :Q)"_s << QStringList{u"Q"_s}
+        << u"SELECT ?, ORA_NVL(?, 1) FROM T WHERE C = +C"_s << QStringList{u"Q"_s};
+    QTest::newRow("in a subquery, a join and a case")
+        << u"SELECT (SELECT MAX(V) FROM U WHERE U.K = DECODE(:P, 0, U.K, :P)) M FROM T "
+           u"LEFT JOIN W ON W.K = DECODE(:P, 0, W.K, :P) WHERE CASE WHEN C = DECODE(:P, 0, C, :P) "
+           u"THEN 1 END = 1"_s
+        << QStringList{}
+        << u"SELECT (SELECT MAX(V) FROM U WHERE U.K = ?) M FROM T LEFT JOIN W ON W.K = ? "
+           u"WHERE CASE WHEN C = ? THEN 1 END = 1"_s
+        << QStringList{u"P"_s};
+    QTest::newRow("under NOT") << u"SELECT 1 FROM T WHERE NOT C = DECODE(:P, 0, C, :P)"_s
+                               << QStringList{u"P"_s} << u"SELECT 1 FROM T WHERE NOT C = +C"_s
+                               << QStringList{u"P"_s};
+
+    // Other forms stay as they are.
+    const auto stays = [](const char* name, const QString& input, const QString& expected) {
+        QTest::newRow(name) << input << QStringList{} << expected << QStringList{};
+    };
+    stays("other search value", u"SELECT 1 FROM T WHERE C = DECODE(:P, 1, C, :P)"_s,
+          u"SELECT 1 FROM T WHERE C = ORA_DECODE(?, 1, C, ?)"_s);
+    stays("zero written otherwise", u"SELECT 1 FROM T WHERE C = DECODE(:P, 0.0, C, :P)"_s,
+          u"SELECT 1 FROM T WHERE C = ORA_DECODE(?, 0.0, C, ?)"_s);
+    stays("other column in the call", u"SELECT 1 FROM T WHERE C = DECODE(:P, 0, D, :P)"_s,
+          u"SELECT 1 FROM T WHERE C = ORA_DECODE(?, 0, D, ?)"_s);
+    stays("column qualified otherwise", u"SELECT 1 FROM T WHERE T.C = DECODE(:P, 0, C, :P)"_s,
+          u"SELECT 1 FROM T WHERE T.C = ORA_DECODE(?, 0, C, ?)"_s);
+    stays("column in parentheses", u"SELECT 1 FROM T WHERE C = DECODE(:P, 0, (C), :P)"_s,
+          u"SELECT 1 FROM T WHERE C = ORA_DECODE(?, 0, (C), ?)"_s);
+    stays("other parameter as result", u"SELECT 1 FROM T WHERE C = DECODE(:P, 0, C, :Q)"_s,
+          u"SELECT 1 FROM T WHERE C = ORA_DECODE(?, 0, C, ?)"_s);
+    stays("more arguments", u"SELECT 1 FROM T WHERE C = DECODE(:P, 0, C, :P, 1)"_s,
+          u"SELECT 1 FROM T WHERE C = ORA_DECODE(?, 0, C, ?, 1)"_s);
+    stays("column on the other side", u"SELECT 1 FROM T WHERE DECODE(:P, 0, C, :P) = C"_s,
+          u"SELECT 1 FROM T WHERE ORA_DECODE(?, 0, C, ?) = C"_s);
+    stays("other comparison", u"SELECT 1 FROM T WHERE C >= DECODE(:P, 0, C, :P)"_s,
+          u"SELECT 1 FROM T WHERE C >= ORA_DECODE(?, 0, C, ?)"_s);
+    stays("column inside a larger operand", u"SELECT 1 FROM T WHERE B + C = DECODE(:P, 0, C, :P)"_s,
+          u"SELECT 1 FROM T WHERE B + C = ORA_DECODE(?, 0, C, ?)"_s);
+    stays("call inside a larger operand",
+          u"SELECT 1 FROM T WHERE C = DECODE(:P, 0, C, :P) || 'x'"_s,
+          u"SELECT 1 FROM T WHERE C = ORA_CONCAT(ORA_DECODE(?, 0, C, ?) , 'x')"_s);
+    stays("upper bound of a BETWEEN",
+          u"SELECT 1 FROM T WHERE B BETWEEN 1 AND C = DECODE(:P, 0, C, :P)"_s,
+          u"SELECT 1 FROM T WHERE B BETWEEN 1 AND C = ORA_DECODE(?, 0, C, ?)"_s);
+    stays("right operand of an IS NOT",
+          u"SELECT 1 FROM T WHERE B IS NOT C = DECODE(:P, 0, C, :P)"_s,
+          u"SELECT 1 FROM T WHERE B IS NOT C = ORA_DECODE(?, 0, C, ?)"_s);
+}
+
+void TestDialect::zeroMeansAllText() {
+    QFETCH(QString, input);
+    QFETCH(QStringList, zero);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, filters);
+    const auto base = db::OracleDialect::translate(input);
+    QStringList filterNames;
+    for (int index : base->zeroMeansAll)
+        filterNames << base->parameterNames[index];
+    QCOMPARE(filterNames, filters);
+    QList<int> zeros;
+    for (const QString& name : zero)
+        zeros << int(base->parameterNames.indexOf(name));
+    const auto t = db::OracleDialect::translate(input, zeros);
+    QCOMPARE(t->statements.size(), 1);
+    QCOMPARE(t->statements.first().sql, expected);
+    QCOMPARE(t->statements.first().sql.count(u'?'), t->statements.first().bindings.size());
+    QCOMPARE(t->zeroMeansAll, base->zeroMeansAll);
+}
+
+void TestDialect::zeroMeansAllRows_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantMap>("params");
+    QTest::addColumn<QString>("expected"); // rows, or "error: " and a part of the message
+
+    // Z: (1, 5, '5'), (2, 7, 'abc'), (3, NULL, NULL), (4, 0, '0'); N is INTEGER, S TEXT.
+    const QString number = u"SELECT ID FROM Z WHERE N = DECODE(:P, 0, N, :P) ORDER BY ID"_s;
+    const auto p = [](const QVariant& v) {
+        return QVariantMap{{u"P"_s, v}};
+    };
+    QTest::newRow("0: every row whose column is not NULL") << number << p(0) << u"1;2;4"_s;
+    QTest::newRow("0.0") << number << p(0.0) << u"1;2;4"_s;
+    QTest::newRow("'0' as text") << number << p(u"0"_s) << u"1;2;4"_s;
+    QTest::newRow("' 0 ' as text") << number << p(u" 0 "_s) << u"1;2;4"_s;
+    QTest::newRow("NULL: no row") << number << p(QVariant()) << QString();
+    QTest::newRow("empty text is NULL") << number << p(u""_s) << QString();
+    QTest::newRow("a value") << number << p(5) << u"1"_s;
+    QTest::newRow("a whole float") << number << p(7.0) << u"2"_s;
+    QTest::newRow("a fraction") << number << p(5.5) << QString();
+    QTest::newRow("a value absent") << number << p(9) << QString();
+    QTest::newRow("'5' as text for a numeric column") << number << p(u"5"_s) << u"1"_s;
+    QTest::newRow("text that is no number")
+        << number << p(u"abc"_s) << u"error: ORA-01722: invalid number"_s;
+
+    const QString text = u"SELECT ID FROM Z WHERE S = DECODE(:P, 0, S, :P) ORDER BY ID"_s;
+    QTest::newRow("text column, 0") << text << p(0) << u"1;2;4"_s;
+    QTest::newRow("text column, a number") << text << p(5) << u"1"_s;
+    QTest::newRow("text column, the text") << text << p(u"5"_s) << u"1"_s;
+    QTest::newRow("text column, NULL") << text << p(QVariant()) << QString();
+
+    const QString key = u"SELECT ID FROM Z WHERE ID = DECODE(:P, 0, ID, :P) ORDER BY ID"_s;
+    QTest::newRow("row key, 0") << key << p(0) << u"1;2;3;4"_s;
+    QTest::newRow("row key, a value") << key << p(3) << u"3"_s;
+
+    const QString pairs = u"SELECT COUNT(*) FROM Z A, Z B WHERE A.N = DECODE(:P, 0, A.N, :P) "
+                          u"AND B.S = DECODE(:P, 0, B.S, :P)"_s;
+    QTest::newRow("same parameter in two filters, 0") << pairs << p(0) << u"9"_s;
+    QTest::newRow("same parameter in two filters, a value") << pairs << p(5) << u"1"_s;
+    QTest::newRow("same parameter in two filters, NULL") << pairs << p(QVariant()) << u"0"_s;
+
+    const QString outside = u"SELECT ID, :P V FROM Z WHERE N = DECODE(:P, 0, N, :P) ORDER BY ID"_s;
+    QTest::newRow("parameter also selected, 0") << outside << p(0) << u"1|0;2|0;4|0"_s;
+    QTest::newRow("parameter also selected, a value") << outside << p(7) << u"2|7"_s;
+
+    const QString two = u"SELECT ID FROM Z WHERE N = DECODE(:P, 0, N, :P) "
+                        u"AND S = DECODE(:Q, 0, S, :Q) ORDER BY ID"_s;
+    QTest::newRow("two parameters, one of them 0")
+        << two << QVariantMap{{u"P"_s, 0}, {u"Q"_s, u"abc"_s}}
+        << u"error: ORA-01722: invalid number"_s;
+    QTest::newRow("two parameters, 0 and a value")
+        << two << QVariantMap{{u"P"_s, 0}, {u"Q"_s, 5}} << u"1"_s;
+    QTest::newRow("two parameters, both 0")
+        << two << QVariantMap{{u"P"_s, 0}, {u"Q"_s, 0}} << u"1;2;4"_s;
+
+    QTest::newRow("under NOT, 0")
+        << u"SELECT ID FROM Z WHERE NOT N = DECODE(:P, 0, N, :P) ORDER BY ID"_s << p(0)
+        << QString();
+    QTest::newRow("under NOT, a value")
+        << u"SELECT ID FROM Z WHERE NOT N = DECODE(:P, 0, N, :P) ORDER BY ID"_s << p(5) << u"2;4"_s;
+    QTest::newRow("as a value, NULL column rows stay NULL")
+        << u"SELECT ID, N = DECODE(:P, 0, N, :P), 'x' FROM Z ORDER BY ID"_s << p(0)
+        << u"1|1|x;2|1|x;3|NULL|x;4|1|x"_s;
+}
+
+// Each case gives the rows it gives written with the column in parentheses, a form the
+// dialect leaves as a DECODE call evaluated per row.
+void TestDialect::zeroMeansAllRows() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, params);
+    QFETCH(QString, expected);
+    const auto outcome = [&](const QString& text) {
+        QString rows;
+        const QString error = errorOf([&] { rows = open(text, params); });
+        return error.isEmpty() ? rows : u"error: "_s + error;
+    };
+    const QString actual = outcome(sql);
+    QVERIFY2(actual == expected ||
+                 (expected.startsWith(u"error: "_s) && actual.startsWith(u"error: "_s) &&
+                  actual.contains(expected.mid(7))),
+             qPrintable(u"actual: "_s + actual));
+    static const QRegularExpression column(u"DECODE\\((:\\w+), 0, ([\\w.]+), "_s);
+    QString perRow = sql;
+    perRow.replace(column, u"DECODE(\\1, 0, (\\2), "_s);
+    QVERIFY(perRow != sql);
+    const QString reference = outcome(perRow);
+    QVERIFY2(actual == reference ||
+                 (actual.startsWith(u"error: "_s) && reference.startsWith(u"error: "_s)),
+             qPrintable(u"evaluated per row: "_s + reference));
+}
+
+// One query object reopened with 0, a value and 0 again prepares the text for each.
+void TestDialect::zeroMeansAllReopens() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID FROM Z WHERE N = DECODE(:P, 0, N, :P) ORDER BY ID"_s});
+    const QList<std::pair<QVariant, QString>> steps{
+        {0, u"1;2;4"_s}, {5, u"1"_s}, {7, u"2"_s}, {QVariant(), QString()}, {0, u"1;2;4"_s}};
+    for (const auto& [value, rows] : steps) {
+        q.close();
+        q.paramByName(u"P"_s).setValue(value);
+        const QString error = errorOf([&] { q.open(); });
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(renderRows(q), rows);
+    }
+}
+
+void TestDialect::zeroMeansAllPlan_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("plan"); // a part of the plan's detail lines
+
+    QTest::newRow("row key") << u"SELECT S FROM Z WHERE ID = DECODE(:P, 0, ID, :P)"_s << QVariant(3)
+                             << u"SEARCH Z USING INTEGER PRIMARY KEY (rowid=?)"_s;
+    QTest::newRow("indexed number") << u"SELECT S FROM Z WHERE N = DECODE(:P, 0, N, :P)"_s
+                                    << QVariant(5) << u"SEARCH Z USING INDEX Z_N (N=?)"_s;
+    QTest::newRow("indexed text") << u"SELECT N FROM Z WHERE Z.S = DECODE(:P, 0, Z.S, :P)"_s
+                                  << QVariant(u"5"_s) << u"SEARCH Z USING INDEX Z_S (S=?)"_s;
+    QTest::newRow("zero scans") << u"SELECT S FROM Z WHERE N = DECODE(:P, 0, N, :P)"_s
+                                << QVariant(0) << u"SCAN Z"_s;
+}
+
+// The plan SQLite makes for the statement as the engine prepares it for the bound value.
+void TestDialect::zeroMeansAllPlan() {
+    QFETCH(QString, sql);
+    QFETCH(QVariant, value);
+    QFETCH(QString, plan);
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"EXPLAIN QUERY PLAN "_s + sql});
+    q.paramByName(u"P"_s).setValue(value);
+    const QString error = errorOf([&] { q.open(); });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList details;
+    for (q.first(); !q.eof(); q.next())
+        details << q.fieldByName(u"detail"_s).asString();
+    QVERIFY2(details.contains(plan), qPrintable(details.join(u" / "_s)));
 }
 
 void TestDialect::refused_data() {

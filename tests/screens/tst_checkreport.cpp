@@ -279,6 +279,55 @@ private slots:
         QVERIFY(form->findChildren<TF_Preview*>().isEmpty());
     }
 
+    void invoiceLookupListsItemLinesOfThePeriod_data() {
+        QTest::addColumn<bool>("withPeriod");
+        QTest::addColumn<int>("supplier");
+        QTest::newRow("no period: every date") << false << 1;
+        QTest::newRow("the reference day") << true << 1;
+        QTest::newRow("the reference day, every supplier") << true << 0;
+    }
+    void invoiceLookupListsItemLinesOfThePeriod() {
+        QFETCH(bool, withPeriod);
+        QFETCH(int, supplier);
+        showForm();
+        form->DBLookupComboBox1->setKeyValue(0);
+        const QDate day = ErpTestDatabase::referenceDay();
+        if (withPeriod)
+            fill(day, day, supplier, 0, 0);
+        else
+            fill(QDate(), QDate(), supplier, 0, 0);
+        int rows = 0;
+        QVariant chosen;
+        modal::whenShown([&](QWidget* window) {
+            auto* lookup = qobject_cast<TF_PesquisaGlobal*>(window);
+            QVERIFY(lookup);
+            rows = lookup->Query.recordCount();
+            lookup->Query.first();
+            chosen = lookup->Query.field(0).value();
+            lookup->B_OK->click();
+        });
+        form->b_nota->click();
+        // One row per item line of the purchases and returns the filters select.
+        QSqlQuery expected(host);
+        QVERIFY(expected.exec(
+            u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.NOTA_ENTRADA N"
+            " ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA"
+            " JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C"
+            " ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"
+            " WHERE I.CODIGO_ALMOXARIFADO > 0 AND N.ORIGEM IN ('M', 'D') AND C.DEVOLUCAO = 0"
+            " AND N.SEQUENCIAL_NOTA_ENTRADA NOT IN (SELECT SEQUENCIAL_NOTA_ENTRADA"
+            " FROM KORVA_VEN.DEVOLUCAO_CLIENTE) AND (%1 = 0 OR N.CODIGO_FORNECEDOR = %1)"
+            " AND (%2 OR N.DATA_ENTRADA = '2025-03-14 00:00:00')"_s.arg(supplier)
+                .arg(withPeriod ? 0 : 1)));
+        QVERIFY(expected.next());
+        int returns = 0;
+        if (supplier == 0 && withPeriod)
+            returns = 2; // the customer return's two lines outside warehouse 0
+        QCOMPARE(rows, expected.value(0).toInt() + returns);
+        QCOMPARE(form->Edit2->value(), chosen.toDouble());
+        QCOMPARE(form->Label5->text(), QString());
+    }
+
     void lookupCancelledLeavesTheEditAlone() {
         showForm();
         form->Edit1->setValue(3);

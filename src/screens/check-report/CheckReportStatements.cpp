@@ -35,6 +35,49 @@ QString invoiceJoins() {
            u" LEFT JOIN KORVA_GER.EMPENHO EMP ON NOTA_ENTRADA.CODIGO_EMPENHO = EMP.CODIGO_EMPENHO"_s;
 }
 
+// The items of purchases, with their supplier, material, warehouse (not 0) and category.
+QStringList purchaseItemsFrom() {
+    return {
+        u"  FROM KORVA_MAT.ITEM_ENTRADA, KORVA_MAT.NOTA_ENTRADA"_s,
+        invoiceJoins() + u","_s,
+        u"       KORVA_MAT.FORNECEDOR, KORVA_MAT.MATERIAL, KORVA_MAT.ALMOXARIFADO,"_s,
+        u"       KORVA_MAT.CATEGORIA_NOTA_ENTRADA C"_s,
+        u" WHERE ITEM_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA"_s,
+        u"   AND FORNECEDOR.CODIGO_FORNECEDOR = NOTA_ENTRADA.CODIGO_FORNECEDOR"_s,
+        u"   AND MATERIAL.CODIGO_MATERIAL = ITEM_ENTRADA.CODIGO_MATERIAL"_s,
+        u"   AND ITEM_ENTRADA.CODIGO_ALMOXARIFADO > 0"_s,
+        u"   AND ALMOXARIFADO.CODIGO_ALMOXARIFADO = ITEM_ENTRADA.CODIGO_ALMOXARIFADO"_s,
+        u"   AND C.SEQUENCIAL_CATEGORIA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_CATEGORIA_ENTRADA"_s,
+    };
+}
+
+// What makes an invoice a purchase rather than a customer's return.
+QStringList purchaseConditions() {
+    return {
+        u"   AND NOTA_ENTRADA.ORIGEM IN ('M', 'D')"_s,
+        u"   AND C.devolucao = 0"_s,
+        u"   AND NOT EXISTS (SELECT 1 FROM korva_ven.devolucao_cliente d"_s,
+        u"                    WHERE d.sequencial_nota_entrada = NOTA_ENTRADA.sequencial_nota_entrada)"_s,
+    };
+}
+
+// The items of customers' returns, with their customer, product, warehouse (not 0) and
+// category.
+QStringList returnItemsFrom() {
+    return {
+        u"  FROM KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO, KORVA_MAT.NOTA_ENTRADA"_s,
+        invoiceJoins() + u","_s,
+        u"       KORVA_FIN.CLIENTE, KORVA_VEN.PRODUTO, KORVA_MAT.ALMOXARIFADO,"_s,
+        u"       KORVA_MAT.CATEGORIA_NOTA_ENTRADA C"_s,
+        u" WHERE ITEM_DEVOLUCAO_PRODUTO.SEQUENCIAL_NOTA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA"_s,
+        u"   AND CLIENTE.CODIGO_CLIENTE = NOTA_ENTRADA.CODIGO_CLIENTE"_s,
+        u"   AND PRODUTO.SEQUENCIAL_PRODUTO = ITEM_DEVOLUCAO_PRODUTO.SEQUENCIAL_PRODUTO"_s,
+        u"   AND ITEM_DEVOLUCAO_PRODUTO.CODIGO_ALMOXARIFADO > 0"_s,
+        u"   AND ALMOXARIFADO.CODIGO_ALMOXARIFADO = ITEM_DEVOLUCAO_PRODUTO.CODIGO_ALMOXARIFADO"_s,
+        u"   AND C.SEQUENCIAL_CATEGORIA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_CATEGORIA_ENTRADA"_s,
+    };
+}
+
 // A purchase always names its supplier; a customer return may name none, and "all
 // suppliers" (0) takes it too.
 const QString purchaseSupplier =
@@ -91,25 +134,11 @@ QStringList relatorio(bool withoutItems) {
             u"   AND C.SEQUENCIAL_CATEGORIA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_CATEGORIA_ENTRADA"_s,
         };
     } else {
-        sql << QStringList{
-            u"  FROM KORVA_MAT.ITEM_ENTRADA, KORVA_MAT.NOTA_ENTRADA"_s,
-            invoiceJoins() + u","_s,
-            u"       KORVA_MAT.FORNECEDOR, KORVA_MAT.MATERIAL, KORVA_MAT.ALMOXARIFADO,"_s,
-            u"       KORVA_MAT.CATEGORIA_NOTA_ENTRADA C"_s,
-            u" WHERE ITEM_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA"_s,
-            u"   AND FORNECEDOR.CODIGO_FORNECEDOR = NOTA_ENTRADA.CODIGO_FORNECEDOR"_s,
-            u"   AND MATERIAL.CODIGO_MATERIAL = ITEM_ENTRADA.CODIGO_MATERIAL"_s,
-            u"   AND ITEM_ENTRADA.CODIGO_ALMOXARIFADO > 0"_s,
-            u"   AND ALMOXARIFADO.CODIGO_ALMOXARIFADO = ITEM_ENTRADA.CODIGO_ALMOXARIFADO"_s,
-            u"   AND C.SEQUENCIAL_CATEGORIA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_CATEGORIA_ENTRADA"_s,
-        };
+        sql << purchaseItemsFrom();
     }
     sql << filters(purchaseSupplier);
+    sql << purchaseConditions();
     sql << QStringList{
-        u"   AND NOTA_ENTRADA.ORIGEM IN ('M', 'D')"_s,
-        u"   AND C.devolucao = 0"_s,
-        u"   AND NOT EXISTS (SELECT 1 FROM korva_ven.devolucao_cliente d"_s,
-        u"                    WHERE d.sequencial_nota_entrada = NOTA_ENTRADA.sequencial_nota_entrada)"_s,
         u"UNION ALL"_s,
         u"SELECT NOTA_ENTRADA.*,"_s,
         u"       DECODE(NOTA_ENTRADA.NUMERO_COMPLEMENTO,NULL,to_char(NOTA_ENTRADA.NOTA_ENTRADA),TO_CHAR(NOTA_ENTRADA.NOTA_ENTRADA)||' a '||NOTA_ENTRADA.NUMERO_COMPLEMENTO) NOTA_ENTRADA_COMPLEMENTO,"_s,
@@ -140,17 +169,8 @@ QStringList relatorio(bool withoutItems) {
         u"       NULL SITUACAO_TRIBUTARIA_IPI, NULL ALIQUOTA_IPI_NFE, NULL ALIQUOTA_ICMS_ST,"_s,
         u"       NULL ALIQUOTA_REDUCAO_ICMS_ST, NULL SITUACAO_TRIBUTARIA_PIS, NULL ALIQUOTA_PIS,"_s,
         u"       NULL SITUACAO_TRIBUTARIA_COFINS, NULL ALIQUOTA_COFINS"_s,
-        u"  FROM KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO, KORVA_MAT.NOTA_ENTRADA"_s,
-        invoiceJoins() + u","_s,
-        u"       KORVA_FIN.CLIENTE, KORVA_VEN.PRODUTO, KORVA_MAT.ALMOXARIFADO,"_s,
-        u"       KORVA_MAT.CATEGORIA_NOTA_ENTRADA C"_s,
-        u" WHERE ITEM_DEVOLUCAO_PRODUTO.SEQUENCIAL_NOTA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA"_s,
-        u"   AND CLIENTE.CODIGO_CLIENTE = NOTA_ENTRADA.CODIGO_CLIENTE"_s,
-        u"   AND PRODUTO.SEQUENCIAL_PRODUTO = ITEM_DEVOLUCAO_PRODUTO.SEQUENCIAL_PRODUTO"_s,
-        u"   AND ITEM_DEVOLUCAO_PRODUTO.CODIGO_ALMOXARIFADO > 0"_s,
-        u"   AND ALMOXARIFADO.CODIGO_ALMOXARIFADO = ITEM_DEVOLUCAO_PRODUTO.CODIGO_ALMOXARIFADO"_s,
-        u"   AND C.SEQUENCIAL_CATEGORIA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_CATEGORIA_ENTRADA"_s,
     };
+    sql << returnItemsFrom();
     sql << filters(returnSupplier);
     sql << QStringList{
         u"   AND NOTA_ENTRADA.ORIGEM = 'M'"_s,
@@ -200,42 +220,17 @@ QStringList notaLookup(bool withPeriod) {
         u"  FROM ("_s,
         u"SELECT NOTA_ENTRADA.Nota_entrada, NOTA_ENTRADA.Serie, NOTA_ENTRADA.Especie,"_s,
         u"       NOTA_ENTRADA.Data_Entrada, NOTA_ENTRADA.Codigo_Empresa"_s,
-        u"  FROM KORVA_MAT.ITEM_ENTRADA, KORVA_MAT.NOTA_ENTRADA"_s,
-        invoiceJoins() + u","_s,
-        u"       KORVA_MAT.FORNECEDOR, KORVA_MAT.MATERIAL, KORVA_MAT.ALMOXARIFADO,"_s,
-        u"       KORVA_MAT.CATEGORIA_NOTA_ENTRADA C"_s,
-        u" WHERE ITEM_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA"_s,
-        u"   AND FORNECEDOR.CODIGO_FORNECEDOR = NOTA_ENTRADA.CODIGO_FORNECEDOR"_s,
-        u"   AND MATERIAL.CODIGO_MATERIAL = ITEM_ENTRADA.CODIGO_MATERIAL"_s,
-        u"   AND ITEM_ENTRADA.CODIGO_ALMOXARIFADO > 0"_s,
-        u"   AND ALMOXARIFADO.CODIGO_ALMOXARIFADO = ITEM_ENTRADA.CODIGO_ALMOXARIFADO"_s,
-        u"   AND C.SEQUENCIAL_CATEGORIA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_CATEGORIA_ENTRADA"_s,
-        purchaseSupplier,
-        u"   AND NOTA_ENTRADA.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, NOTA_ENTRADA.CODIGO_EMPRESA, :CODIGO_EMPRESA)"_s,
-        u"   AND NOTA_ENTRADA.ORIGEM IN ('M', 'D')"_s,
-        u"   AND C.devolucao = 0"_s,
-        u"   AND NOT EXISTS (SELECT 1 FROM korva_ven.devolucao_cliente d"_s,
-        u"                    WHERE d.sequencial_nota_entrada = NOTA_ENTRADA.sequencial_nota_entrada)"_s,
-        period,
+    };
+    const QString company =
+        u"   AND NOTA_ENTRADA.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, NOTA_ENTRADA.CODIGO_EMPRESA, :CODIGO_EMPRESA)"_s;
+    sql << purchaseItemsFrom() << purchaseSupplier << company << purchaseConditions() << period;
+    sql << QStringList{
         u"UNION ALL"_s,
         u"SELECT NOTA_ENTRADA.Nota_entrada, NOTA_ENTRADA.Serie, NOTA_ENTRADA.Especie,"_s,
         u"       NOTA_ENTRADA.Data_Entrada, NOTA_ENTRADA.Codigo_Empresa"_s,
-        u"  FROM KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO, KORVA_MAT.NOTA_ENTRADA"_s,
-        invoiceJoins() + u","_s,
-        u"       KORVA_FIN.CLIENTE, KORVA_VEN.PRODUTO, KORVA_MAT.ALMOXARIFADO,"_s,
-        u"       KORVA_MAT.CATEGORIA_NOTA_ENTRADA C"_s,
-        u" WHERE ITEM_DEVOLUCAO_PRODUTO.SEQUENCIAL_NOTA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA"_s,
-        u"   AND CLIENTE.CODIGO_CLIENTE = NOTA_ENTRADA.CODIGO_CLIENTE"_s,
-        u"   AND PRODUTO.SEQUENCIAL_PRODUTO = ITEM_DEVOLUCAO_PRODUTO.SEQUENCIAL_PRODUTO"_s,
-        u"   AND ITEM_DEVOLUCAO_PRODUTO.CODIGO_ALMOXARIFADO > 0"_s,
-        u"   AND ALMOXARIFADO.CODIGO_ALMOXARIFADO = ITEM_DEVOLUCAO_PRODUTO.CODIGO_ALMOXARIFADO"_s,
-        u"   AND C.SEQUENCIAL_CATEGORIA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_CATEGORIA_ENTRADA"_s,
-        returnSupplier,
-        u"   AND NOTA_ENTRADA.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, NOTA_ENTRADA.CODIGO_EMPRESA, :CODIGO_EMPRESA)"_s,
-        u"   AND NOTA_ENTRADA.ORIGEM = 'M'"_s,
-        period,
-        u") x ORDER BY x.Nota_entrada"_s,
     };
+    sql << returnItemsFrom() << returnSupplier << company << u"   AND NOTA_ENTRADA.ORIGEM = 'M'"_s
+        << period << u") x ORDER BY x.Nota_entrada"_s;
     sql.removeAll(QString());
     return sql;
 }

@@ -1,11 +1,13 @@
 // korva-host: a stand-in for the ERP application that hosts the plug-in. It opens the ERP
 // database, hands its connection parameters over through the session table, loads the
-// plug-in, synchronises it, opens the consultation screen and releases the plug-in.
+// plug-in, synchronises it, opens the consultation screen and releases the plug-in. Without
+// a display it can save a picture of the screen or write its two printouts as PDF.
 
 #include "ErpConnection.h"
 #include "Exception.h"
 #include "HandOff.h"
 #include "PluginLibrary.h"
+#include "PrintoutWriter.h"
 #include "ScreenCapture.h"
 
 #include <QApplication>
@@ -25,12 +27,31 @@ struct HostOptions {
     QString userName;
     QString pluginPath;
     QString screenshotPath;
+    QString listingPdf;
+    QString checkReportPdf;
     int language = 1;
     bool modal = true;
 };
 
 void say(const QString& text) {
     std::fprintf(stderr, "korva-host: %s\n", qPrintable(text));
+}
+
+QString absolute(const QString& path) {
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+// The PDF flags need no display: without a platform chosen, nothing is shown at all.
+void headlessForPdf(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.startsWith("--listing-pdf") || argument.startsWith("--check-report-pdf")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return;
+        }
+    }
 }
 
 HostOptions parseOptions(const QApplication& app) {
@@ -51,7 +72,17 @@ HostOptions parseOptions(const QApplication& app) {
     const QCommandLineOption screenshot(
         u"screenshot"_qs, u"Save the screen as PNG once it shows its first rows, then close it."_qs,
         u"FILE"_qs);
-    parser.addOptions({db, language, modeless, user, plugin, screenshot});
+    const QCommandLineOption listingPdf(
+        u"listing-pdf"_qs,
+        u"Write the listing of the screen's opening filter as PDF, without showing anything."_qs,
+        u"FILE"_qs);
+    const QCommandLineOption checkReportPdf(
+        u"check-report-pdf"_qs,
+        u"Write the check report of the first row of the screen's opening result as PDF, "
+        "without showing anything."_qs,
+        u"FILE"_qs);
+    parser.addOptions(
+        {db, language, modeless, user, plugin, screenshot, listingPdf, checkReportPdf});
     parser.process(app);
 
     HostOptions options;
@@ -67,7 +98,13 @@ HostOptions parseOptions(const QApplication& app) {
     options.userName = parser.value(user);
     options.pluginPath = parser.value(plugin);
     options.screenshotPath = parser.value(screenshot);
-    if (!options.screenshotPath.isEmpty())
+    options.listingPdf = absolute(parser.value(listingPdf));
+    options.checkReportPdf = absolute(parser.value(checkReportPdf));
+    const bool writesPdf = !options.listingPdf.isEmpty() || !options.checkReportPdf.isEmpty();
+    if (writesPdf && !options.screenshotPath.isEmpty())
+        throw Exception(
+            u"--screenshot cannot be combined with --listing-pdf or --check-report-pdf"_qs);
+    if (!options.screenshotPath.isEmpty() || writesPdf)
         options.modal = true;
     return options;
 }
@@ -109,6 +146,15 @@ int run(QApplication& app) {
         if (!options.screenshotPath.isEmpty())
             capture = std::make_unique<ScreenCapture>(u"F_Consulta_Materiais_Nota_Entrada"_qs,
                                                       options.screenshotPath);
+        QList<PrintoutWriter::Printout> printouts;
+        if (!options.listingPdf.isEmpty())
+            printouts.append({u"listing"_qs, options.listingPdf});
+        if (!options.checkReportPdf.isEmpty())
+            printouts.append({u"check-report"_qs, options.checkReportPdf});
+        std::unique_ptr<PrintoutWriter> writer;
+        if (!printouts.isEmpty())
+            writer = std::make_unique<PrintoutWriter>(u"F_Consulta_Materiais_Nota_Entrada"_qs,
+                                                      printouts);
         plugin.consultation()(nullptr, options.modal ? 1 : 0);
         if (!options.modal)
             exitCode = app.exec();
@@ -120,6 +166,11 @@ int run(QApplication& app) {
                                                  : capture->failure());
             exitCode = capture->saved() ? 0 : 1;
         }
+        if (writer) {
+            for (const QString& line : writer->written() + writer->failures())
+                say(line);
+            exitCode = writer->succeeded() ? 0 : 1;
+        }
     }
     plugin.LibExit()();
     return exitCode;
@@ -128,6 +179,7 @@ int run(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    headlessForPdf(argc, argv);
     QApplication app(argc, argv);
     app.setApplicationName(u"korva-host"_qs);
     int exitCode = 1;

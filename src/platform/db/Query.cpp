@@ -121,6 +121,24 @@ void QueryPrivate::fetchAll() {
     }
 }
 
+void QueryPrivate::dropRowsBehind() {
+    if (!unidirectional || current <= firstHeld)
+        return;
+    const auto behind = std::ptrdiff_t(current - firstHeld) * columnCount();
+    values.erase(values.begin(), values.begin() + behind);
+    firstHeld = current;
+}
+
+size_t QueryPrivate::cellIndex(int row, int column) const {
+    if (row < 0 || row >= rowCount || column < 0 || column >= columnCount())
+        throw EDatabaseError(
+            QStringLiteral("Row %1, column %2 is not a fetched cell").arg(row).arg(column));
+    if (row < firstHeld)
+        throw EDatabaseError(
+            QStringLiteral("Row %1 is behind the current row of a unidirectional query").arg(row));
+    return size_t(row - firstHeld) * size_t(columnCount()) + size_t(column);
+}
+
 void QueryPrivate::notify(QueryChange change, int row) {
     if (listeners.empty())
         return;
@@ -146,6 +164,7 @@ void QueryPrivate::notifyMoves(int rowsBefore, int currentBefore) {
 
 void QueryPrivate::resetRows() {
     values.clear();
+    firstHeld = 0;
     lastDateTimeText.assign(fields.size(), QVariant());
     lastDateTime.assign(fields.size(), QVariant());
     rowCount = 0;
@@ -392,6 +411,15 @@ int Query::rowsAffected() const {
     return d->rowsAffected;
 }
 
+bool Query::isUnidirectional() const {
+    return d->unidirectional;
+}
+
+void Query::setUnidirectional(bool unidirectional) {
+    close();
+    d->unidirectional = unidirectional;
+}
+
 void Query::setAfterOpen(std::function<void(Query&)> handler) {
     d->afterOpen = std::move(handler);
 }
@@ -426,6 +454,9 @@ bool Query::isEmpty() const {
 
 void Query::first() {
     d->requireActive();
+    if (d->firstHeld > 0)
+        throw EDatabaseError(
+            QStringLiteral("A unidirectional query cannot go back to its first row"));
     const int before = d->current;
     d->current = d->rowCount > 0 ? 0 : -1;
     d->bof = true;
@@ -440,6 +471,7 @@ void Query::next() {
     if (d->current + 1 < d->rowCount || d->fetchRow()) {
         ++d->current;
         d->bof = false;
+        d->dropRowsBehind();
     } else {
         d->eof = true;
     }
@@ -449,6 +481,8 @@ void Query::next() {
 void Query::prior() {
     d->requireActive();
     const int before = d->current;
+    if (d->current > 0 && d->unidirectional)
+        throw EDatabaseError(QStringLiteral("A unidirectional query cannot go back"));
     if (d->current > 0) {
         --d->current;
         d->eof = false;
@@ -466,6 +500,7 @@ void Query::last() {
     d->current = d->rowCount - 1;
     d->eof = true;
     d->bof = d->rowCount == 0;
+    d->dropRowsBehind();
     d->notifyMoves(rowsBefore, before);
 }
 
@@ -483,8 +518,14 @@ void Query::setRecNo(int recNo) {
         d->notifyMoves(rowsBefore, before);
         throw EDatabaseError(QStringLiteral("Record number %1 out of range").arg(recNo));
     }
+    if (recNo - 1 < d->firstHeld) {
+        d->notifyMoves(rowsBefore, before);
+        throw EDatabaseError(
+            QStringLiteral("A unidirectional query cannot go back to record %1").arg(recNo));
+    }
     d->current = recNo - 1;
     d->eof = d->bof = false;
+    d->dropRowsBehind();
     d->notifyMoves(rowsBefore, before);
 }
 
@@ -514,11 +555,8 @@ int Query::fetchMore(int rows) {
 }
 
 QVariant Query::valueAt(int row, int column) const {
-    if (row < 0 || row >= d->rowCount || column < 0 || column >= d->columnCount())
-        throw EDatabaseError(
-            QStringLiteral("Row %1, column %2 is not a fetched cell").arg(row).arg(column));
-    return Field::typedValue(d->fields[size_t(column)]->dataType(),
-                             d->values[size_t(row) * size_t(d->columnCount()) + size_t(column)]);
+    const size_t cell = d->cellIndex(row, column);
+    return Field::typedValue(d->fields[size_t(column)]->dataType(), d->values[cell]);
 }
 
 QVariant Query::currentValue(int column) const {
@@ -534,10 +572,10 @@ void Query::setCurrentValue(int column, const QVariant& value) {
 }
 
 void Query::setValueAt(int row, int column, const QVariant& value) {
-    if (!d->active || row < 0 || row >= d->rowCount || column < 0 || column >= d->columnCount())
+    if (!d->active)
         throw EDatabaseError(
             QStringLiteral("Row %1, column %2 is not a fetched cell").arg(row).arg(column));
-    d->values[size_t(row) * size_t(d->columnCount()) + size_t(column)] = normalized(value);
+    d->values[d->cellIndex(row, column)] = normalized(value);
     d->notify(QueryChange::Value, row);
 }
 

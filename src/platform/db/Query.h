@@ -73,6 +73,13 @@ public:
     bool isActive() const;
     int rowsAffected() const; // of the last execSql; -1 when unknown
 
+    // A unidirectional query holds only its current row and the rows fetched ahead of
+    // it: moving forward lets go of the rows behind, so a result read once from first to
+    // last (by a report) never piles up. Going back (first() once past the first row,
+    // prior(), setRecNo() or valueAt() behind the current row) throws. Closes the query.
+    bool isUnidirectional() const;
+    void setUnidirectional(bool unidirectional);
+
     void setAfterOpen(std::function<void(Query&)> handler);
 
     // Widgets follow the query through listeners; the returned id removes one again.

@@ -47,7 +47,9 @@ public:
     // Result state.
     bool active = false;
     bool exhausted = true;
-    std::vector<QVariant> values; // fetched rows, row by row
+    std::vector<QVariant> values; // rows held, row by row, from row `firstHeld` on
+    int firstHeld = 0;            // 0-based row number of the first row held
+    bool unidirectional = false;  // rows behind the current one are let go
     // Per column, the last date-time text converted and its result.
     std::vector<QVariant> lastDateTimeText;
     std::vector<QVariant> lastDateTime;
@@ -64,6 +66,10 @@ public:
     bool fetchRow(); // false at the end of the result
     void fetchAll();
     void resetRows();
+    // A unidirectional query lets go of the rows behind the current one.
+    void dropRowsBehind();
+    // Index in `values` of a held cell; throws for a row not fetched or let go.
+    size_t cellIndex(int row, int column) const;
     void requireActive() const;
     void notify(QueryChange change, int row = -1);
     // Tells RowsFetched when rows came since `before`, CurrentRow when the row changed.

@@ -2,22 +2,29 @@
 
 #include "CurrencyEdit.h"
 #include "DBLabel.h"
+#include "DBLookupComboBox.h"
 #include "DatabaseRoutines.h"
 #include "DateEdit.h"
+#include "DateTimeFormat.h"
+#include "Document.h"
 #include "Exception.h"
 #include "FilterControls.h"
 #include "Fonts.h"
 #include "GridColumn.h"
 #include "GridCsvExport.h"
 #include "GuardedBinding.h"
+#include "Label.h"
 #include "LookupGlyphs.h"
 #include "MessageBox.h"
 #include "NumberFormat.h"
 #include "Panel.h"
+#include "PdfExporter.h"
 #include "PesquisaGlobal.h"
 #include "PesquisaGlobal5Report.h"
 #include "PopupMenu.h"
+#include "Preview.h"
 #include "RecordGrid.h"
+#include "RelatorioConferenciaNotaEntrada.h"
 #include "SortGridByColumn.h"
 #include "SpeedButton.h"
 
@@ -27,6 +34,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+
+#include <memory>
 
 namespace {
 
@@ -55,6 +64,19 @@ QString nameOf(const QString& table, const QString& keyColumn, double code) {
     const QVariant name = GetValorCampo(table, u"Nome"_qs, keyColumn, QString(), code);
     return name.isNull() ? QString() : name.toString();
 }
+
+// Closes a query when the scope ends, whichever way it ends.
+class ClosingAtEnd {
+public:
+    explicit ClosingAtEnd(db::Query& query)
+        : m_query(query) {}
+    ~ClosingAtEnd() { m_query.close(); }
+    ClosingAtEnd(const ClosingAtEnd&) = delete;
+    ClosingAtEnd& operator=(const ClosingAtEnd&) = delete;
+
+private:
+    db::Query& m_query;
+};
 
 } // namespace
 
@@ -259,6 +281,10 @@ void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
             ui::guarded([this](const ui::GridColumn& column) { DBGrid1TitleClick(column); }));
     connect(ExportarCSV1, &QAction::triggered, this,
             ui::guarded([this](bool) { ExportarCSV1Click(ExportarCSV1); }));
+    connect(b_imprime, &ui::SpeedButton::clicked, this,
+            ui::guarded([this](bool) { b_imprimeClick(b_imprime); }));
+    connect(SpeedButton4, &ui::SpeedButton::clicked, this,
+            ui::guarded([this](bool) { SpeedButton4Click(SpeedButton4); }));
     Q_Consulta_Material.setAfterOpen(
         [this](db::Query& query) { Q_Consulta_MaterialAfterOpen(query); });
 }
@@ -289,17 +315,28 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton3Click(QObject*) {
 void TF_Consulta_Materiais_Nota_Entrada::runQuery(double codigoMaterial,
                                                   double codigoAlmoxarifado) {
     Q_Consulta_Material.close();
-    Q_Consulta_Material.paramByName(u"CODMATERIAL"_qs).setAsFloat(codigoMaterial);
-    Q_Consulta_Material.paramByName(u"CODALMOX"_qs).setAsFloat(codigoAlmoxarifado);
-    Q_Consulta_Material.paramByName(u"DATA_INICIAL"_qs)
-        .setAsDateTime(TarvikDateTimeEdit1->date().startOfDay());
-    // Issue dates may carry a time of day: the last day counts up to its last second.
-    Q_Consulta_Material.paramByName(u"DATA_FINAL"_qs)
-        .setAsDateTime(QDateTime(TarvikDateTimeEdit2->date(), QTime(23, 59, 59)));
+    bindFilter(Q_Consulta_Material, codigoMaterial, codigoAlmoxarifado);
     Q_Consulta_Material.open();
 }
 
+void TF_Consulta_Materiais_Nota_Entrada::bindFilter(db::Query& query, double codigoMaterial,
+                                                    double codigoAlmoxarifado) const {
+    query.paramByName(u"CODMATERIAL"_qs).setAsFloat(codigoMaterial);
+    query.paramByName(u"CODALMOX"_qs).setAsFloat(codigoAlmoxarifado);
+    query.paramByName(u"DATA_INICIAL"_qs).setAsDateTime(TarvikDateTimeEdit1->date().startOfDay());
+    query.paramByName(u"DATA_FINAL"_qs).setAsDateTime(lastMomentOf(TarvikDateTimeEdit2->date()));
+}
+
+QDateTime TF_Consulta_Materiais_Nota_Entrada::lastMomentOf(const QDate& day) {
+    // Stored date-times go down to the second.
+    return QDateTime(day, QTime(23, 59, 59));
+}
+
 void TF_Consulta_Materiais_Nota_Entrada::Q_Consulta_MaterialAfterOpen(db::Query& DataSet) {
+    setDisplayFormats(DataSet);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::setDisplayFormats(db::Query& DataSet) {
     const std::pair<const char16_t*, const char16_t*> formats[] = {
         {u"VALOR_TOTAL", u"##,###,###0.000"},    {u"VALOR_TOTAL_NOTAS", u"##,###,###0.000"},
         {u"VALOR_UNITARIO", u"##,###,###0.000"}, {u"VALOR_UNITARIO_ITEM", u"##,###,###0.00"},
@@ -369,4 +406,97 @@ void TF_Consulta_Materiais_Nota_Entrada::ExportarCSV1Click(QObject*) {
                                                       u"Arquivos CSV (*.csv)"_qs);
     if (!path.isEmpty())
         ui::exportGridToCsv(*DBGrid1, path);
+}
+
+// The printouts
+
+void TF_Consulta_Materiais_Nota_Entrada::openListing() {
+    db::Query& query = listing.Q_Relatorio_Materias;
+    query.close();
+    const double almoxarifado = filterCode(Edit2);
+    bindFilter(query, filterCode(Edit1), almoxarifado);
+    query.open();
+    // The name of the warehouse that was bound, not of some row of the screen's result.
+    listing.setHeader(TarvikDateTimeEdit1->date(), TarvikDateTimeEdit2->date(),
+                      almoxarifado == 0 ? u"< Todos >"_qs
+                                        : nameOf(u"KORVA_MAT.ALMOXARIFADO"_qs,
+                                                 u"CODIGO_ALMOXARIFADO"_qs, almoxarifado));
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::b_imprimeClick(QObject*) {
+    const ClosingAtEnd closing(listing.Q_Relatorio_Materias);
+    openListing();
+    const auto preview = std::make_unique<TF_Preview>(this);
+    preview->Execute(listing.ppReport1);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::SpeedButton4Click(QObject*) {
+    const QList<int> selected = DBGrid1->selectedRows();
+    if (selected.size() != 1) {
+        ui::showMessage(u"Selecione um registro"_qs, ui::MessageIcon::Error);
+        throw EAbort();
+    }
+    printCheckReport(selected.first());
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::printCheckReport(int row, const QString& pdfFile) {
+    using Form = TF_Relatorio_Conferencia_Nota_Entrada;
+    const auto cell = [this, row](const QString& field) {
+        return Q_Consulta_Material.valueAt(row, Q_Consulta_Material.fieldByName(field).index());
+    };
+    const int empresa = cell(u"CODIGO_EMPRESA"_qs).toInt();
+    // The check report filters by entry date: the row's own entry day, whole.
+    const QDate entrada = cell(u"DATA_ENTRADA"_qs).toDateTime().date();
+
+    const std::unique_ptr<Form> form(TF_Print_Form::create<Form>());
+    form->SelecionarEmpresa(empresa);
+    form->PrepararRelatorio(false);
+    db::Query& query = form->Q_Relatorio;
+    const ClosingAtEnd closing(query);
+    query.paramByName(u"data_inicial"_qs).setAsDateTime(entrada.startOfDay());
+    query.paramByName(u"data_final"_qs).setAsDateTime(lastMomentOf(entrada));
+    query.paramByName(u"fornecedor"_qs).setAsInteger(cell(u"CODIGO_FORNECEDOR"_qs).toInt());
+    query.paramByName(u"nota"_qs).setAsFloat(cell(u"NOTA_ENTRADA"_qs).toInt());
+    query.paramByName(u"categoria"_qs)
+        .setAsInteger(cell(u"SEQUENCIAL_CATEGORIA_ENTRADA"_qs).toInt());
+    query.paramByName(u"codigo_empresa"_qs).setAsFloat(empresa);
+    query.open();
+
+    form->ppLabel2->setCaption(form->DBLookupComboBox1->text());
+    form->ppLabel3->setCaption(query.fieldByName(u"Fornecedor"_qs).asString());
+    form->ppLabel4->setCaption(query.fieldByName(u"Categoria"_qs).asString());
+    form->ppLabel5->setCaption(query.fieldByName(u"Nota_Entrada"_qs).asString());
+    const QString day = format::dateToStr(entrada);
+    form->ppLabel6->setCaption(day + u" a "_qs + day);
+    if (pdfFile.isEmpty()) {
+        form->Executar(Form::DeviceType::Screen);
+        return;
+    }
+    if (query.eof())
+        throw Exception(u"Nenhuma nota de entrada encontrada para os filtros informados."_qs);
+    report::Document document(form->ppRelatorio);
+    report::PdfExporter::write(document, pdfFile);
+}
+
+QString TF_Consulta_Materiais_Nota_Entrada::writePdf(const QString& printout,
+                                                     const QString& fileName) {
+    try {
+        if (printout == u"listing") {
+            const ClosingAtEnd closing(listing.Q_Relatorio_Materias);
+            openListing();
+            report::Document document(listing.ppReport1);
+            report::PdfExporter::write(document, fileName);
+        } else if (printout == u"check-report") {
+            if (!Q_Consulta_Material.isActive() || Q_Consulta_Material.isEmpty())
+                throw Exception(u"A consulta não tem linhas: não há nota para a conferência."_qs);
+            printCheckReport(0, fileName);
+        } else {
+            throw Exception(u"Impressão desconhecida: "_qs + printout);
+        }
+        return QString();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return u"Falha desconhecida ao gravar "_qs + fileName;
+    }
 }

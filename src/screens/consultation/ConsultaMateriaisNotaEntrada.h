@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ConsultForm.h"
+#include "ConsultationListing.h"
 #include "Query.h"
+
+#include <QDateTime>
 
 class QAction;
 class QFrame;
@@ -23,6 +26,12 @@ class SpeedButton;
 // category and values on every line and three totals over the whole result. Lines of
 // every company are listed. Title clicks sort the result, and the order stays for later
 // runs of the query.
+//
+// Two printouts, both shown in a preview window first: b_imprime the listing of the
+// filter on the screen, bound as the screen's query binds it (ConsultationListing), and
+// SpeedButton4 the check report of the one selected row's invoice, over the row's own
+// entry day. writePdf() writes either to a PDF file without showing anything, for a host
+// without a display.
 class TF_Consulta_Materiais_Nota_Entrada : public TF_Consult_Form {
     Q_OBJECT
 
@@ -32,6 +41,18 @@ public:
 
     // The consultation statement as the screen starts with it (newest issue date first).
     static QStringList consultationStatement();
+    // The display formats of the values, on the screen's result and on the listing's.
+    static void setDisplayFormats(db::Query& DataSet);
+    // The last second of `day`: a period's last day counts whole, whatever time of day a
+    // stored date carries.
+    static QDateTime lastMomentOf(const QDate& day);
+
+    // Writes a printout to `fileName` as PDF without showing anything: "listing", the
+    // listing of the filter on the screen, or "check-report", the check report of the
+    // result's first row. Returns what went wrong, or an empty text; nothing escapes, and
+    // a failed printout leaves no file behind. Invokable by name, for a host without a
+    // display.
+    Q_INVOKABLE QString writePdf(const QString& printout, const QString& fileName);
 
     QFrame* ToolButton2; // divider
     ui::SpeedButton* SpeedButton4;
@@ -64,6 +85,8 @@ public:
     ui::DBLabel* DBText3; // VALOR_TOTAL_NOTAS
 
     db::Query Q_Consulta_Material{QStringLiteral("Data_Base")};
+    // The listing with Q_Relatorio_Materias and ppReport1.
+    ConsultationListing listing;
 
     void FormShow(QObject* Sender) override;
     void SpeedButton3Click(QObject* Sender);
@@ -76,6 +99,8 @@ public:
     void Q_Consulta_MaterialAfterOpen(db::Query& DataSet);
     void DBGrid1TitleClick(const ui::GridColumn& Column);
     void ExportarCSV1Click(QObject* Sender);
+    void b_imprimeClick(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
 
 private:
     void buildToolBar();
@@ -85,4 +110,14 @@ private:
     void bindHandlers();
     // Closes the result, binds the period and the codes, and opens it again.
     void runQuery(double codigoMaterial, double codigoAlmoxarifado);
+    // Binds the period of the date edits (the first day from midnight, the last day
+    // whole) and the codes to the consultation's parameters of `query`.
+    void bindFilter(db::Query& query, double codigoMaterial, double codigoAlmoxarifado) const;
+    // Opens the listing's query for the filter on the screen, bound as the screen binds
+    // its own, and sets the listing's header; the caller closes the query.
+    void openListing();
+    // The check report of the invoice on `row` (0-based) of the result, over the row's
+    // entry day: in a preview window, or written to `pdfFile` when one is given. The check
+    // report form lives for this call only.
+    void printCheckReport(int row, const QString& pdfFile = QString());
 };

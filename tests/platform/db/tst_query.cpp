@@ -34,6 +34,7 @@ private slots:
     void afterOpen();
     void localEditsStayLocal();
     void incrementalFetching();
+    void unidirectionalLetsGoOfTheRowsBehind();
     void listenersAreToldWhatChanged();
     void listenerRemovedWhileBeingTold();
     void localEditOfAnyFetchedRow();
@@ -345,6 +346,35 @@ void TestQuery::incrementalFetching() {
     QVERIFY(q.allFetched());
     QCOMPARE(q.fetchMore(10), 0);
     QCOMPARE(q.valueAt(199999, 0), QVariant(qint64(200000)));
+}
+
+void TestQuery::unidirectionalLetsGoOfTheRowsBehind() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID, TXT FROM BIG ORDER BY ID"_s});
+    q.setUnidirectional(true);
+    for (int run = 0; run < 2; ++run) {
+        q.open();
+        q.first(); // still on the first row: allowed
+        int rows = 0;
+        for (; !q.eof(); q.next())
+            ++rows;
+        QCOMPARE(rows, 200000);
+        // The last row stays current, as a report's summary reads it.
+        QCOMPARE(q.field(1).asString(), u"linha 200000"_s);
+        QCOMPARE(q.recNo(), 200000);
+        QVERIFY(errorOf([&] { q.valueAt(199998, 0); }).contains(u"unidirectional"_s));
+        QVERIFY(errorOf([&] { q.first(); }).contains(u"unidirectional"_s));
+        QVERIFY(errorOf([&] { q.prior(); }).contains(u"unidirectional"_s));
+        QVERIFY(errorOf([&] { q.setRecNo(3); }).contains(u"unidirectional"_s));
+        q.close(); // and a new opening reads from the start again
+    }
+    // Rows fetched ahead of the current one stay until it reaches them.
+    q.open();
+    QCOMPARE(q.fetchMore(5), 5);
+    QCOMPARE(q.valueAt(5, 0), QVariant(qint64(6)));
+    q.setRecNo(4);
+    QCOMPARE(q.valueAt(5, 0), QVariant(qint64(6)));
+    QVERIFY(!errorOf([&] { q.valueAt(2, 0); }).isEmpty());
 }
 
 void TestQuery::listenersAreToldWhatChanged() {

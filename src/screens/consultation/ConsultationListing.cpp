@@ -1,0 +1,228 @@
+// The listing's statement and layout: A4 portrait, positions in mm from the left margin and
+// the top of each band, Arial throughout.
+
+#include "ConsultationListing.h"
+
+#include "ConsultaMateriaisNotaEntrada.h"
+#include "DBText.h"
+#include "DatabaseRoutines.h"
+#include "DateTimeFormat.h"
+#include "Exception.h"
+#include "Group.h"
+#include "Image.h"
+#include "Label.h"
+#include "Line.h"
+#include "Shape.h"
+#include "SystemVariable.h"
+
+#include <QDate>
+
+using namespace Qt::StringLiterals;
+using report::Font;
+using report::HAlign;
+
+namespace {
+
+constexpr double ruleWidth = 198.7; // in mm
+// The shaded material line takes the desktop's menu colour.
+const QColor menuColour(240, 240, 240);
+
+// A fixed text or a field of the listing.
+struct Text {
+    QString text; // the caption, or the field name
+    double left;  // in mm
+    double width; // in mm; 0: sized to the text
+    HAlign alignment = HAlign::Left;
+    QString format = QString();
+};
+
+// Labels size themselves to their captions, anchored by their alignment, so a caption or
+// a name set before printing is never cut at its design width.
+report::Label* label(report::ElementContainer& into, const QString& name, const Text& t, double top,
+                     const Font& font) {
+    report::Label* l = into.addLabel(name, t.text, t.left, top, t.width);
+    l->setAlignment(t.alignment);
+    l->setFont(font);
+    l->setAutoSize(true);
+    return l;
+}
+
+report::DBText* field(report::ElementContainer& into, const QString& name, const Text& t,
+                      double top, const Font& font) {
+    report::DBText* f = into.addDBText(name, t.text, t.left, top, t.width);
+    f->setAlignment(t.alignment);
+    f->setFont(font);
+    f->setDisplayFormat(t.format);
+    return f;
+}
+
+} // namespace
+
+ConsultationListing::ConsultationListing() {
+    Q_Relatorio_Materias.setSql(statement());
+    Q_Relatorio_Materias.setUnidirectional(true);
+    Q_Relatorio_Materias.setAfterOpen(
+        [this](db::Query& query) { Q_Relatorio_MateriasAfterOpen(query); });
+
+    ppReport1.setName(u"ppReport1"_s);
+    ppReport1.setDocumentName(u"Materiais Nota Entrada"_s);
+    ppReport1.pageSetup() = report::PageSetup::a4(QPageLayout::Portrait);
+    ppReport1.setPipeline(&ppBDEPipeline1);
+    buildHeader();
+    buildMaterialGroup();
+    buildDetail();
+    buildSummary();
+    buildPageFooter();
+}
+
+ConsultationListing::~ConsultationListing() = default;
+
+QStringList ConsultationListing::statement() {
+    QStringList lines = TF_Consulta_Materiais_Nota_Entrada::consultationStatement();
+    Q_ASSERT(lines.last().trimmed().startsWith(u"ORDER BY"_s));
+    lines.last() = u" ORDER BY IE.CODIGO_MATERIAL, NE.DATA_EMISSAO DESC"_s;
+    return lines;
+}
+
+void ConsultationListing::setHeader(const QDate& first, const QDate& last,
+                                    const QString& warehouse) {
+    ppLabel12->setCaption(format::dateToStr(first) + u" até "_s + format::dateToStr(last));
+    ppLabel13->setCaption(warehouse);
+}
+
+void ConsultationListing::Q_Relatorio_MateriasAfterOpen(db::Query& DataSet) {
+    TF_Consulta_Materiais_Nota_Entrada::setDisplayFormats(DataSet);
+}
+
+void ConsultationListing::ppHeaderBand1BeforePrint() {
+    // The logo is fetched once; a failure leaves the header without it.
+    if (!ppImage2->isVisible() || ppImage2->tag() != 0)
+        return;
+    ppImage2->setTag(1);
+    try {
+        ppImage2->setPicture(GetLogotipoEmpresa());
+    } catch (const Exception&) {
+        ppImage2->clearPicture();
+    }
+}
+
+void ConsultationListing::buildHeader() {
+    report::Band* band = ppReport1.pageHeader();
+    band->setName(u"ppHeaderBand1"_s);
+    band->setHeight(28.6);
+    band->setBeforePrint([this] { ppHeaderBand1BeforePrint(); });
+
+    ppImage2 = band->addImage(u"ppImage2"_s, 0.5, 6.9, 42.9, 14.8);
+    ppImage2->setStretch(true);
+    ppImage2->setCentered(true);
+    ppImage2->setMaintainAspectRatio(false);
+    label(*band, u"ppLabel1"_s, {u"Materiais Nota Entrada"_s, 144.5, 50.8, HAlign::Center}, 8.5,
+          Font::arial(14));
+    const Font small = Font::arial(8);
+    label(*band, u"ppLabel10"_s, {u"Período "_s, 132.8, 10.6, HAlign::Center}, 14.8, small);
+    ppLabel12 = label(*band, u"ppLabel12"_s, {u"QrPeriodo"_s, 143.9, 51.1}, 14.8, small);
+    label(*band, u"ppLabel11"_s, {u"Almoxarifado "_s, 132.8, 17.2, HAlign::Center}, 18.5, small);
+    ppLabel13 = label(*band, u"ppLabel13"_s, {u"QrAlmoxarifado"_s, 150.8, 44.2}, 18.5, small);
+}
+
+void ConsultationListing::buildMaterialGroup() {
+    report::Group* ppGroup1 = ppReport1.addGroup(u"ppGroup1"_s, u"CODIGO_MATERIAL"_s);
+    ppGroup1->setKeepTogether(true);
+    ppGroup1->setReprintHeader(false);
+    ppGroup1->setOutlineCaption([this]() -> QString {
+        return Q_Relatorio_Materias.fieldByName(u"CODIGO_MATERIAL"_s).asString() + u" - "_s +
+               Q_Relatorio_Materias.fieldByName(u"NOME_MATERIAL"_s).asString();
+    });
+
+    report::Band* band = ppGroup1->header();
+    band->setName(u"ppGroupHeaderBand1"_s);
+    band->setHeight(12.7);
+    band->addLine(u"ppLine7"_s, 0.0, 0.0, ruleWidth);
+    report::Shape* shade = band->addShape(u"ppShape1"_s, 0.0, 2.1, ruleWidth, 4.8);
+    shade->setBrush(menuColour);
+    shade->setPenWidth(0);
+    const Font bold = Font::arial(8, Font::Bold);
+    label(*band, u"ppLabel22"_s, {u"Material:"_s, 2.1, 12.4}, 2.6, bold);
+    field(*band, u"ppDBText1"_s, {u"CODIGO_MATERIAL"_s, 19.6, 15.1}, 2.6, bold);
+    field(*band, u"ppDBText2"_s, {u"NOME_MATERIAL"_s, 36.0, 161.7}, 2.6, bold);
+    band->addLine(u"ppLine6"_s, 0.0, 6.1, ruleWidth);
+    const Text captions[] = {
+        {u"Emissão"_s, 1.3, 0},
+        {u"Data"_s, 17.5, 0},
+        {u"Nota"_s, 33.9, 0},
+        {u"Fornecedor"_s, 45.5, 0},
+        {u"Almox."_s, 95.8, 9.4, HAlign::Center},
+        {u"Qtde."_s, 115.4, 8.5, HAlign::Right},
+        {u"Und."_s, 124.0, 0},
+        {u"Custo"_s, 137.9, 0},
+        {u"Unitário"_s, 149.6, 0},
+        {u"Total Item"_s, 163.7, 15.1, HAlign::Center},
+        {u"Total Nota"_s, 181.1, 15.6, HAlign::Center},
+    };
+    int number = 30;
+    for (const Text& caption : captions)
+        label(*band, u"ppLabel"_s + QString::number(number++), caption, 7.7, Font::arial(10));
+    band->addLine(u"ppLine1"_s, 0.0, 11.9, ruleWidth);
+
+    ppGroup1->footer()->setName(u"ppGroupFooterBand1"_s);
+    ppGroup1->footer()->setHeight(0.3);
+}
+
+void ConsultationListing::buildDetail() {
+    report::Band* band = ppReport1.detail();
+    band->setName(u"ppDetailBand1"_s);
+    band->setHeight(4.8);
+    band->setStretch(true);
+    const QString amount = u",0.########;-,0.########"_s;
+    const Text fields[] = {
+        {u"DATA_EMISSAO"_s, 1.6, 15.3},
+        {u"DATA_ENTRADA"_s, 17.5, 15.3},
+        {u"NOTA_ENTRADA"_s, 33.6, 10.8, HAlign::Right},
+        {u"FORNECEDOR"_s, 45.5, 49.8},
+        {u"CODIGO_ALMOXARIFADO"_s, 95.8, 9.4, HAlign::Center},
+        {u"QUANTIDADE"_s, 106.1, 17.7, HAlign::Right, u",####.########"_s},
+        {u"CODIGO_UNIDADE_MEDIDA"_s, 124.1, 5.7, HAlign::Right},
+        {u"VALOR_UNITARIO"_s, 130.4, 15.8, HAlign::Right, amount},
+        {u"VALOR_UNITARIO_ITEM"_s, 147.0, 14.7, HAlign::Right, amount},
+        {u"TOTAL_ITEM"_s, 162.4, 16.4, HAlign::Right, u",0.00"_s},
+        {u"VALOR_TOTAL"_s, 179.6, 17.2, HAlign::Right, u",0.00"_s},
+    };
+    int number = 30;
+    for (const Text& f : fields)
+        field(*band, u"ppDBText"_s + QString::number(number++), f, 0.4, Font::arial(8));
+}
+
+void ConsultationListing::buildSummary() {
+    // The totals are carried on every row; the summary prints those of the last one.
+    report::Band* band = ppReport1.summary();
+    band->setName(u"ppSummaryBand1"_s);
+    band->setHeight(16.1);
+    band->addLine(u"ppLine8"_s, 178.6, 0.3, 18.5);
+    const Font caption = Font::arial(10);
+    const Font value = Font::arial(8, Font::Bold);
+    label(*band, u"ppLabel21"_s, {u"Total Itens"_s, 161.1, 14.8}, 2.4, caption);
+    field(*band, u"ppDBText6"_s, {u"VALOR_TOTAL_ITENS"_s, 178.1, 19.1, HAlign::Right, u",0.00"_s},
+          3.0, value);
+    label(*band, u"ppLabel23"_s, {u"Quantidade Notas"_s, 150.2, 25.9}, 6.8, caption);
+    field(*band, u"ppDBText23"_s, {u"QUANTIDADE_NOTAS"_s, 178.3, 18.8, HAlign::Right}, 7.1, value);
+    label(*band, u"ppLabel24"_s, {u"Total Nota"_s, 161.4, 14.6}, 11.1, caption);
+    field(*band, u"ppDBText24"_s, {u"VALOR_TOTAL_NOTAS"_s, 178.1, 19.1, HAlign::Right, u",0.00"_s},
+          11.6, value);
+}
+
+void ConsultationListing::buildPageFooter() {
+    report::Band* band = ppReport1.pageFooter();
+    band->setName(u"ppFooterBand1"_s);
+    band->setHeight(5.0);
+    const Font font = Font::arial(10);
+    band->addLine(u"ppLine5"_s, 0.0, 0.0, 197.4);
+    label(*band, u"ppLabel25"_s, {u"KORVA - Sistemas Corporativos"_s, 0.3, 49.8}, 0.5, font);
+    label(*band, u"ppLabel26"_s, {u"Emissão"_s, 128.1, 0}, 0.5, font);
+    band->addSystemVariable(u"ppSystemVariable1"_s, report::SystemVariable::Type::PrintDateTime,
+                            142.3, 0.5, 32.0)
+        ->setFont(font);
+    label(*band, u"ppLabel27"_s, {u"Página"_s, 182.6, 0}, 0.5, font);
+    band->addSystemVariable(u"ppSystemVariable2"_s, report::SystemVariable::Type::PageNumber, 194.2,
+                            0.5)
+        ->setFont(font);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Query.h"
+#include "QueryPipeline.h"
+#include "Report.h"
+
+class QDate;
+
+namespace report {
+class Image;
+class Label;
+} // namespace report
+
+// The consultation's listing "Materiais Nota Entrada": the item lines of the consultation's
+// statement grouped by material (code and name on a shaded line, then the column captions),
+// newest issue date first inside a material, the three totals once at the end, on A4
+// portrait with the company logo, the period and the warehouse in the page header.
+//
+// The screen binds and opens Q_Relatorio_Materias, sets the header's period and warehouse
+// lines (setHeader), shows or writes ppReport1 and closes the query. The query is read
+// forward only, once, by the report: it holds no rows behind the one being printed, so a
+// long period is not kept in memory beside the screen's own result. The logo is fetched
+// once, the first time a header prints, and kept for the life of the listing.
+class ConsultationListing {
+public:
+    ConsultationListing();
+    ~ConsultationListing();
+    ConsultationListing(const ConsultationListing&) = delete;
+    ConsultationListing& operator=(const ConsultationListing&) = delete;
+
+    // The consultation's statement ordered by material, then newest issue date first.
+    static QStringList statement();
+
+    // The header's period ("first até last", short dates) and warehouse lines.
+    void setHeader(const QDate& first, const QDate& last, const QString& warehouse);
+
+    db::Query Q_Relatorio_Materias{QStringLiteral("Data_Base")};
+    QueryPipeline ppBDEPipeline1{QStringLiteral("BDEPipeline1"), Q_Relatorio_Materias};
+    report::Report ppReport1;
+    report::Image* ppImage2;  // company logo
+    report::Label* ppLabel12; // period
+    report::Label* ppLabel13; // warehouse
+
+    void Q_Relatorio_MateriasAfterOpen(db::Query& DataSet);
+    void ppHeaderBand1BeforePrint();
+
+private:
+    void buildHeader();
+    void buildMaterialGroup();
+    void buildDetail();
+    void buildSummary();
+    void buildPageFooter();
+};

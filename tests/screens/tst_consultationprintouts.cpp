@@ -1,0 +1,599 @@
+// The consultation's two printouts on a demo ERP database: the listing "Materiais Nota
+// Entrada" of the filter on the screen (pages read back from the preview's document), the
+// check report of the one selected row, failures that release everything, both written to
+// PDF, and the demo host's flags that write them without a display.
+
+#include "ConsultaMateriaisNotaEntrada.h"
+#include "CurrencyEdit.h"
+#include "DataModuleLibrary.h"
+#include "DateEdit.h"
+#include "DemoDatabaseBuilder.h"
+#include "Document.h"
+#include "ErpTestDatabase.h"
+#include "GuardedBinding.h"
+#include "Label.h"
+#include "ModalDriver.h"
+#include "Page.h"
+#include "Preview.h"
+#include "RecordGrid.h"
+#include "RelatorioConferenciaNotaEntrada.h"
+#include "ReportViewer.h"
+#include "SpeedButton.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double margin = 6.35; // in mm: page positions count from the paper's edge
+
+// A produced page: its texts with their boxes in mm, top to bottom, and how many pictures.
+struct PrintedPage {
+    QList<report::PageItem> texts;
+    int images = 0;
+
+    QStringList strings() const {
+        QStringList list;
+        for (const report::PageItem& item : texts)
+            list << item.text;
+        return list;
+    }
+    bool has(const QString& text) const { return strings().contains(text); }
+    int count(const QString& text) const { return int(strings().count(text)); }
+    double top(const QString& text) const {
+        for (const report::PageItem& item : texts)
+            if (item.text == text)
+                return item.rect.top();
+        return -1;
+    }
+    // The text whose box starts at `left` (mm from the band's left edge) on the line at `top`.
+    QString at(double left, double top) const {
+        for (const report::PageItem& item : texts)
+            if (qAbs(item.rect.left() - margin - left) < 0.05 && qAbs(item.rect.top() - top) < 0.5)
+                return item.text;
+        return QString();
+    }
+};
+
+QList<PrintedPage> pagesOf(report::Document& document) {
+    QList<PrintedPage> pages;
+    const int count = document.pageCount();
+    for (int n = 1; n <= count; ++n) {
+        const report::Page* page = document.page(n);
+        PrintedPage printed;
+        for (int i = 0; i < page->count(); ++i) {
+            if (page->kind(i) == report::ItemKind::Image)
+                ++printed.images;
+            if (page->kind(i) != report::ItemKind::Text)
+                continue;
+            report::PageItem item = page->item(i);
+            // The text lives in the page's buffer, which goes with the document.
+            item.text = QString(item.text.constData(), item.text.size());
+            printed.texts << item;
+        }
+        std::stable_sort(printed.texts.begin(), printed.texts.end(),
+                         [](const auto& a, const auto& b) { return a.rect.top() < b.rect.top(); });
+        pages << printed;
+    }
+    return pages;
+}
+
+// A detail line of the listing shows the supplier as its code in eight digits, " - ", name.
+bool isDetailSupplier(const QString& text) {
+    static const QRegularExpression supplier(u"^ ?\\d{8} - "_s);
+    return supplier.match(text).hasMatch();
+}
+
+QString pdfText(const QString& pdf) {
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    if (!text.waitForFinished(30000))
+        return u"(pdftotext did not finish)"_s;
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+} // namespace
+
+class tst_ConsultationPrintouts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(erpDatabase.isValid(), qPrintable(erpDatabase.failure()));
+        host = erpDatabase.connect(u"host"_s);
+        QVERIFY2(host.isOpen(), qPrintable(erpDatabase.failure()));
+        dataModule = std::make_unique<TDataModule_Library>(emptyFolder.path());
+        dataModule->Database1.setHandle(&host);
+        ui::setExceptionHandler([this](const Exception& e) { reported << e.message(); });
+        setCompany(1);
+    }
+    void cleanupTestCase() {
+        ui::setExceptionHandler({});
+        dataModule.reset();
+    }
+    void init() {
+        reported.clear();
+        screen.reset(TF_Global_Form::create<TF_Consulta_Materiais_Nota_Entrada>());
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    }
+    void cleanup() {
+        screen.reset();
+        setCompany(1);
+        QCOMPARE(modal::takeFailures().join(u" | "_s), QString());
+        QCOMPARE(reported, QStringList());
+    }
+
+    // The listing
+
+    void listingShowsWhatTheScreenShows_data() {
+        QTest::addColumn<int>("firstDay"); // days after the reference day
+        QTest::addColumn<int>("lastDay");
+        QTest::addColumn<double>("warehouse");
+        QTest::addColumn<double>("material");
+        QTest::addColumn<QString>("warehouseLine");
+        QTest::newRow("no row") << -7300 << -7300 << 0.0 << 0.0 << u"< Todos >"_s;
+        QTest::newRow("the reference day, warehouse 0") << 0 << 0 << 0.0 << 0.0 << u"< Todos >"_s;
+        QTest::newRow("a month, warehouse 2") << -30 << 0 << 2.0 << 0.0 << warehouseName(2);
+        QTest::newRow("a month, material 10") << -30 << 0 << 0.0 << 10.0 << u"< Todos >"_s;
+        QTest::newRow("negative codes mean all, as on the screen")
+            << -30 << 0 << -2.0 << -10.0 << u"< Todos >"_s;
+    }
+    void listingShowsWhatTheScreenShows() {
+        QFETCH(int, firstDay);
+        QFETCH(int, lastDay);
+        QFETCH(double, warehouse);
+        QFETCH(double, material);
+        QFETCH(QString, warehouseLine);
+        const QDate day = ErpTestDatabase::referenceDay();
+        run(day.addDays(firstDay), day.addDays(lastDay), warehouse, material);
+        const int lines = screen->Q_Consulta_Material.recordCount();
+        const std::set<int> materials = screenMaterials();
+
+        const QList<PrintedPage> pages = printListing();
+        QVERIFY(!pages.isEmpty());
+        const PrintedPage& first = pages.first();
+        QVERIFY(first.has(u"Materiais Nota Entrada"_s));
+        QCOMPARE(first.at(143.9, first.top(u"Período "_s)),
+                 day.addDays(firstDay).toString(u"dd/MM/yyyy") + u" até "_s +
+                     day.addDays(lastDay).toString(u"dd/MM/yyyy"));
+        QCOMPARE(first.at(150.8, first.top(u"Almoxarifado "_s)), warehouseLine);
+        QCOMPARE(detailLines(pages), lines);
+        QCOMPARE(materialHeaders(pages).size(), materials.size());
+        const PrintedPage& last = pages.last();
+        QCOMPARE(last.count(u"Quantidade Notas"_s), 1);
+        if (lines > 0)
+            QCOMPARE(last.at(178.3, last.top(u"Quantidade Notas"_s) + 0.3), QString::number(lines));
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY(pages[i].has(u"KORVA - Sistemas Corporativos"_s));
+            QCOMPARE(pages[i].at(194.2, pages[i].top(u"Página"_s)), QString::number(i + 1));
+        }
+        QVERIFY(!screen->listing.Q_Relatorio_Materias.isActive());
+    }
+
+    void manyMaterialsEachUnderItsHeaderWithTotalsOnceAtTheEnd() {
+        const QDate day = ErpTestDatabase::referenceDay();
+        run(day.addDays(-60), day, 0, 0);
+        const int lines = screen->Q_Consulta_Material.recordCount();
+        const std::set<int> materials = screenMaterials();
+        QVERIFY2(materials.size() > 30, "the period lists many materials");
+        const QList<PrintedPage> pages = printListing();
+        QVERIFY2(pages.size() > 2, qPrintable(QString::number(pages.size())));
+
+        const QList<int> headers = materialHeaders(pages);
+        QCOMPARE(std::set<int>(headers.begin(), headers.end()), materials);
+        QVERIFY2(std::is_sorted(headers.begin(), headers.end()), "materials in code order");
+        QCOMPARE(detailLines(pages), lines);
+        int totals = 0;
+        for (const PrintedPage& page : pages) {
+            // Each header: the material on its shaded line, then the column captions.
+            for (const report::PageItem& item : page.texts) {
+                if (item.text != u"Material:"_s)
+                    continue;
+                const double captions = item.rect.top() + 5.1; // 7.7 - 2.6
+                QCOMPARE(page.at(1.3, captions), u"Emissão"_s);
+                QCOMPARE(page.at(45.5, captions), u"Fornecedor"_s);
+                QCOMPARE(page.at(149.6, captions), u"Unitário"_s);
+            }
+            totals += page.count(u"Total Itens"_s);
+        }
+        QCOMPARE(totals, 1);
+        const PrintedPage& last = pages.last();
+        double lastDetail = 0;
+        for (const report::PageItem& item : last.texts)
+            if (isDetailSupplier(item.text))
+                lastDetail = item.rect.top();
+        QVERIFY(last.top(u"Total Itens"_s) > lastDetail);
+        QVERIFY(pages.first().images == 1); // the logo of company 1
+    }
+
+    void warehouseLineNamesTheBoundCode_data() {
+        QTest::addColumn<bool>("resultClosed");
+        QTest::newRow("cursor on a row of another warehouse") << false;
+        QTest::newRow("the screen's result closed") << true;
+    }
+    void warehouseLineNamesTheBoundCode() {
+        QFETCH(bool, resultClosed);
+        const QDate day = ErpTestDatabase::referenceDay();
+        run(day.addDays(-30), day, 0, 0);
+        // The cursor rests on a row of warehouse 1; then warehouse 2 is typed, not run.
+        db::Query& result = screen->Q_Consulta_Material;
+        for (result.first(); !result.eof(); result.next())
+            if (result.fieldByName(u"CODIGO_ALMOXARIFADO"_s).asInteger() == 1)
+                break;
+        QVERIFY(!result.eof());
+        if (resultClosed)
+            result.close();
+        screen->Edit2->setValue(2);
+        const QList<PrintedPage> pages = printListing();
+        QVERIFY(!pages.isEmpty());
+        const PrintedPage& first = pages.first();
+        QCOMPARE(first.at(150.8, first.top(u"Almoxarifado "_s)), warehouseName(2));
+        for (const PrintedPage& page : pages)
+            for (const report::PageItem& item : page.texts)
+                if (qAbs(item.rect.left() - margin - 95.8) < 0.05 && isDetailSupplier(item.text))
+                    QFAIL("a supplier in the warehouse column");
+        QVERIFY(detailLines(pages) > 0);
+    }
+
+    void reversedDatesListNothingAndSayNothing() {
+        const QDate day = ErpTestDatabase::referenceDay();
+        run(day, day, 0, 0);
+        screen->TarvikDateTimeEdit1->setDate(day);
+        screen->TarvikDateTimeEdit2->setDate(day.addDays(-1));
+        const QList<PrintedPage> pages = printListing(); // only the preview may show
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(detailLines(pages), 0);
+        QCOMPARE(pages.first().count(u"Material:"_s), 0);
+        QVERIFY(pages.first().has(u"Total Itens"_s));
+    }
+
+    void companyWithoutLogoPrintsNoPicture() {
+        setCompany(3);
+        const QDate day = ErpTestDatabase::referenceDay();
+        run(day, day, 0, 0);
+        const QList<PrintedPage> pages = printListing();
+        QCOMPARE(pages.first().images, 0);
+        QVERIFY(pages.first().has(u"Materiais Nota Entrada"_s));
+    }
+
+    // The check report of the chosen row
+
+    void checkReportWantsExactlyOneSelectedRow_data() {
+        QTest::addColumn<QList<int>>("clicks"); // rows clicked, all but the first with Ctrl
+        QTest::newRow("no row selected after a run") << QList<int>{};
+        QTest::newRow("two rows selected") << QList<int>{0, 2};
+    }
+    void checkReportWantsExactlyOneSelectedRow() {
+        QFETCH(QList<int>, clicks);
+        const QDate day = ErpTestDatabase::referenceDay();
+        run(day.addDays(-5), day, 0, 0);
+        for (int i = 0; i < clicks.size(); ++i)
+            clickRow(clicks[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        QString shown;
+        modal::whenShown([&](QWidget* window) {
+            shown = modal::messageText(window);
+            window->close();
+        });
+        screen->SpeedButton4->click();
+        QCOMPARE(shown, u"Selecione um registro"_s);
+        QVERIFY(liveWindows<TF_Relatorio_Conferencia_Nota_Entrada>() == 0);
+    }
+
+    void checkReportOfTheSelectedRowOverItsEntryDay_data() {
+        QTest::addColumn<bool>("besideTheCursor");
+        QTest::newRow("a plain click") << false;
+        QTest::newRow("a Ctrl+click with the cursor on another row") << true;
+    }
+    void checkReportOfTheSelectedRowOverItsEntryDay() {
+        QFETCH(bool, besideTheCursor);
+        const QDate day = ErpTestDatabase::referenceDay();
+        // Over a year of issue dates: rows entered long before the end of the period.
+        run(day.addDays(-365), day, 0, 0);
+        const int row = pastRow();
+        QVERIFY(row > 0);
+        if (besideTheCursor) {
+            clickRow(0);
+            clickRow(row, Qt::ControlModifier);
+            clickRow(0, Qt::ControlModifier); // deselects row 0, the cursor stays on it
+            QCOMPARE(screen->DBGrid1->selectedRows(), QList<int>{row});
+            QCOMPARE(screen->Q_Consulta_Material.recNo(), 1);
+        } else {
+            clickRow(row);
+        }
+        db::Query& result = screen->Q_Consulta_Material;
+        const auto cell = [&](const QString& field) {
+            return result.valueAt(row, result.fieldByName(field).index());
+        };
+        const QString entry = cell(u"DATA_ENTRADA"_s).toDateTime().date().toString(u"dd/MM/yyyy");
+        const QString invoice = QString::number(cell(u"NOTA_ENTRADA"_s).toInt());
+
+        QString period;
+        QStringList texts;
+        modal::whenShown([&](QWidget* window) {
+            auto* preview = qobject_cast<TF_Preview*>(window);
+            QVERIFY(preview);
+            QVERIFY(QTest::qWaitFor([preview] { return preview->ppViewer1->isComplete(); }, 30000));
+            period = preview->ppViewer1->report()->find<report::Label>(u"ppLabel6")->caption();
+            for (const PrintedPage& page : pagesOf(*preview->ppViewer1->document()))
+                texts << page.strings();
+            modal::savePicture(preview, u"consultation-check-report"_s);
+            window->close();
+        });
+        screen->SpeedButton4->click();
+        QCOMPARE(period, entry + u" a "_s + entry);
+        QVERIFY2(texts.contains(invoice), qPrintable(invoice + u" in "_s + texts.join(u'|')));
+        QVERIFY(texts.contains(entry));
+        QCOMPARE(texts.count(u"Nota Entrada"_s), 1); // that one invoice
+        QCOMPARE(liveWindows<TF_Relatorio_Conferencia_Nota_Entrada>(), 0);
+        QCOMPARE(liveWindows<TF_Preview>(), 0);
+    }
+
+    // Failures
+
+    void databaseErrorReleasesEverything_data() {
+        QTest::addColumn<QString>("table"); // renamed away while the printout runs
+        QTest::addColumn<bool>("listing");
+        QTest::newRow("the listing's query") << u"KORVA_MAT.MATERIAL"_s << true;
+        QTest::newRow("the check report's company list") << u"KORVA_FIS.EMPRESA"_s << false;
+        QTest::newRow("the check report's query") << u"KORVA_GER.EMPENHO"_s << false;
+    }
+    void databaseErrorReleasesEverything() {
+        QFETCH(QString, table);
+        QFETCH(bool, listing);
+        const QDate day = ErpTestDatabase::referenceDay();
+        run(day, day, 0, 0);
+        clickRow(0);
+        const QString name = table.section(u'.', 1);
+        QSqlQuery rename(host);
+        QVERIFY_SQL(rename, rename.exec(u"ALTER TABLE %1 RENAME TO %2_FORA"_s.arg(table, name)));
+        (listing ? screen->b_imprime : screen->SpeedButton4)->click();
+        QVERIFY_SQL(rename, rename.exec(u"ALTER TABLE %1_FORA RENAME TO %2"_s.arg(
+                                table.section(u'.', 0, 0) + u'.' + name, name)));
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported.first().contains(name, Qt::CaseInsensitive),
+                 qPrintable(reported.first()));
+        reported.clear();
+        QCOMPARE(liveWindows<TF_Preview>(), 0);
+        QCOMPARE(liveWindows<TF_Relatorio_Conferencia_Nota_Entrada>(), 0);
+        QVERIFY(!screen->listing.Q_Relatorio_Materias.isActive());
+        QVERIFY(screen->Q_Consulta_Material.isActive());
+    }
+
+    // PDF
+
+    void bothPrintoutsWrittenToPdfReadBack() {
+        const QDate day = ErpTestDatabase::referenceDay();
+        run(day, day, 0, 0);
+        const QString listing = emptyFolder.filePath(u"listagem.pdf"_s);
+        const QString check = emptyFolder.filePath(u"conferencia.pdf"_s);
+        QCOMPARE(screen->writePdf(u"listing"_s, listing), QString());
+        QCOMPARE(screen->writePdf(u"check-report"_s, check), QString());
+        const QString listingText = pdfText(listing);
+        for (const QString& expected : {u"Materiais Nota Entrada"_s, u"14/03/2025 até 14/03/2025"_s,
+                                        u"< Todos >"_s, u"Material:"_s, u"Total Itens"_s,
+                                        u"Quantidade Notas"_s, u"KORVA - Sistemas Corporativos"_s})
+            QVERIFY2(listingText.contains(expected), qPrintable(expected));
+        const QString checkText = pdfText(check);
+        for (const QString& expected :
+             {u"Conferência Notas Entrada"_s, u"14/03/2025 a 14/03/2025"_s, u"TORVENNA Software"_s})
+            QVERIFY2(checkText.contains(expected), qPrintable(expected));
+        QVERIFY(!screen->listing.Q_Relatorio_Materias.isActive());
+        QCOMPARE(liveWindows<TF_Relatorio_Conferencia_Nota_Entrada>(), 0);
+        if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOT_DIR")) {
+            const QString dir = qEnvironmentVariable("KORVA_SCREENSHOT_DIR");
+            QFile::copy(listing, dir + u"/materiais-nota-entrada.pdf"_s);
+            QFile::copy(check, dir + u"/consultation-check-report.pdf"_s);
+        }
+    }
+
+    void pdfThatCannotBeMadeLeavesNoFile_data() {
+        QTest::addColumn<QString>("printout");
+        QTest::addColumn<bool>("emptyResult");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("listing into a missing folder") << u"listing"_s << false << u"missing/"_s;
+        QTest::newRow("check report into a missing folder")
+            << u"check-report"_s << false << u"missing/"_s;
+        QTest::newRow("check report of an empty result") << u"check-report"_s << true << QString();
+    }
+    void pdfThatCannotBeMadeLeavesNoFile() {
+        QFETCH(QString, printout);
+        QFETCH(bool, emptyResult);
+        QFETCH(QString, folder);
+        const QDate day = ErpTestDatabase::referenceDay().addDays(emptyResult ? -7300 : 0);
+        run(day, day, 0, 0);
+        const QString file = emptyFolder.filePath(folder + u"nada.pdf"_s);
+        QVERIFY(!screen->writePdf(printout, file).isEmpty());
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(liveWindows<TF_Relatorio_Conferencia_Nota_Entrada>(), 0);
+        QVERIFY(!screen->listing.Q_Relatorio_Materias.isActive());
+    }
+
+    // The demo host
+
+    void hostWritesBothPrintoutsWithoutADisplay() {
+        QTemporaryDir folder;
+        erp::DemoOptions options;
+        options.directory = folder.path();
+        options.scale = erp::DemoDatabaseBuilder::minimumScale();
+        options.referenceDay = QDate::currentDate(); // the screen opens on today
+        options.userName = ErpTestDatabase::userName();
+        options.rolePassword = ErpTestDatabase::rolePassword();
+        erp::DemoDatabaseBuilder::build(options);
+        const QString listing = folder.filePath(u"listagem.pdf"_s);
+        const QString check = folder.filePath(u"conferencia.pdf"_s);
+
+        const auto [code, output] =
+            runHost(folder.path(), {u"--listing-pdf"_s, listing, u"--check-report-pdf"_s, check});
+        QVERIFY2(code == 0, qPrintable(output));
+        const QString today = QDate::currentDate().toString(u"dd/MM/yyyy");
+        QVERIFY2(pdfText(listing).contains(today + u" até "_s + today),
+                 qPrintable(pdfText(listing)));
+        QVERIFY(pdfText(check).contains(u"Conferência Notas Entrada"_s));
+        if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOT_DIR")) {
+            const QString dir = qEnvironmentVariable("KORVA_SCREENSHOT_DIR");
+            QFile::copy(listing, dir + u"/host-listing.pdf"_s);
+            QFile::copy(check, dir + u"/host-check-report.pdf"_s);
+        }
+
+        const QString nowhere = folder.filePath(u"missing/listagem.pdf"_s);
+        const auto [failed, message] = runHost(folder.path(), {u"--listing-pdf"_s, nowhere});
+        QVERIFY2(failed != 0, qPrintable(message));
+        QVERIFY2(message.contains(u"listing not written to "_s + nowhere), qPrintable(message));
+        QVERIFY(!QFile::exists(nowhere));
+    }
+
+private:
+    void run(const QDate& first, const QDate& last, double warehouse, double material) {
+        screen->TarvikDateTimeEdit1->setDate(first);
+        screen->TarvikDateTimeEdit2->setDate(last);
+        screen->Edit2->setValue(warehouse);
+        screen->Edit1->setValue(material);
+        screen->SpeedButton3->click();
+        QVERIFY(screen->Q_Consulta_Material.isActive());
+        QApplication::processEvents();
+    }
+
+    // Clicks a row of the grid, as the operator does.
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ui::RecordGrid* grid = screen->DBGrid1;
+        const QModelIndex index = grid->model()->index(row, 2);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                          grid->visualRect(index).center());
+    }
+
+    // A row of the result whose invoice was entered a month or more before the period's
+    // last day and belongs in the check report (a purchase, not a transfer or a return).
+    int pastRow() {
+        db::Query& result = screen->Q_Consulta_Material;
+        const auto column = [&](const QString& field) {
+            return result.fieldByName(field).index();
+        };
+        const int count = result.recordCount();
+        QSqlQuery checked(host);
+        checked.prepare(u"SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA NE"
+                        "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C"
+                        "    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA"
+                        " WHERE NE.NOTA_ENTRADA = ? AND NE.CODIGO_FORNECEDOR = ?"
+                        "   AND NE.ORIGEM IN ('M', 'D') AND C.DEVOLUCAO = 0"_s);
+        for (int row = 1; row < count; ++row) {
+            if (result.valueAt(row, column(u"DATA_ENTRADA"_s)).toDate() >=
+                ErpTestDatabase::referenceDay().addDays(-30))
+                continue;
+            checked.addBindValue(result.valueAt(row, column(u"NOTA_ENTRADA"_s)));
+            checked.addBindValue(result.valueAt(row, column(u"CODIGO_FORNECEDOR"_s)));
+            if (checked.exec() && checked.next())
+                return row;
+        }
+        return -1;
+    }
+
+    // The listing as b_imprime shows it in its preview window.
+    QList<PrintedPage> printListing() {
+        QList<PrintedPage> pages;
+        modal::whenShown([&](QWidget* window) {
+            auto* preview = qobject_cast<TF_Preview*>(window);
+            QVERIFY(preview);
+            QVERIFY(QTest::qWaitFor([preview] { return preview->ppViewer1->isComplete(); }, 60000));
+            pages = pagesOf(*preview->ppViewer1->document());
+            if (pages.size() > 1)
+                modal::savePicture(preview, u"consultation-listing"_s);
+            window->close();
+        });
+        screen->b_imprime->click();
+        if (liveWindows<TF_Preview>() != 0)
+            qWarning("a preview window was left behind");
+        return pages;
+    }
+
+    std::set<int> screenMaterials() {
+        std::set<int> materials;
+        db::Query& result = screen->Q_Consulta_Material;
+        const int column = result.fieldByName(u"CODIGO_MATERIAL"_s).index();
+        const int count = result.recordCount();
+        for (int row = 0; row < count; ++row)
+            materials.insert(result.valueAt(row, column).toInt());
+        return materials;
+    }
+
+    // The material codes of the group headers, in print order.
+    static QList<int> materialHeaders(const QList<PrintedPage>& pages) {
+        QList<int> codes;
+        for (const PrintedPage& page : pages)
+            for (const report::PageItem& item : page.texts)
+                if (item.text == u"Material:"_s)
+                    codes << page.at(19.6, item.rect.top()).toInt();
+        return codes;
+    }
+
+    static int detailLines(const QList<PrintedPage>& pages) {
+        int lines = 0;
+        for (const PrintedPage& page : pages)
+            for (const report::PageItem& item : page.texts)
+                lines += isDetailSupplier(item.text) ? 1 : 0;
+        return lines;
+    }
+
+    template <typename Window> static int liveWindows() {
+        int count = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            count += qobject_cast<Window*>(widget) ? 1 : 0;
+        return count;
+    }
+
+    static QString warehouseName(int code) {
+        QSqlQuery q(QSqlDatabase::database(u"host"_s, false));
+        q.prepare(u"select NOME from KORVA_MAT.ALMOXARIFADO where CODIGO_ALMOXARIFADO = ?"_s);
+        q.addBindValue(code);
+        return q.exec() && q.next() ? q.value(0).toString() : u"(none)"_s;
+    }
+
+    void setCompany(int code) {
+        QSqlQuery q(host);
+        if (!q.exec(u"SELECT KORVA__PKG_KORVA__SET_EMPRESA(%1)"_s.arg(code)))
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+
+    // Runs the built demo host on the database in `dir`; its exit code and its messages.
+    std::pair<int, QString> runHost(const QString& dir, const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"QT_QPA_PLATFORM"_s); // the PDF flags need no display
+        environment.remove(u"DISPLAY"_s);
+        environment.remove(u"WAYLAND_DISPLAY"_s);
+        environment.insert(u"KORVA_ROLE_PASSWORD"_s, ErpTestDatabase::rolePassword());
+        environment.insert(u"XDG_CONFIG_HOME"_s, emptyFolder.path());
+        environment.insert(u"XDG_DATA_HOME"_s, emptyFolder.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KORVA_HOST),
+                      QStringList{u"--db"_s, u"sqlite:"_s + dir} + arguments);
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished(5000);
+            return {-1, u"korva-host did not finish"_s};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    ErpTestDatabase erpDatabase{20000};
+    QSqlDatabase host;
+    QTemporaryDir emptyFolder;
+    std::unique_ptr<TDataModule_Library> dataModule;
+    std::unique_ptr<TF_Consulta_Materiais_Nota_Entrada> screen;
+    QStringList reported;
+};
+
+QTEST_MAIN(tst_ConsultationPrintouts)
+#include "tst_consultationprintouts.moc"

@@ -9,6 +9,7 @@
 #include "Fonts.h"
 #include "GridColumn.h"
 #include "GridCsvExport.h"
+#include "GridXlsxExport.h"
 #include "GuardedBinding.h"
 #include "LookupGlyphs.h"
 #include "MessageBox.h"
@@ -18,6 +19,7 @@
 #include "PesquisaGlobal5Report.h"
 #include "PopupMenu.h"
 #include "RecordGrid.h"
+#include "SaveFileDialog.h"
 #include "SortGridByColumn.h"
 #include "SpeedButton.h"
 
@@ -208,6 +210,8 @@ void TF_Consulta_Materiais_Nota_Entrada::buildGrid() {
     PopupMenuGrid = new ui::PopupMenu(u"PopupMenuGrid"_qs, this);
     ExportarCSV1 = PopupMenuGrid->addItem(u"ExportarCSV1"_qs, u"Exportar para CSV..."_qs,
                                           QKeySequence(Qt::CTRL | Qt::Key_E));
+    ExportarExcel1 = PopupMenuGrid->addItem(u"ExportarExcel1"_qs, u"Exportar para Excel..."_qs,
+                                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     PopupMenuGrid->attachTo(DBGrid1);
 }
 
@@ -259,6 +263,8 @@ void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
             ui::guarded([this](const ui::GridColumn& column) { DBGrid1TitleClick(column); }));
     connect(ExportarCSV1, &QAction::triggered, this,
             ui::guarded([this](bool) { ExportarCSV1Click(ExportarCSV1); }));
+    connect(ExportarExcel1, &QAction::triggered, this,
+            ui::guarded([this](bool) { ExportarExcel1Click(ExportarExcel1); }));
     Q_Consulta_Material.setAfterOpen(
         [this](db::Query& query) { Q_Consulta_MaterialAfterOpen(query); });
 }
@@ -369,4 +375,39 @@ void TF_Consulta_Materiais_Nota_Entrada::ExportarCSV1Click(QObject*) {
                                                       u"Arquivos CSV (*.csv)"_qs);
     if (!path.isEmpty())
         ui::exportGridToCsv(*DBGrid1, path);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::ExportarExcel1Click(QObject*) {
+    const QString path = ui::askSaveFileName(
+        this, u"Exportar para Excel"_qs, u"consulta_materiais_nota_entrada.xlsx"_qs,
+        u"Pastas de trabalho do Excel (*.xlsx)"_qs, u"xlsx"_qs);
+    if (!path.isEmpty())
+        ui::exportGridToXlsx(*DBGrid1, path, totalsRow());
+}
+
+// Each figure goes under the grid column it sums up: the number of invoices under "Nota"
+// (shown as "Notas: N", so that it does not read as a sum of numbers), the item and
+// invoice totals under theirs. Every row carries the same totals, as the panel shows them.
+std::vector<ui::GridTotal> TF_Consulta_Materiais_Nota_Entrada::totalsRow() {
+    if (!Q_Consulta_Material.isActive() || Q_Consulta_Material.isEmpty())
+        return {};
+    const auto columnOf = [this](const QString& fieldName) {
+        for (int column = 0; column < DBGrid1->columnCount(); ++column) {
+            if (DBGrid1->column(column).fieldName() == fieldName)
+                return column;
+        }
+        Q_ASSERT(false);
+        return -1;
+    };
+    const auto total = [&](const QString& column, const QString& field, const QString& pattern) {
+        const db::Field& figure = Q_Consulta_Material.fieldByName(field);
+        return ui::GridTotal{columnOf(column), figure.value(),
+                             pattern.isEmpty() ? figure.displayFormat() : pattern};
+    };
+    return {
+        {0, u"Totais"_qs, {}},
+        total(u"NOTA_ENTRADA"_qs, u"QUANTIDADE_NOTAS"_qs, u"'Notas: '#,0"_qs),
+        total(u"TOTAL_ITEM"_qs, u"VALOR_TOTAL_ITENS"_qs, {}),
+        total(u"VALOR_TOTAL"_qs, u"VALOR_TOTAL_NOTAS"_qs, {}),
+    };
 }

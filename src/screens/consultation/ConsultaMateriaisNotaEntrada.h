@@ -3,6 +3,8 @@
 #include "ConsultForm.h"
 #include "Query.h"
 
+#include <vector>
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -12,6 +14,7 @@ class CurrencyEdit;
 class DateEdit;
 class DBLabel;
 class GridColumn;
+struct GridTotal;
 class Panel;
 class PopupMenu;
 class RecordGrid;
@@ -51,9 +54,10 @@ public:
     ui::SpeedButton* SpeedButton3;
 
     ui::RecordGrid* DBGrid1;
-    // The grid's context menu: the result as a CSV file for spreadsheets.
+    // The grid's context menu: the result as a CSV file or as an Excel workbook.
     ui::PopupMenu* PopupMenuGrid;
     QAction* ExportarCSV1;
+    QAction* ExportarExcel1;
 
     ui::Panel* Panel2;
     QLabel* Label4;
@@ -76,6 +80,7 @@ public:
     void Q_Consulta_MaterialAfterOpen(db::Query& DataSet);
     void DBGrid1TitleClick(const ui::GridColumn& Column);
     void ExportarCSV1Click(QObject* Sender);
+    void ExportarExcel1Click(QObject* Sender);
 
 private:
     void buildToolBar();
@@ -85,4 +90,7 @@ private:
     void bindHandlers();
     // Closes the result, binds the period and the codes, and opens it again.
     void runQuery(double codigoMaterial, double codigoAlmoxarifado);
+    // The totals panel's figures as the last row of an Excel export; none while the
+    // result is empty.
+    std::vector<ui::GridTotal> totalsRow();
 };

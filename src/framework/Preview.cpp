@@ -13,7 +13,6 @@
 #include "PdfExporter.h"
 #include "PopupMenu.h"
 #include "PreviewGlyphs.h"
-#include "Report.h"
 #include "ReportViewer.h"
 #include "SaveFileDialog.h"
 #include "SpeedButton.h"

@@ -318,8 +318,8 @@ private slots:
         QVERIFY2(book.failure().isEmpty(), qPrintable(book.failure()));
         QCOMPARE(book.frozenTopLeft(), u"A2"_qs);
         QStringList titles;
-        for (const char16_t column : u"ABCDEFGHIJKL")
-            titles << book.cell(QChar(column) + u"1"_qs).value;
+        for (const QChar column : u"ABCDEFGHIJKL"_qs)
+            titles << book.cell(column + u"1"_qs).value;
         QCOMPARE(titles.join(u';'), u"Data Emissão;Data Entrada;Nota;Categoria;Fornecedor;"
                                     "Almox.;Qtde;Und;Custo Item;Unitário;Valor Total Item;"
                                     "Valor Total Nota"_qs);
@@ -370,6 +370,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(screen->PopupMenuGrid));
         modal::savePicture(screen->PopupMenuGrid, u"consultation-grid-menu"_qs);
         screen->PopupMenuGrid->close();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
 
         const QStringList before = QDir(emptyFolder.path()).entryList(QDir::Files);
         QString caption;
@@ -378,7 +380,7 @@ private slots:
             static_cast<QDialog*>(window)->reject();
         });
         screen->DBGrid1->setFocus();
-        QTest::keyClick(screen->DBGrid1, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(screen->windowHandle(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(caption, u"Exportar para Excel"_qs);
         QCOMPARE(QDir(emptyFolder.path()).entryList(QDir::Files), before);
     }

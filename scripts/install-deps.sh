@@ -7,7 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
     libsqlite3-dev sqlite3
-    fonts-liberation2 locales poppler-utils
+    fonts-liberation2 locales poppler-utils unzip
+    libxlsxwriter-dev
 )
 
 missing=()

@@ -1,16 +1,20 @@
 #include "Preview.h"
 
 #include "Bevel.h"
+#include "Document.h"
 #include "Exception.h"
 #include "Fonts.h"
 #include "GuardedBinding.h"
+#include "HourglassCursor.h"
 #include "NumEdit.h"
 #include "NumberFormat.h"
 #include "OutlineView.h"
 #include "Panel.h"
+#include "PdfExporter.h"
 #include "PopupMenu.h"
 #include "PreviewGlyphs.h"
 #include "ReportViewer.h"
+#include "SaveFileDialog.h"
 #include "SpeedButton.h"
 #include "ThumbnailStrip.h"
 
@@ -122,18 +126,22 @@ void TF_Preview::createToolBar() {
         toolButton(u"B_Sair"_qs, 0, PreviewGlyphs::exitDoor(), u"&Sair"_qs, u"Fechar a janela"_qs);
     B_Imprime = toolButton(u"B_Imprime"_qs, 65, PreviewGlyphs::printer(), u"&Imprime"_qs,
                            u"Imprimir o relatório"_qs);
+    B_SalvaPDF = toolButton(u"B_SalvaPDF"_qs, 130, PreviewGlyphs::pdfDocument(), u"Salva &PDF"_qs,
+                            u"Salvar o relatório em PDF (Ctrl+S)"_qs);
     connect(B_Sair, &QToolButton::clicked, this,
             ui::guarded([this](bool) { B_SairClick(B_Sair); }));
     connect(B_Imprime, &QToolButton::clicked, this,
             ui::guarded([this](bool) { B_ImprimeClick(B_Imprime); }));
+    connect(B_SalvaPDF, &QToolButton::clicked, this,
+            ui::guarded([this](bool) { B_SalvaPDFClick(B_SalvaPDF); }));
 
     ToolButton7 = new QFrame(ToolBar1);
     ToolButton7->setObjectName(u"ToolButton7"_qs);
     ToolButton7->setFrameStyle(QFrame::VLine | QFrame::Sunken);
-    ToolButton7->setGeometry(130, Top, 8, 50);
+    ToolButton7->setGeometry(195, Top, 8, 50);
 
     Panel4 = new ui::Panel(u"Panel4"_qs, ToolBar1);
-    Panel4->setGeometry(138, Top, 543, 50);
+    Panel4->setGeometry(203, Top, 543, 50);
     createPageGroup();
     createZoomGroup();
     createSearchGroup();
@@ -292,6 +300,8 @@ void TF_Preview::createPopupMenu() {
     PopupMenu1 = new ui::PopupMenu(u"PopupMenu1"_qs, this);
     Imprime1 =
         PopupMenu1->addItem(u"Imprime1"_qs, u"Imprime"_qs, QKeySequence(Qt::CTRL | Qt::Key_P));
+    SalvaPDF1 = PopupMenu1->addItem(u"SalvaPDF1"_qs, u"Salvar como PDF ..."_qs,
+                                    QKeySequence(Qt::CTRL | Qt::Key_S));
     PopupMenu1->addSeparator();
     Irparapgina1 = PopupMenu1->addItem(u"Irparapgina1"_qs, u"Ir para página ..."_qs,
                                        QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -301,6 +311,8 @@ void TF_Preview::createPopupMenu() {
     PopupMenu1->attachTo(this);
     connect(Imprime1, &QAction::triggered, this,
             ui::guarded([this](bool) { Imprime1Click(Imprime1); }));
+    connect(SalvaPDF1, &QAction::triggered, this,
+            ui::guarded([this](bool) { SalvaPDF1Click(SalvaPDF1); }));
     connect(Irparapgina1, &QAction::triggered, this,
             ui::guarded([this](bool) { Irparapgina1Click(Irparapgina1); }));
     connect(Zoom1, &QAction::triggered, this, ui::guarded([this](bool) { Zoom1Click(Zoom1); }));
@@ -474,12 +486,35 @@ void TF_Preview::B_ImprimeClick(QObject* /*Sender*/) {
     ppViewer1->print();
 }
 
+void TF_Preview::B_SalvaPDFClick(QObject* /*Sender*/) {
+    report::Document* document = ppViewer1->document();
+    if (!document)
+        return;
+    {
+        // Every page first, as for printing: a report that fails is refused before the
+        // operator names a file.
+        const ui::HourglassCursor hourglass;
+        document->produceAll();
+    }
+    const QString path =
+        ui::askSaveFileName(this, u"Salvar como PDF"_qs, document->documentName() + u".pdf"_qs,
+                            u"Arquivos PDF (*.pdf)"_qs, u"pdf"_qs);
+    if (path.isEmpty())
+        return;
+    const ui::HourglassCursor hourglass;
+    report::PdfExporter::write(*document, path);
+}
+
 void TF_Preview::B_SairClick(QObject* /*Sender*/) {
     close();
 }
 
 void TF_Preview::Imprime1Click(QObject* /*Sender*/) {
     B_Imprime->click();
+}
+
+void TF_Preview::SalvaPDF1Click(QObject* /*Sender*/) {
+    B_SalvaPDF->click();
 }
 
 void TF_Preview::Irparapgina1Click(QObject* /*Sender*/) {

@@ -25,14 +25,13 @@ class SpeedButton;
 } // namespace ui
 
 // The library's one window for showing a report on screen before printing: the report
-// engine's page viewer under a tool bar (exit, print, page navigation with a page-number
-// box, zoom list, text search), beside a pane with the report's outline and page
-// thumbnails, a status line, and a context menu with the shortcuts Ctrl+P (print),
-// Ctrl+G (page box), Ctrl+Z (zoom list) and Esc (close). Ctrl+F puts the focus in the
-// search field, where Enter finds the next occurrence; F3 and Shift+F3 find the next and
-// the previous one from anywhere in the window, going round at the ends. The report is
-// produced into the viewer when the page box first takes the focus, that is when the
-// window opens.
+// engine's page viewer under a tool bar (exit, print, save as PDF, page navigation with a
+// page-number box, zoom list, text search), beside a pane with the report's outline and
+// page thumbnails, a status line, and a context menu with the shortcuts Ctrl+P (print),
+// Ctrl+S (save as PDF), Ctrl+G (page box), Ctrl+Z (zoom list) and Esc (close). Ctrl+F puts the
+// focus in the search field, where Enter finds the next occurrence; F3 and Shift+F3 find the next
+// and the previous one from anywhere in the window, going round at the ends. The report is produced
+// into the viewer when the page box first takes the focus, that is when the window opens.
 //
 // A window serves one Execute. The caller creates it, owned by the calling screen, and
 // releases it afterwards, also when Execute throws:
@@ -56,6 +55,7 @@ public:
     ui::Panel* ToolBar1;
     ui::SpeedButton* B_Sair;
     ui::SpeedButton* B_Imprime;
+    ui::SpeedButton* B_SalvaPDF;
     QFrame* ToolButton7;
     ui::Panel* Panel4;
     ui::Panel* Panel2;
@@ -83,6 +83,7 @@ public:
     QLabel* L_Status;
     ui::PopupMenu* PopupMenu1;
     QAction* Imprime1;
+    QAction* SalvaPDF1;
     QAction* Irparapgina1;
     QAction* Zoom1;
     QAction* Sair1;
@@ -107,8 +108,12 @@ public:
     void ppViewer1StatusChange(QObject* Sender);
     void TarvikComboBox1Change(QObject* Sender);
     void B_ImprimeClick(QObject* Sender);
+    // Asks for a file name (the report's document name suggested) and writes the whole
+    // report there as PDF; a report whose generation failed is refused before asking.
+    void B_SalvaPDFClick(QObject* Sender);
     void B_SairClick(QObject* Sender);
     void Imprime1Click(QObject* Sender);
+    void SalvaPDF1Click(QObject* Sender);
     void Irparapgina1Click(QObject* Sender);
     void Zoom1Click(QObject* Sender);
     void Sair1Click(QObject* Sender);

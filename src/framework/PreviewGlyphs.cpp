@@ -91,6 +91,42 @@ QIcon printer() {
     });
 }
 
+QIcon pdfDocument() {
+    return drawn(32, [](QPainter& p) {
+        const QColor outline(0x40, 0x40, 0x40);
+        // A sheet with its top right corner folded over.
+        QPainterPath sheet;
+        sheet.moveTo(6.5, 1.5);
+        sheet.lineTo(20.5, 1.5);
+        sheet.lineTo(27.5, 8.5);
+        sheet.lineTo(27.5, 30.5);
+        sheet.lineTo(6.5, 30.5);
+        sheet.closeSubpath();
+        p.setPen(pen(outline, 1));
+        p.setBrush(Qt::white);
+        p.drawPath(sheet);
+        QPainterPath fold;
+        fold.moveTo(20.5, 1.5);
+        fold.lineTo(20.5, 8.5);
+        fold.lineTo(27.5, 8.5);
+        p.setBrush(QColor(0xd8, 0xd8, 0xd8));
+        p.drawPath(fold);
+        p.setPen(pen(QColor(0x80, 0x80, 0x80), 1));
+        p.drawLine(QPointF(10, 6.5), QPointF(17, 6.5));
+        p.drawLine(QPointF(10, 26.5), QPointF(24, 26.5));
+        // The red band with the format's name across the sheet.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xc8, 0x1e, 0x1e));
+        p.drawRoundedRect(QRectF(2, 12, 24, 11), 1.5, 1.5);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(9);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(2, 12, 24, 11), Qt::AlignCenter, QStringLiteral("PDF"));
+    });
+}
+
 QIcon arrow(Arrow kind) {
     return drawn(16, [kind](QPainter& p) {
         const bool left = kind == Arrow::First || kind == Arrow::Prior;

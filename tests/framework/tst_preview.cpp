@@ -1,6 +1,6 @@
 // The preview window: opening on page 1, the page box and its keys, the zoom list, the
-// context menu shortcuts, the outline and thumbnail pane, text search, producing once per
-// showing, failures, and the Execute contract.
+// context menu shortcuts, the outline and thumbnail pane, text search, saving as PDF,
+// producing once per showing, failures, and the Execute contract.
 // Each test drives the modal window from inside Execute; a watchdog closes it after a
 // bounded wait so that a failing step never hangs the run.
 
@@ -26,12 +26,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -162,6 +165,19 @@ void type(TF_Preview& preview, const QString& text) {
         QTest::keyClick(preview.windowHandle(), char(c.unicode()));
 }
 
+// The text of a PDF file through poppler's pdftotext; fails the test when it cannot.
+QString pdfText(const QString& file) {
+    QProcess process;
+    process.start(u"pdftotext"_qs, {u"-layout"_qs, file, u"-"_qs});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        QTest::qFail(qPrintable(u"pdftotext %1 failed: %2"_qs.arg(
+                         file, QString::fromLocal8Bit(process.readAllStandardError()))),
+                     __FILE__, __LINE__);
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 QString savedPicture(QWidget* window, const QString& name) {
     const QString dir = qEnvironmentVariable("KORVA_PNG_DIR");
     if (dir.isEmpty())
@@ -185,6 +201,8 @@ private slots:
         QCOMPARE(preview.B_Sair->toolTip(), u"Fechar a janela"_qs);
         QCOMPARE(preview.B_Imprime->text(), u"&Imprime"_qs);
         QCOMPARE(preview.B_Imprime->toolTip(), u"Imprimir o relatório"_qs);
+        QCOMPARE(preview.B_SalvaPDF->text(), u"Salva &PDF"_qs);
+        QCOMPARE(preview.B_SalvaPDF->toolTip(), u"Salvar o relatório em PDF (Ctrl+S)"_qs);
         QCOMPARE(preview.SpeedButton3->toolTip(), u"Primeira página"_qs);
         QCOMPARE(preview.SpeedButton4->toolTip(), u"Página anterior"_qs);
         QCOMPARE(preview.SpeedButton5->toolTip(), u"Próxima página"_qs);
@@ -207,7 +225,8 @@ private slots:
                                          : item->objectName() + u'|' + item->text() + u'|' +
                                                ui::PopupMenu::shortCutOf(item).toString());
         }
-        QCOMPARE(menu, (QStringList{u"Imprime1|Imprime\tCtrl+P|Ctrl+P"_qs, u"-"_qs,
+        QCOMPARE(menu, (QStringList{u"Imprime1|Imprime\tCtrl+P|Ctrl+P"_qs,
+                                    u"SalvaPDF1|Salvar como PDF ...\tCtrl+S|Ctrl+S"_qs, u"-"_qs,
                                     u"Irparapgina1|Ir para página ...\tCtrl+G|Ctrl+G"_qs,
                                     u"Zoom1|Zoom\tCtrl+Z|Ctrl+Z"_qs, u"-"_qs,
                                     u"Sair1|Sair\tEsc|Esc"_qs}));
@@ -600,6 +619,48 @@ private slots:
         QCOMPARE(modal::takeFailures(), QStringList());
     }
 
+    void savesAsPdf_data() {
+        QTest::addColumn<bool>("shortcut");
+        QTest::newRow("ctrl s") << true;
+        QTest::newRow("button") << false;
+    }
+    void savesAsPdf() {
+        QFETCH(bool, shortcut);
+        Listing listing;
+        TF_Preview preview;
+        QTemporaryDir folder;
+        const QString typed = folder.filePath(u"listagem"_qs);
+        QString suggested;
+        executeWith(preview, listing.report, [&] {
+            QTRY_COMPARE(preview.ppViewer1->currentPage(), 1);
+            savedPicture(preview.ToolBar1, u"preview-toolbar.png"_qs);
+            modal::whenShown([&](QWidget* window) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                QVERIFY(dialog);
+                // The name is typed into the focused name field, which holds the suggestion.
+                auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                QVERIFY(name);
+                suggested = name->text();
+                name->setText(typed);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            if (shortcut)
+                press(preview, Qt::Key_S, Qt::ControlModifier);
+            else
+                QTest::mouseClick(preview.B_SalvaPDF, Qt::LeftButton);
+            QVERIFY(preview.isVisible());
+        });
+        QCOMPARE(modal::takeFailures(), QStringList());
+        QCOMPARE(suggested, u"Materiais Nota Entrada.pdf"_qs);
+        // The extension comes with the dialog; every page is in the file.
+        const QString text = pdfText(typed + u".pdf"_qs);
+        QCOMPARE(text.count(u'\f'), 6);
+        QVERIFY2(text.contains(u"Materiais Nota Entrada"_qs) &&
+                     text.contains(u"Material de consumo 20"_qs),
+                 qPrintable(text));
+        QVERIFY(text.contains(u"Período 01/03/2025 até 14/03/2025"_qs));
+    }
+
     void pageButtons() {
         Listing listing;
         TF_Preview preview;
@@ -639,10 +700,17 @@ private slots:
             QCOMPARE(preview.ppViewer1->currentPage(), 2);
             // What was produced is not the whole report: it is not printed.
             press(preview, Qt::Key_P, Qt::ControlModifier);
+            const QString refused =
+                u"O relatório não foi gerado por completo; nada foi impresso ou gravado."_qs;
+            QCOMPARE(errors.messages, (QStringList{u"ORA-01722: número inválido"_qs, refused}));
+            // Nor saved: no file dialog comes up.
+            {
+                const modal::Guard noDialog;
+                press(preview, Qt::Key_S, Qt::ControlModifier);
+            }
+            QCOMPARE(modal::takeFailures(), QStringList());
             QCOMPARE(errors.messages,
-                     (QStringList{u"ORA-01722: número inválido"_qs,
-                                  u"O relatório não foi gerado por completo; nada foi impresso "
-                                  u"ou gravado."_qs}));
+                     (QStringList{u"ORA-01722: número inválido"_qs, refused, refused}));
             QVERIFY(preview.isVisible());
         });
     }

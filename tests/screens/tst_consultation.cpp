@@ -11,10 +11,13 @@
 #include "ModalDriver.h"
 #include "PesquisaGlobal.h"
 #include "PesquisaGlobal5Report.h"
+#include "PopupMenu.h"
 #include "RecordGrid.h"
 #include "SpeedButton.h"
+#include "XlsxReader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -289,6 +292,97 @@ private slots:
         result.first();
         QVERIFY2(lines.at(1).endsWith(u';' + result.fieldByName(u"VALOR_TOTAL"_qs).displayText()),
                  qPrintable(lines.at(1)));
+    }
+
+    void exportsTheResultAsExcelFromTheGridMenu_data() {
+        QTest::addColumn<int>("daysAfter");
+        QTest::newRow("the reference day") << 0;
+        QTest::newRow("a day without invoices: the titles only") << 7300;
+    }
+    void exportsTheResultAsExcelFromTheGridMenu() {
+        QFETCH(int, daysAfter);
+        const QDate day = ErpTestDatabase::referenceDay().addDays(daysAfter);
+        run(day, day, 0, 0);
+        const QString typed = emptyFolder.filePath(u"consulta-%1"_qs.arg(daysAfter));
+        modal::whenShown([&](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            QVERIFY(dialog);
+            auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(name);
+            name->setText(typed);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        screen->ExportarExcel1->trigger();
+        // The dialog adds the extension to a name typed without one.
+        const XlsxReader book(typed + u".xlsx"_qs);
+        QVERIFY2(book.failure().isEmpty(), qPrintable(book.failure()));
+        QCOMPARE(book.frozenTopLeft(), u"A2"_qs);
+        QStringList titles;
+        for (const QChar column : u"ABCDEFGHIJKL"_qs)
+            titles << book.cell(column + u"1"_qs).value;
+        QCOMPARE(titles.join(u';'), u"Data Emissão;Data Entrada;Nota;Categoria;Fornecedor;"
+                                    "Almox.;Qtde;Und;Custo Item;Unitário;Valor Total Item;"
+                                    "Valor Total Nota"_qs);
+        QVERIFY(book.cell(u"A1"_qs).bold);
+
+        db::Query& result = screen->Q_Consulta_Material;
+        const int rows = result.recordCount();
+        QCOMPARE(book.lastRow(), rows == 0 ? 1 : rows + 2);
+        if (rows == 0)
+            return;
+        result.first();
+        const XlsxReader::Cell issued = book.cell(u"A2"_qs);
+        const QDateTime issuedOn = result.fieldByName(u"DATA_EMISSAO"_qs).asDateTime();
+        QVERIFY(!issued.text);
+        QCOMPARE(issued.value.toDouble(), XlsxReader::dateSerial(issuedOn));
+        QCOMPARE(issued.numberFormat,
+                 issuedOn.time() == QTime(0, 0) ? u"dd/mm/yyyy"_qs : u"dd/mm/yyyy hh:mm:ss"_qs);
+        const XlsxReader::Cell invoice = book.cell(u"C2"_qs);
+        QVERIFY(!invoice.text);
+        QCOMPARE(invoice.value.toDouble(), result.fieldByName(u"NOTA_ENTRADA"_qs).asFloat());
+        const XlsxReader::Cell supplier = book.cell(u"E2"_qs);
+        QVERIFY(supplier.text);
+        QCOMPARE(supplier.value, result.fieldByName(u"FORNECEDOR"_qs).asString());
+        QCOMPARE(book.cell(u"K2"_qs).numberFormat, u"#,##0.00"_qs);
+        const XlsxReader::Cell invoiceTotal = book.cell(u"L2"_qs);
+        QCOMPARE(invoiceTotal.value.toDouble(), result.fieldByName(u"VALOR_TOTAL"_qs).asFloat());
+        QCOMPARE(invoiceTotal.numberFormat, u"#,##0.000"_qs);
+
+        // The totals panel's figures close the sheet, each under the column it sums up.
+        const QString totals = QString::number(rows + 2);
+        QCOMPARE(book.cell(u"A"_qs + totals).value, u"Totais"_qs);
+        const XlsxReader::Cell invoices = book.cell(u"C"_qs + totals);
+        QCOMPARE(invoices.value.toInt(), result.fieldByName(u"QUANTIDADE_NOTAS"_qs).asInteger());
+        QCOMPARE(invoices.numberFormat, u"\"Notas: \"#,##0"_qs);
+        QVERIFY(invoices.bold);
+        const XlsxReader::Cell items = book.cell(u"K"_qs + totals);
+        QCOMPARE(items.value.toDouble(), result.fieldByName(u"VALOR_TOTAL_ITENS"_qs).asFloat());
+        QCOMPARE(items.numberFormat, u"#,##0.000"_qs);
+        const XlsxReader::Cell all = book.cell(u"L"_qs + totals);
+        QCOMPARE(all.value.toDouble(), result.fieldByName(u"VALOR_TOTAL_NOTAS"_qs).asFloat());
+        QCOMPARE(all.numberFormat, u"#,##0.000"_qs);
+    }
+
+    // The menu's short-cut works from the grid; cancelling the dialog writes nothing.
+    void excelExportShortCutAndCancel() {
+        run(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0);
+        screen->PopupMenuGrid->popup(screen->DBGrid1->mapToGlobal(QPoint(200, 60)));
+        QVERIFY(QTest::qWaitForWindowExposed(screen->PopupMenuGrid));
+        modal::savePicture(screen->PopupMenuGrid, u"consultation-grid-menu"_qs);
+        screen->PopupMenuGrid->close();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+
+        const QStringList before = QDir(emptyFolder.path()).entryList(QDir::Files);
+        QString caption;
+        modal::whenShown([&](QWidget* window) {
+            caption = window->windowTitle();
+            static_cast<QDialog*>(window)->reject();
+        });
+        screen->DBGrid1->setFocus();
+        QTest::keyClick(screen->windowHandle(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(caption, u"Exportar para Excel"_qs);
+        QCOMPARE(QDir(emptyFolder.path()).entryList(QDir::Files), before);
     }
 
     void clockToleranceIsAnEighthOfADayBothWays_data() {

@@ -18,6 +18,12 @@ QString formatFloat(QStringView pattern, double value, const RegionalSettings& s
     return detail::NumberPattern::cached(pattern)->format(value, settings);
 }
 
+QString excelNumberFormat(QStringView pattern) {
+    if (pattern.isEmpty())
+        return QStringLiteral("General");
+    return detail::NumberPattern::cached(pattern)->excelFormat();
+}
+
 QString floatToStr(double value, const RegionalSettings& settings) {
     if (std::isnan(value))
         return QStringLiteral("NAN");

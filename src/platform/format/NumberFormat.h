@@ -28,6 +28,15 @@ namespace format {
 QString formatFloat(QStringView pattern, double value,
                     const RegionalSettings& settings = RegionalSettings::global());
 
+// The pattern as a spreadsheet (Excel) number format, so that a number written as a
+// number cell shows as the pattern shows it: "##,###,###0.000" gives "#,##0.000",
+// "#,0.00;(#,0.00)" gives "#,##0.00;(#,##0.00)". Literal text is quoted; an empty
+// negative or zero section repeats the positive one (with a minus sign for negatives),
+// and an empty positive section is "General". Differences that remain are the
+// spreadsheet's: a pattern whose decimals are all optional ("0.##") shows a whole number
+// with a trailing separator there.
+QString excelNumberFormat(QStringView pattern);
+
 // Plain text of a number, as fields and report texts without a display format show it:
 // up to 15 significant digits, trailing zeros dropped, no thousands separators; fixed
 // notation from 0.00001 up to 15 integer digits, else d.dddE[-]x ("1E15", "1,5E-10");

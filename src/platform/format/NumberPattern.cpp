@@ -19,6 +19,33 @@ constexpr int MaxFixedIntegerDigits = 18;
 
 constexpr int MaxSignificantDigits = 15;
 
+// Literal text in a spreadsheet number format: characters the format shows as they stand
+// go plain ("(" and ")", signs, spaces), anything else in quotes, so that no character
+// acts as a placeholder or scales the value ('%'); a quote is escaped.
+QString excelLiteral(QStringView text) {
+    static const QString plain = QStringLiteral("$-+/():!^&'~{}<>= ");
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return plain.contains(c); }))
+        return text.toString();
+    QString out;
+    bool open = false;
+    for (const QChar c : text) {
+        if (c == u'"') {
+            if (open)
+                out += u'"';
+            open = false;
+            out += u"\\\"";
+            continue;
+        }
+        if (!open)
+            out += u'"';
+        open = true;
+        out += c;
+    }
+    if (open)
+        out += u'"';
+    return out;
+}
+
 } // namespace
 
 NumberPattern::NumberPattern(QStringView pattern)
@@ -244,6 +271,79 @@ QString NumberPattern::render(const Section& section, const DecimalDigits& digit
         }
     }
     return QString(out.constData(), out.size());
+}
+
+QString NumberPattern::excelFormat() const {
+    // Spreadsheets hide values whose section is empty, where the pattern falls back on
+    // the positive section (with its own minus sign for negative values).
+    const QString positive = excelSection(m_sections[0]);
+    QString result = positive;
+    for (int index = 1; index < m_sectionCount; ++index) {
+        const Section& section = m_sections[index];
+        result += u';';
+        if (!section.empty)
+            result += excelSection(section);
+        else
+            result += index == 1 ? u'-' + positive : positive;
+    }
+    return result;
+}
+
+QString NumberPattern::excelSection(const Section& section) const {
+    if (section.empty)
+        return QStringLiteral("General");
+    QString out;
+    // Integer placeholders are rewritten from the section's figures: '0' for the digits
+    // always shown, one '#' when none is, no leading '#' beyond what grouping needs (a
+    // comma with three placeholders after it; a short integer part is padded with '#',
+    // which shows nothing).
+    const int integers = section.decimalIndex;
+    const bool grouping = section.thousands && !section.scientific;
+    const int placed =
+        integers == 0 ? (grouping ? 4 : 0) : std::max(grouping ? 4 : 1, section.firstDigit);
+    const int skipped = std::max(0, integers - placed);
+    const int padding = std::max(0, placed - integers);
+    int position = 0; // integer placeholders written, padding included
+    auto integerPlaceholder = [&](bool zero) {
+        out += zero ? u'0' : u'#';
+        ++position;
+        if (grouping && placed - position == 3)
+            out += u',';
+    };
+    auto pad = [&] {
+        for (int i = 0; i < padding; ++i)
+            integerPlaceholder(false);
+    };
+    int digit = 0; // the section's placeholders met so far
+    for (const Item& item : section.items) {
+        switch (item.kind) {
+        case Item::Digit:
+            if (digit < integers) {
+                if (digit == 0)
+                    pad();
+                if (digit >= skipped)
+                    integerPlaceholder(digit >= integers - section.firstDigit);
+            } else {
+                if (digit == integers) {
+                    if (integers == 0)
+                        pad();
+                    out += u'.';
+                }
+                out += digit - integers < -section.lastDigit ? u'0' : u'#';
+            }
+            ++digit;
+            break;
+        case Item::Literal:
+            out += excelLiteral(QStringView(m_text.constData() + item.offset, item.length));
+            break;
+        case Item::Exponent:
+            out += QChar(item.letter);
+            out += item.plusSign ? u'+' : u'-';
+            out += QString(std::max(1, item.minDigits), u'0');
+            break;
+        }
+    }
+    return out;
 }
 
 } // namespace format::detail

@@ -25,6 +25,9 @@ public:
 
     QString format(double value, const RegionalSettings& settings) const;
 
+    // The same pattern as a spreadsheet number format (see excelNumberFormat).
+    QString excelFormat() const;
+
 private:
     struct Item {
         enum Kind : unsigned char { Digit, Literal, Exponent };
@@ -54,6 +57,7 @@ private:
     const Section* usableSection(int index) const;
     QString render(const Section& section, const DecimalDigits& digits, bool minus,
                    const RegionalSettings& settings) const;
+    QString excelSection(const Section& section) const;
 
     QString m_text;
     std::array<Section, 3> m_sections;

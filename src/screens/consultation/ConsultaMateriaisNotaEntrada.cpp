@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "GridColumn.h"
 #include "GridCsvExport.h"
+#include "GridXlsxExport.h"
 #include "GuardedBinding.h"
 #include "Label.h"
 #include "LookupGlyphs.h"
@@ -25,6 +26,7 @@
 #include "Preview.h"
 #include "RecordGrid.h"
 #include "RelatorioConferenciaNotaEntrada.h"
+#include "SaveFileDialog.h"
 #include "SortGridByColumn.h"
 #include "SpeedButton.h"
 
@@ -230,6 +232,8 @@ void TF_Consulta_Materiais_Nota_Entrada::buildGrid() {
     PopupMenuGrid = new ui::PopupMenu(u"PopupMenuGrid"_qs, this);
     ExportarCSV1 = PopupMenuGrid->addItem(u"ExportarCSV1"_qs, u"Exportar para CSV..."_qs,
                                           QKeySequence(Qt::CTRL | Qt::Key_E));
+    ExportarExcel1 = PopupMenuGrid->addItem(u"ExportarExcel1"_qs, u"Exportar para Excel..."_qs,
+                                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     PopupMenuGrid->attachTo(DBGrid1);
 }
 
@@ -285,6 +289,8 @@ void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
             ui::guarded([this](bool) { b_imprimeClick(b_imprime); }));
     connect(SpeedButton4, &ui::SpeedButton::clicked, this,
             ui::guarded([this](bool) { SpeedButton4Click(SpeedButton4); }));
+    connect(ExportarExcel1, &QAction::triggered, this,
+            ui::guarded([this](bool) { ExportarExcel1Click(ExportarExcel1); }));
     Q_Consulta_Material.setAfterOpen(
         [this](db::Query& query) { Q_Consulta_MaterialAfterOpen(query); });
 }
@@ -499,4 +505,39 @@ QString TF_Consulta_Materiais_Nota_Entrada::writePdf(const QString& printout,
     } catch (...) {
         return u"Falha desconhecida ao gravar "_qs + fileName;
     }
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::ExportarExcel1Click(QObject*) {
+    const QString path = ui::askSaveFileName(
+        this, u"Exportar para Excel"_qs, u"consulta_materiais_nota_entrada.xlsx"_qs,
+        u"Pastas de trabalho do Excel (*.xlsx)"_qs, u"xlsx"_qs);
+    if (!path.isEmpty())
+        ui::exportGridToXlsx(*DBGrid1, path, totalsRow());
+}
+
+// Each figure goes under the grid column it sums up: the number of invoices under "Nota"
+// (shown as "Notas: N", so that it does not read as a sum of numbers), the item and
+// invoice totals under theirs. Every row carries the same totals, as the panel shows them.
+std::vector<ui::GridTotal> TF_Consulta_Materiais_Nota_Entrada::totalsRow() {
+    if (!Q_Consulta_Material.isActive() || Q_Consulta_Material.isEmpty())
+        return {};
+    const auto columnOf = [this](const QString& fieldName) {
+        for (int column = 0; column < DBGrid1->columnCount(); ++column) {
+            if (DBGrid1->column(column).fieldName() == fieldName)
+                return column;
+        }
+        Q_ASSERT(false);
+        return -1;
+    };
+    const auto total = [&](const QString& column, const QString& field, const QString& pattern) {
+        const db::Field& figure = Q_Consulta_Material.fieldByName(field);
+        return ui::GridTotal{columnOf(column), figure.value(),
+                             pattern.isEmpty() ? figure.displayFormat() : pattern};
+    };
+    return {
+        {0, u"Totais"_qs, {}},
+        total(u"NOTA_ENTRADA"_qs, u"QUANTIDADE_NOTAS"_qs, u"'Notas: '#,0"_qs),
+        total(u"TOTAL_ITEM"_qs, u"VALOR_TOTAL_ITENS"_qs, {}),
+        total(u"VALOR_TOTAL"_qs, u"VALOR_TOTAL_NOTAS"_qs, {}),
+    };
 }

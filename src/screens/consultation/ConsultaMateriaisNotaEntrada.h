@@ -5,6 +5,7 @@
 #include "Query.h"
 
 #include <QDateTime>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -15,6 +16,7 @@ class CurrencyEdit;
 class DateEdit;
 class DBLabel;
 class GridColumn;
+struct GridTotal;
 class Panel;
 class PopupMenu;
 class RecordGrid;
@@ -72,9 +74,10 @@ public:
     ui::SpeedButton* SpeedButton3;
 
     ui::RecordGrid* DBGrid1;
-    // The grid's context menu: the result as a CSV file for spreadsheets.
+    // The grid's context menu: the result as a CSV file or as an Excel workbook.
     ui::PopupMenu* PopupMenuGrid;
     QAction* ExportarCSV1;
+    QAction* ExportarExcel1;
 
     ui::Panel* Panel2;
     QLabel* Label4;
@@ -101,6 +104,7 @@ public:
     void ExportarCSV1Click(QObject* Sender);
     void b_imprimeClick(QObject* Sender);
     void SpeedButton4Click(QObject* Sender);
+    void ExportarExcel1Click(QObject* Sender);
 
 private:
     void buildToolBar();
@@ -120,4 +124,7 @@ private:
     // entry day: in a preview window, or written to `pdfFile` when one is given. The check
     // report form lives for this call only.
     void printCheckReport(int row, const QString& pdfFile = QString());
+    // The totals panel's figures as the last row of an Excel export; none while the
+    // result is empty.
+    std::vector<ui::GridTotal> totalsRow();
 };

@@ -224,6 +224,46 @@ private slots:
         }
     }
 
+    // Spreadsheet number formats that show a number cell as the pattern shows the number.
+    void excelNumberFormat_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        const struct {
+            const char* name;
+            const char16_t* pattern;
+            const char16_t* excel;
+        } rows[] = {
+            {"grid 3 decimals", u"##,###,###0.000", u"#,##0.000"},
+            {"grid 2 decimals", u"##,###,###0.00", u"#,##0.00"},
+            {"comma anywhere groups", u"0.00,", u"#,##0.00"},
+            {"six zeros grouped", u"00000,0", u"000,000"},
+            {"zeros from the first one on", u"#0#.0#0", u"00.000"},
+            {"optional decimals", u"0.##", u"0.##"},
+            {"no digit always shown", u"##.00", u"#.00"},
+            {"no decimals shown", u"0.", u"0"},
+            {"no integer placeholder", u",.00", u"#,###.00"},
+            {"plain", u"0", u"0"},
+            {"negative section", u"#,0.00;(#,0.00)", u"#,##0.00;(#,##0.00)"},
+            {"empty negative section", u"0.0;;'zero'", u"0.0;-0.0;\"zero\""},
+            {"empty zero section", u"0.0;(0.0);", u"0.0;(0.0);0.0"},
+            {"empty positive section", u";(0)", u"General;(0)"},
+            {"literals quoted", u"'R$ '#,0.00\" kg\"", u"\"R$ \"#,##0.00\" kg\""},
+            {"other characters as literals", u"0.0%", u"0.0\"%\""},
+            {"quote inside a literal", u"'a\"b'0", u"\"a\"\\\"\"b\"0"},
+            {"scientific", u"0.00E+00", u"0.00E+00"},
+            {"scientific without exponent digits", u"0.0e-", u"0.0e-0"},
+            {"none", u"", u"General"},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name)
+                << QString::fromUtf16(row.pattern) << QString::fromUtf16(row.excel);
+    }
+    void excelNumberFormat() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(format::excelNumberFormat(pattern), expected);
+    }
+
 private:
     void check() {
         QFETCH(QString, locale);

@@ -9,7 +9,8 @@
 //     statements with the same values (the main one, then the tax, distribution and cost ones
 //     as the report opened them for its invoices and item lines: recorded from a first run of
 //     the report, as translated for the values bound), plus the engine's PDF floor measured in
-//     the same run: PdfExporter writing the already-produced document again.
+//     the same run: PdfExporter writing the already-produced document again. The PDFs go to
+//     /dev/shm where there is one.
 // The sides take turns run after run; each ratio is given as min/median/max over the runs,
 // with the process's peak memory during the runs on the large database.
 // Prints figures, asserts nothing. Build it optimised, run it with TZ unset:
@@ -35,6 +36,7 @@
 #include "StatementRecorder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -232,8 +234,10 @@ private:
 
     PreviewProbe::Timing preview(Side& side);
     struct PdfTiming {
-        qint64 engineMs = 0; // query opened, pages produced, PDF written
-        qint64 floorMs = 0;  // the produced document written again
+        qint64 openMs = 0;     // the report's query opened
+        qint64 producedMs = 0; // and every page produced
+        qint64 engineMs = 0;   // and the PDF written
+        qint64 floorMs = 0;    // the produced document written again
         int pages = 0;
         int rows = 0;
     };
@@ -245,7 +249,11 @@ private:
 
     Arguments m_arguments;
     TDataModule_Library m_dataModule;
-    QTemporaryDir m_work{u"/tmp/bench_check_report-XXXXXX"_s};
+    QTemporaryDir m_work{u"/tmp/bench_check_report-XXXXXX"_s}; // the shell's scripts
+    // The PDFs, in memory where the machine has it: the disk's write-back, which other work
+    // on the machine shares, would weigh on the engine and the floor by chance.
+    QTemporaryDir m_pdfs{QDir(u"/dev/shm"_s).exists() ? u"/dev/shm/bench_check_report-XXXXXX"_s
+                                                      : u"/tmp/bench_check_report-XXXXXX"_s};
     Side m_large{"large"};
     Side m_small{"small"};
     PreviewProbe m_probe;
@@ -311,16 +319,20 @@ Benchmark::PdfTiming Benchmark::pdf(Side& side, StatementRecorder* recorder) {
         recorder->watch(form->Q_Resumo_Distribuicao, u"distribution"_s);
         recorder->watch(form->Q_Objeto_Custo_Empenho, u"cost"_s);
     }
-    const QString engineFile = m_work.filePath(u"engine.pdf"_s);
-    const QString floorFile = m_work.filePath(u"floor.pdf"_s);
+    const QString engineFile = m_pdfs.filePath(u"engine.pdf"_s);
+    const QString floorFile = m_pdfs.filePath(u"floor.pdf"_s);
     PdfTiming timing;
     QElapsedTimer clock;
     clock.start();
     openReport(*form, side.month);
     if (recorder)
         recorder->record(form->Q_Relatorio, u"main"_s);
+    timing.openMs = clock.elapsed();
     {
         report::Document document(form->ppRelatorio);
+        // PdfExporter produces every page first too; done here, the time is told apart.
+        document.produceAll();
+        timing.producedMs = clock.elapsed();
         report::PdfExporter::write(document, engineFile);
         timing.engineMs = clock.elapsed();
         clock.restart();
@@ -405,12 +417,16 @@ void Benchmark::month() {
             Ratios& r = ratios[index++];
             r.peak = std::max(r.peak, peakMemoryMiB());
             const qint64 shell = side->shell->run(u".read "_s + side->monthScript + u"\n"_s);
-            std::printf("  run %d, %s: engine %lld ms (%d pages), PDF floor %lld ms, shell %lld "
-                        "ms; engine / (shell + floor) %.2f\n",
-                        run, side->name, static_cast<long long>(engine.engineMs), engine.pages,
-                        static_cast<long long>(engine.floorMs), static_cast<long long>(shell),
-                        double(engine.engineMs) /
-                            double(std::max<qint64>(shell + engine.floorMs, 1)));
+            std::printf(
+                "  run %d, %s: engine %lld ms (query open %lld, pages produced %lld, PDF "
+                "written %lld; %d pages), PDF floor %lld ms, shell %lld ms; engine / (shell "
+                "+ floor) %.2f\n",
+                run, side->name, static_cast<long long>(engine.engineMs),
+                static_cast<long long>(engine.openMs),
+                static_cast<long long>(engine.producedMs - engine.openMs),
+                static_cast<long long>(engine.engineMs - engine.producedMs), engine.pages,
+                static_cast<long long>(engine.floorMs), static_cast<long long>(shell),
+                double(engine.engineMs) / double(std::max<qint64>(shell + engine.floorMs, 1)));
             r.engineToShellAndFloor.push_back(double(engine.engineMs) /
                                               double(std::max<qint64>(shell + engine.floorMs, 1)));
             r.engineToShell.push_back(double(engine.engineMs) / double(std::max<qint64>(shell, 1)));
@@ -455,6 +471,8 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     }
+    // The runs take minutes: each line as it comes, also into a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -219,6 +219,9 @@ void ConsultationListing::buildSummary() {
     label(*band, u"ppLabel24"_s, {u"Total Nota"_s, 161.4, 14.6}, 11.1, caption);
     ppDBText24 =
         label(*band, u"ppDBText24"_s, {QString(), 178.1, 19.1, HAlign::Right}, 11.6, value);
+    // The figures keep the boxes of the fields they were, right-aligned in them.
+    for (report::Label* figure : {ppDBText6, ppDBText23, ppDBText24})
+        figure->setAutoSize(false);
 }
 
 void ConsultationListing::buildPageFooter() {

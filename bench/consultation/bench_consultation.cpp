@@ -262,7 +262,7 @@ int runBenchmark(const Arguments& arguments) {
                 static_cast<long long>(startup));
     const auto printRatios = [](const char* what, std::vector<double> ratios, double target) {
         std::sort(ratios.begin(), ratios.end());
-        std::printf("ratio %s / shell's single statement: min %.2f, median %.2f, max %.2f "
+        std::printf("ratio %s / shell's single statement: min %.3f, median %.3f, max %.3f "
                     "(target <= %.2f)\n",
                     what, ratios.front(), ratios[ratios.size() / 2], ratios.back(), target);
     };

@@ -128,6 +128,7 @@ int run(QApplication& app) {
 
     QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"korva-host"_qs);
     erp::openErpDatabase(database, options.databaseDir, options.userName);
+    erp::mapErpFilesIntoMemory(database);
     // The password stays with the host: the plug-in works on the adopted connection.
     writeHandOff(database, {u"SERVER NAME="_qs + options.databaseDir + u"/korva.db"_qs,
                             u"USER NAME="_qs + options.userName,

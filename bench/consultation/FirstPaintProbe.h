@@ -25,6 +25,8 @@ public:
     // Clicks `button` and waits at most `timeoutMs` for the painted rows; a member of the
     // result stays -1 when its moment did not come.
     Timing clickAndWait(QAbstractButton* button, int timeoutMs);
+    // Milliseconds since the last click.
+    qint64 sinceClick() const { return m_clock.elapsed(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,9 +1,11 @@
 // The consultation screen "Consulta Materiais Nota Entrada" on a stand-in ERP database of
 // 1,000,000 item lines, with a period of 73 days (about a fifth of the generated year):
-//  - time from the click on the run button to the first painted rows of the grid,
-//  - beside it, the time the sqlite3 shell takes to run the same translated statement to
-//    completion on the same files (the ERP extension and the engine's function pack loaded,
-//    the parameters written in as literals, the rows written to /dev/null), best of runs,
+//  - time from the click on the run button to the first painted rows of the grid, and to
+//    the totals shown under it,
+//  - beside them, the time the sqlite3 shell takes to run the single statement that gave
+//    rows and totals together before they were split, to completion on the same files (the
+//    ERP extension and the engine's function pack loaded, the parameters written in as
+//    literals, the rows written to /dev/null); each run's ratios, as min/median/max,
 //  - the process's peak memory after the first paint and after scrolling to the end.
 // Prints figures, asserts nothing. Build it optimised.
 //   bench_consultation [DIR] [--runs N] [--scale ITEMS] [--show-statement]
@@ -121,6 +123,19 @@ qint64 scrollToEnd(ui::RecordGrid* grid) {
     return clock.elapsed();
 }
 
+// The consultation's statement as it was before its rows and totals were split: the
+// totals on every row, computed over the whole result before the first row comes out.
+QStringList singleStatement() {
+    QStringList lines = TF_Consulta_Materiais_Nota_Entrada::consultationStatement();
+    lines.first().replace(u"SELECT "_s, u"SELECT COUNT(1) OVER() QUANTIDADE_NOTAS,"
+                                        "       SUM(NE.VALOR_TOTAL) OVER() VALOR_TOTAL_NOTAS,"
+                                        "       SUM(IE.VALOR_TOTAL) OVER() VALOR_TOTAL_ITENS,"_s);
+    for (QString& line : lines)
+        line.replace(u"NE.VALOR_TOTAL,"_s, u"SUM(NE.VALOR_TOTAL) OVER(PARTITION BY "
+                                           "NE.SEQUENCIAL_NOTA_ENTRADA) VALOR_TOTAL,"_s);
+    return lines;
+}
+
 int runBenchmark(const Arguments& arguments) {
     std::optional<QTemporaryDir> temporary;
     if (arguments.directory.isEmpty())
@@ -137,6 +152,7 @@ int runBenchmark(const Arguments& arguments) {
 
     QSqlDatabase host = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"bench_host"_s);
     erp::openErpDatabase(host, directory, u"COMPRADOR"_s);
+    erp::mapErpFilesIntoMemory(host); // as the demo host opens it
     TDataModule_Library dataModule(QCoreApplication::applicationDirPath());
     dataModule.Database1.setHandle(&host);
     QStringList failures;
@@ -154,27 +170,43 @@ int runBenchmark(const Arguments& arguments) {
     // A first click warms the caches up and gives the memory after the first paint and the
     // parameters as the screen binds them.
     FirstPaintProbe probe(screen->DBGrid1);
+    struct Click {
+        FirstPaintProbe::Timing timing;
+        qint64 totalsMs = -1; // the totals panel got its figures
+        CpuTime cpu;
+    };
     const auto click = [&] {
         const CpuTime before = CpuTime::of(RUSAGE_SELF);
-        const FirstPaintProbe::Timing timing = probe.clickAndWait(screen->SpeedButton3, waitMs);
-        return std::pair(timing, CpuTime::of(RUSAGE_SELF) - before);
+        Click result;
+        result.timing = probe.clickAndWait(screen->SpeedButton3, waitMs);
+        while (screen->Q_Totais.isPending() && probe.sinceClick() < waitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(); // the panel's paint
+        if (screen->totals())
+            result.totalsMs = probe.sinceClick();
+        result.cpu = CpuTime::of(RUSAGE_SELF) - before;
+        return result;
     };
-    const FirstPaintProbe::Timing warmUp = click().first;
+    const Click warmUp = click();
     const double memoryFirstPaint = peakMemoryMiB();
-    if (!failures.isEmpty() || warmUp.paintedMs < 0 || screen->Q_Consulta_Material.isEmpty()) {
-        std::fprintf(stderr, "bench_consultation: the screen did not paint rows: %s\n",
+    if (!failures.isEmpty() || warmUp.timing.paintedMs < 0 || warmUp.totalsMs < 0 ||
+        screen->Q_Consulta_Material.isEmpty()) {
+        std::fprintf(stderr, "bench_consultation: the screen did not show rows and totals: %s\n",
                      qPrintable(failures.join(u" | "_s)));
         return 1;
     }
-    const qint64 selected =
-        screen->Q_Consulta_Material.fieldByName(u"QUANTIDADE_NOTAS"_s).asInteger();
+    const qint64 selected = screen->totals()->lines;
 
     // The shell: the same statement, its parameters as the screen bound them.
     const ShellTiming shell(
         u"/usr/bin/sqlite3"_s, directory,
         {erp::erpExtensionPath() + u" sqlite3_korvaerp_init"_s,
          QStringLiteral(BENCH_ORAFUNCTIONS_PATH) + u" sqlite3_orafunctions_init"_s});
-    const QString statement = ShellTiming::literalStatement(screen->Q_Consulta_Material);
+    db::Query single(u"Data_Base"_s);
+    single.setSql(singleStatement());
+    for (const QString& name : screen->Q_Consulta_Material.params().names())
+        single.paramByName(name).setValue(screen->Q_Consulta_Material.paramByName(name).value());
+    const QString statement = ShellTiming::literalStatement(single);
     if (arguments.showStatement)
         std::printf("statement run by the shell:\n%s;\n", qPrintable(statement));
     const QString shellCount = shell.firstLine(u"SELECT COUNT(*) FROM ("_s + statement + u")"_s);
@@ -188,15 +220,16 @@ int runBenchmark(const Arguments& arguments) {
     };
 
     // Screen and shell in turn, so that a change in the machine's load hits both alike.
-    std::vector<std::pair<FirstPaintProbe::Timing, CpuTime>> clicks;
+    std::vector<Click> clicks;
     std::vector<std::pair<qint64, CpuTime>> shellRuns;
     for (int run = 0; run < arguments.runs; ++run) {
         clicks.push_back(click());
         shellRuns.push_back(runShell());
     }
-    if (!failures.isEmpty() || std::any_of(clicks.begin(), clicks.end(),
-                                           [](const auto& c) { return c.first.paintedMs < 0; })) {
-        std::fprintf(stderr, "bench_consultation: a run did not paint rows: %s\n",
+    if (!failures.isEmpty() || std::any_of(clicks.begin(), clicks.end(), [](const Click& c) {
+            return c.timing.paintedMs < 0 || c.totalsMs < 0;
+        })) {
+        std::fprintf(stderr, "bench_consultation: a run did not show rows and totals: %s\n",
                      qPrintable(failures.join(u" | "_s)));
         return 1;
     }
@@ -206,36 +239,35 @@ int runBenchmark(const Arguments& arguments) {
     const double memoryEnd = peakMemoryMiB();
     const int fetched = screen->Q_Consulta_Material.fetchedCount();
 
-    const qint64 bestPaint =
-        std::min_element(clicks.begin(), clicks.end(), [](const auto& a, const auto& b) {
-            return a.first.paintedMs < b.first.paintedMs;
-        })->first.paintedMs;
-    const qint64 bestShell =
-        std::min_element(shellRuns.begin(), shellRuns.end(), [](const auto& a, const auto& b) {
-            return a.first < b.first;
-        })->first;
-
     std::printf("selected lines: %lld (shell count %s, grid rows after scrolling %d)\n",
                 static_cast<long long>(selected), qPrintable(shellCount), fetched);
+    std::vector<double> paintRatios;
+    std::vector<double> totalsRatios;
     for (size_t i = 0; i < clicks.size(); ++i) {
-        const auto& [timing, cpu] = clicks[i];
+        const Click& c = clicks[i];
         const auto& [shellMs, shellCpu] = shellRuns[i];
-        std::printf("  run %zu: screen query open %lld ms, paint event %lld ms, painted %lld ms "
-                    "(cpu user %lld, system %lld); shell %lld ms (cpu user %lld, system %lld)\n",
-                    i + 1, static_cast<long long>(timing.handlerMs),
-                    static_cast<long long>(timing.paintStartMs),
-                    static_cast<long long>(timing.paintedMs), static_cast<long long>(cpu.user),
-                    static_cast<long long>(cpu.system), static_cast<long long>(shellMs),
-                    static_cast<long long>(shellCpu.user), static_cast<long long>(shellCpu.system));
+        const double shellTime = double(std::max<qint64>(shellMs, 1));
+        paintRatios.push_back(double(c.timing.paintedMs) / shellTime);
+        totalsRatios.push_back(double(c.totalsMs) / shellTime);
+        std::printf("  run %zu: screen query open %lld ms, first rows painted %lld ms, totals "
+                    "shown %lld ms (cpu user %lld, system %lld); shell %lld ms (cpu user %lld, "
+                    "system %lld)\n",
+                    i + 1, static_cast<long long>(c.timing.handlerMs),
+                    static_cast<long long>(c.timing.paintedMs), static_cast<long long>(c.totalsMs),
+                    static_cast<long long>(c.cpu.user), static_cast<long long>(c.cpu.system),
+                    static_cast<long long>(shellMs), static_cast<long long>(shellCpu.user),
+                    static_cast<long long>(shellCpu.system));
     }
     std::printf("  shell start, extensions and exit alone (SELECT 1): %lld ms\n",
                 static_cast<long long>(startup));
-    std::printf("first paint (best of %d):  %7lld ms\n", arguments.runs,
-                static_cast<long long>(bestPaint));
-    std::printf("sqlite3 shell (best of %d): %7lld ms\n", arguments.runs,
-                static_cast<long long>(bestShell));
-    std::printf("ratio first paint / shell: %.2f (target <= 1.20)\n",
-                double(bestPaint) / double(std::max<qint64>(bestShell, 1)));
+    const auto printRatios = [](const char* what, std::vector<double> ratios, double target) {
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("ratio %s / shell's single statement: min %.3f, median %.3f, max %.3f "
+                    "(target <= %.2f)\n",
+                    what, ratios.front(), ratios[ratios.size() / 2], ratios.back(), target);
+    };
+    printRatios("first rows painted", paintRatios, 0.2);
+    printRatios("totals shown", totalsRatios, 1.0);
     std::printf("peak memory (VmHWM): %.1f MiB with the screen open, %.1f MiB after the first "
                 "paint, %.1f MiB after scrolling to the end (%lld ms)\n",
                 memoryBefore, memoryFirstPaint, memoryEnd, static_cast<long long>(scrolled));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -69,6 +70,20 @@ void openErpDatabase(QSqlDatabase& db, const QString& dir, const QString& userNa
         throw Exception(QStringLiteral("Cannot load the ERP extension %1: %2")
                             .arg(QDir::toNativeSeparators(extension), failure));
     }
+}
+
+qint64 mapErpFilesIntoMemory(QSqlDatabase& db) {
+    QSqlQuery list(db);
+    if (!list.exec(QStringLiteral("PRAGMA database_list")))
+        return 0;
+    qint64 size = 0;
+    while (list.next())
+        size += QFileInfo(list.value(2).toString()).size();
+    // Without a schema name the setting reaches every attached database.
+    QSqlQuery map(db);
+    if (size == 0 || !map.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(size)))
+        return 0;
+    return size;
 }
 
 } // namespace erp

@@ -17,4 +17,9 @@ QString erpExtensionPath();
 void openErpDatabase(QSqlDatabase& db, const QString& dir, const QString& userName,
                      const QString& extension = erpExtensionPath());
 
+// Lets SQLite read the ERP's files (the main one and every attached schema) through memory
+// mapped up to their whole size, which spares a copy of every page a long consultation
+// reads. Returns the size mapped, in bytes; 0 when the connection gives no file list.
+qint64 mapErpFilesIntoMemory(QSqlDatabase& db);
+
 } // namespace erp

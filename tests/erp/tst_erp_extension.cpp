@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -74,6 +75,15 @@ private slots:
     void cleanupTestCase() {
         m_a = m_b = QSqlDatabase();
         m_erp.reset();
+    }
+
+    // The host maps every file, attached schemas included, not only the main one.
+    void memoryMappingReachesEveryAttachedFile() {
+        QSqlDatabase db = m_erp->connect(QStringLiteral("mapped"));
+        const qint64 mapped = erp::mapErpFilesIntoMemory(db);
+        QVERIFY(mapped > QFileInfo(m_erp->directory() + u"/korva_mat.db"_s).size());
+        QCOMPARE(count(db, u"PRAGMA KORVA_MAT.mmap_size"_s), mapped);
+        QCOMPARE(count(db, u"PRAGMA main.mmap_size"_s), mapped);
     }
 
     void attachesEverySchema() {

@@ -1,5 +1,6 @@
 #include "CheckReportStatements.h"
 #include "ConsultaMateriaisNotaEntrada.h"
+#include "ConsultationTotals.h"
 #include "Database.h"
 #include "DemoScenarios.h"
 #include "ErpHostSession.h"
@@ -8,6 +9,7 @@
 #include "Query.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -96,15 +98,12 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         QStringList rows;
-        QHash<qint64, int> linesPerInvoice;
         double itemsTotal = 0;
-        double invoicesTotal = 0;
         QDateTime previousIssue;
         for (; !query.eof(); query.next()) {
             const qint64 number = query.fieldByName(u"NOTA_ENTRADA"_s).asInteger();
             const int code = query.fieldByName(u"CODIGO_MATERIAL"_s).asInteger();
             rows << QStringLiteral("%1:%2").arg(number).arg(code);
-            ++linesPerInvoice[number];
             const QVariantList key{number, code};
             const QString item =
                 u"SELECT %1 FROM KORVA_MAT.NOTA_ENTRADA NE JOIN KORVA_MAT.ITEM_ENTRADA IE"
@@ -116,7 +115,6 @@ private slots:
             QCOMPARE(query.fieldByName(u"QUANTIDADE"_s).asFloat(),
                      raw(item.arg(u"IE.QUANTIDADE"_s), key).toDouble());
             itemsTotal += query.fieldByName(u"TOTAL_ITEM"_s).asFloat();
-            invoicesTotal += raw(item.arg(u"NE.VALOR_TOTAL"_s), key).toDouble();
             const QDateTime issue = query.fieldByName(u"DATA_EMISSAO"_s).asDateTime();
             QVERIFY2(!previousIssue.isValid() || issue <= previousIssue, "newest issue first");
             previousIssue = issue;
@@ -126,21 +124,34 @@ private slots:
         expected.sort();
         QCOMPARE(sortedRows, expected);
 
-        // Every row carries the totals over the whole result; VALOR_TOTAL sums the invoice
-        // total over the result's lines of that invoice.
+        // VALOR_TOTAL is the invoice's own total on each of its lines; the totals statement
+        // over the same filter counts the lines, each invoice once, and sums their values.
+        QSet<qint64> invoices;
+        double invoicesTotal = 0;
         for (query.first(); !query.eof(); query.next()) {
-            QCOMPARE(query.fieldByName(u"QUANTIDADE_NOTAS"_s).asInteger(), int(rows.size()));
-            QCOMPARE(query.fieldByName(u"VALOR_TOTAL_ITENS"_s).asFloat(), itemsTotal);
-            QCOMPARE(query.fieldByName(u"VALOR_TOTAL_NOTAS"_s).asFloat(), invoicesTotal);
             const qint64 number = query.fieldByName(u"NOTA_ENTRADA"_s).asInteger();
             const double invoiceTotal =
                 raw(u"SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = ?"
                     u" AND SEQUENCIAL_NOTA_ENTRADA <= 13"_s,
                     {number})
                     .toDouble();
-            QCOMPARE(query.fieldByName(u"VALOR_TOTAL"_s).asFloat(),
-                     invoiceTotal * linesPerInvoice[number]);
+            QCOMPARE(query.fieldByName(u"VALOR_TOTAL"_s).asFloat(), invoiceTotal);
+            if (!invoices.contains(number))
+                invoicesTotal += invoiceTotal;
+            invoices.insert(number);
         }
+        db::Query totals(u"Data_Base"_s);
+        totals.setSql(ConsultationTotals::statement());
+        for (const QString& name :
+             {u"DATA_INICIAL"_s, u"DATA_FINAL"_s, u"CODALMOX"_s, u"CODMATERIAL"_s})
+            totals.paramByName(name).setValue(query.paramByName(name).value());
+        const QString totalsFailure = open(totals);
+        QVERIFY2(totalsFailure.isEmpty(), qPrintable(totalsFailure));
+        const ConsultationTotals figures = ConsultationTotals::fromQuery(totals);
+        QCOMPARE(figures.lines, qint64(rows.size()));
+        QCOMPARE(figures.invoices, qint64(invoices.size()));
+        QCOMPARE(figures.itemsTotal, itemsTotal);
+        QCOMPARE(figures.invoicesTotal, invoicesTotal);
     }
 
     void consultationColumns() {

@@ -1,8 +1,9 @@
 #include "Application.h"
 #include "ConsultaMateriaisNotaEntrada.h"
 #include "ConsultationEntry.h"
+#include "ConsultationFilter.h"
+#include "ConsultationTotals.h"
 #include "CurrencyEdit.h"
-#include "DBLabel.h"
 #include "DataModuleLibrary.h"
 #include "DateEdit.h"
 #include "ErpTestDatabase.h"
@@ -97,17 +98,25 @@ private slots:
         const QDate first = ErpTestDatabase::referenceDay().addDays(-daysBack);
         const QDate last = first.addDays(days - 1);
         run(first, last, warehouse, material);
-        const auto [lines, itemTotal] = expectedLines(first, last, warehouse, material);
+        const Expected expected = expectedTotals(first, last, warehouse, material);
         db::Query& result = screen->Q_Consulta_Material;
-        QCOMPARE(result.recordCount(), lines);
-        if (lines == 0) {
+        QCOMPARE(result.recordCount(), expected.lines);
+        QVERIFY(screen->totals().has_value());
+        const ConsultationTotals& totals = *screen->totals();
+        QCOMPARE(totals.lines, expected.lines);
+        if (expected.lines == 0) {
             QCOMPARE(screen->DBText1->text(), QString());
             QCOMPARE(screen->DBText2->text(), QString());
+            QCOMPARE(screen->DBText3->text(), QString());
             return;
         }
-        QCOMPARE(result.fieldByName(u"QUANTIDADE_NOTAS"_qs).asInteger(), lines);
-        QVERIFY(qAbs(result.fieldByName(u"VALOR_TOTAL_ITENS"_qs).asFloat() - itemTotal) < 0.005);
-        QCOMPARE(screen->DBText2->text(), QString::number(lines));
+        // Each invoice counts once, however many of its lines are listed.
+        QCOMPARE(totals.invoices, expected.invoices);
+        QVERIFY(qAbs(totals.itemsTotal - expected.itemsTotal) < 0.005);
+        QVERIFY(qAbs(totals.invoicesTotal - expected.invoicesTotal) < 0.005);
+        QCOMPARE(screen->DBText1->text(), format(totals.itemsTotal, 3));
+        QCOMPARE(screen->DBText2->text(), QString::number(expected.invoices));
+        QCOMPARE(screen->DBText3->text(), format(totals.invoicesTotal, 3));
         // Newest issue date first.
         QDateTime previous = result.fieldByName(u"DATA_EMISSAO"_qs).asDateTime();
         for (result.first(); !result.eof(); result.next()) {
@@ -123,14 +132,13 @@ private slots:
         QVERIFY(!result.isEmpty());
         QCOMPARE(result.fieldByName(u"VALOR_TOTAL"_qs).displayFormat(), u"##,###,###0.000"_qs);
         QCOMPARE(result.fieldByName(u"TOTAL_ITEM"_qs).displayFormat(), u"##,###,###0.00"_qs);
-        const double total = result.fieldByName(u"VALOR_TOTAL_NOTAS"_qs).asFloat();
-        QCOMPARE(screen->DBText3->text(), format(total, 3));
         QCOMPARE(result.fieldByName(u"FORNECEDOR"_qs).asString().left(12),
                  u" 0000000"_qs + result.fieldByName(u"CODIGO_FORNECEDOR"_qs).asString() +
                      u" - "_qs);
     }
 
-    void invoiceWithTwoLinesIsListedTwiceWithItsTotalTwice() {
+    // Each line of an invoice shows the invoice's own total, not that total once per line.
+    void invoiceWithTwoLinesShowsItsOwnTotalOnEach() {
         const QDate day = ErpTestDatabase::referenceDay().addDays(-400);
         const QDate last = ErpTestDatabase::referenceDay();
         QSqlQuery q(host);
@@ -153,10 +161,110 @@ private slots:
             if (!isInvoice(result, key))
                 continue;
             ++lines;
-            QVERIFY(qAbs(result.fieldByName(u"VALOR_TOTAL"_qs).asFloat() - 2 * invoiceTotal) <
-                    0.005);
+            QCOMPARE(result.fieldByName(u"VALOR_TOTAL"_qs).asFloat(), invoiceTotal);
         }
         QCOMPARE(lines, 2);
+    }
+
+    // The rows come before their totals: until the totals are in, the panel says they are
+    // being computed and never shows a figure of the previous run.
+    void totalsPanelWhileTheTotalsArePending() {
+        run(ErpTestDatabase::referenceDay().addDays(-30), ErpTestDatabase::referenceDay(), 0, 0);
+        QVERIFY(!screen->DBText2->text().isEmpty());
+        screen->TarvikDateTimeEdit1->setDate(ErpTestDatabase::referenceDay());
+        screen->SpeedButton3->click();
+        QVERIFY(screen->Q_Consulta_Material.isActive());
+        QVERIFY(screen->Q_Totais.isPending());
+        QVERIFY(!screen->totals().has_value());
+        for (const QLabel* text : {screen->DBText1, screen->DBText2, screen->DBText3})
+            QCOMPARE(text->text(), u"calculando..."_qs);
+        modal::savePicture(screen.get(), u"consultation-totals-pending"_qs);
+        waitForTotals();
+        const Expected expected =
+            expectedTotals(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0);
+        QCOMPARE(screen->DBText2->text(), QString::number(expected.invoices));
+    }
+
+    // A run started while the previous run's totals are pending shows the new run's totals
+    // only, however the two finish.
+    void aNewRunWhileTotalsArePendingShowsOnlyItsOwn() {
+        const QDate day = ErpTestDatabase::referenceDay();
+        screen->TarvikDateTimeEdit1->setDate(day.addDays(-365));
+        screen->TarvikDateTimeEdit2->setDate(day);
+        screen->SpeedButton3->click();
+        QVERIFY(screen->Q_Totais.isPending());
+        int told = 0;
+        connect(&screen->Q_Totais, &db::BackgroundQuery::finished, this, [&] { ++told; });
+        screen->TarvikDateTimeEdit1->setDate(day);
+        screen->SpeedButton3->click();
+        waitForTotals();
+        QCoreApplication::processEvents(); // anything still queued for the first run
+        QCOMPARE(told, 1);
+        const Expected expected = expectedTotals(day, day, 0, 0);
+        QCOMPARE(screen->totals()->lines, expected.lines);
+        QCOMPARE(screen->DBText2->text(), QString::number(expected.invoices));
+    }
+
+    // A failing totals statement goes to the error dialog with the database's words; the
+    // rows stay usable and the panel shows no figure.
+    void aFailingTotalsStatementLeavesTheRowsUsable() {
+        QStringList broken = ConsultationTotals::statement();
+        broken.first().replace(u"COUNT(1)"_qs, u"COUNT(NO_SUCH_COLUMN)"_qs);
+        screen->Q_Totais.setSql(broken);
+        const QDate day = ErpTestDatabase::referenceDay();
+        screen->TarvikDateTimeEdit1->setDate(day);
+        screen->TarvikDateTimeEdit2->setDate(day);
+        screen->SpeedButton3->click();
+        waitForTotals();
+        QCOMPARE(reported, QStringList{u"no such column: NO_SUCH_COLUMN"_qs});
+        reported.clear();
+        QVERIFY(!screen->totals().has_value());
+        QCOMPARE(screen->DBText2->text(), QString());
+        db::Query& result = screen->Q_Consulta_Material;
+        QVERIFY(result.isActive());
+        QCOMPARE(result.recordCount(), expectedTotals(day, day, 0, 0).lines);
+        screen->DBGrid1->setFocus();
+        QTest::keyClick(screen->DBGrid1, Qt::Key_Down);
+        QCOMPARE(result.recNo(), 2);
+    }
+
+    // The rows are those of the single statement that computed the totals on every row, in
+    // its order (newest issue date first; lines of one date in any order), with the invoice's
+    // own total in place of that total once per listed line, and the totals its figures gave.
+    void sameResultAsTheSingleStatement_data() {
+        QTest::addColumn<int>("daysBack");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<double>("warehouse");
+        QTest::addColumn<double>("material");
+        QTest::newRow("the demo day") << 0 << 1 << 0.0 << 0.0;
+        QTest::newRow("a generated month") << 60 << 31 << 0.0 << 0.0;
+        QTest::newRow("a month, warehouse 2") << 60 << 31 << 2.0 << 0.0;
+        QTest::newRow("a month, material 10") << 60 << 31 << 0.0 << 10.0;
+        QTest::newRow("nothing issued") << -400 << 5 << 0.0 << 0.0;
+    }
+    void sameResultAsTheSingleStatement() {
+        QFETCH(int, daysBack);
+        QFETCH(int, days);
+        QFETCH(double, warehouse);
+        QFETCH(double, material);
+        const QDate first = ErpTestDatabase::referenceDay().addDays(-daysBack);
+        const QDate last = first.addDays(days - 1);
+        run(first, last, warehouse, material);
+        compareWithTheSingleStatement(first, last, warehouse, material);
+    }
+
+    // The invoice with the most lines, alone on its day.
+    void sameResultForAnInvoiceWithManyLines() {
+        QSqlQuery q(host);
+        QVERIFY_SQL(q, q.exec(u"select substr(NE.DATA_EMISSAO, 1, 10), count(*)"
+                              "  from KORVA_MAT.NOTA_ENTRADA NE join KORVA_MAT.ITEM_ENTRADA IE"
+                              "    on IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"
+                              " group by NE.SEQUENCIAL_NOTA_ENTRADA order by 2 desc limit 1"_qs));
+        QVERIFY(q.next());
+        QVERIFY2(q.value(1).toInt() >= 5, "the generated data has an invoice of many lines");
+        const QDate day = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+        run(day, day, 0, 0);
+        compareWithTheSingleStatement(day, day, 0, 0);
     }
 
     void equalDatesListTheDayEvenWithATimeOfDay() {
@@ -352,14 +460,15 @@ private slots:
         const QString totals = QString::number(rows + 2);
         QCOMPARE(book.cell(u"A"_qs + totals).value, u"Totais"_qs);
         const XlsxReader::Cell invoices = book.cell(u"C"_qs + totals);
-        QCOMPARE(invoices.value.toInt(), result.fieldByName(u"QUANTIDADE_NOTAS"_qs).asInteger());
+        const ConsultationTotals& figures = *screen->totals();
+        QCOMPARE(invoices.value.toLongLong(), figures.invoices);
         QCOMPARE(invoices.numberFormat, u"\"Notas: \"#,##0"_qs);
         QVERIFY(invoices.bold);
         const XlsxReader::Cell items = book.cell(u"K"_qs + totals);
-        QCOMPARE(items.value.toDouble(), result.fieldByName(u"VALOR_TOTAL_ITENS"_qs).asFloat());
+        QCOMPARE(items.value.toDouble(), figures.itemsTotal);
         QCOMPARE(items.numberFormat, u"#,##0.000"_qs);
         const XlsxReader::Cell all = book.cell(u"L"_qs + totals);
-        QCOMPARE(all.value.toDouble(), result.fieldByName(u"VALOR_TOTAL_NOTAS"_qs).asFloat());
+        QCOMPARE(all.value.toDouble(), figures.invoicesTotal);
         QCOMPARE(all.numberFormat, u"#,##0.000"_qs);
     }
 
@@ -464,14 +573,27 @@ private:
         screen->Edit1->setValue(material);
         screen->SpeedButton3->click();
         QVERIFY(screen->Q_Consulta_Material.isActive());
-        QApplication::processEvents(); // the totals show once the opening is over
+        waitForTotals();
     }
 
-    std::pair<int, double> expectedLines(const QDate& first, const QDate& last, double warehouse,
-                                         double material) {
+    void waitForTotals() {
+        QVERIFY(QTest::qWaitFor([this] { return !screen->Q_Totais.isPending(); }, 30000));
+    }
+
+    struct Expected {
+        qint64 lines = 0;
+        qint64 invoices = 0;
+        double itemsTotal = 0;
+        double invoicesTotal = 0;
+    };
+
+    // The totals counted straight from the tables: the lines, their distinct invoices, the
+    // lines' values and each invoice's own total once.
+    Expected expectedTotals(const QDate& first, const QDate& last, double warehouse,
+                            double material) {
         QSqlQuery q(host);
         q.prepare(
-            u"select count(*), total(IE.VALOR_TOTAL)"
+            u"with LISTED as (select IE.SEQUENCIAL_NOTA_ENTRADA SEQ, IE.VALOR_TOTAL"
             "  from KORVA_MAT.ITEM_ENTRADA IE"
             "  join KORVA_MAT.NOTA_ENTRADA NE"
             "    on NE.SEQUENCIAL_NOTA_ENTRADA = IE.SEQUENCIAL_NOTA_ENTRADA"
@@ -482,7 +604,11 @@ private:
             "    on C.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA"
             " where NE.DATA_EMISSAO >= ? and NE.DATA_EMISSAO < ?"
             "   and (? <= 0 or IE.CODIGO_ALMOXARIFADO = ?)"
-            "   and (? <= 0 or IE.CODIGO_MATERIAL = ?)"_qs);
+            "   and (? <= 0 or IE.CODIGO_MATERIAL = ?))"
+            " select count(*), count(distinct SEQ), total(VALOR_TOTAL),"
+            "        (select total(N.VALOR_TOTAL) from KORVA_MAT.NOTA_ENTRADA N"
+            "          where N.SEQUENCIAL_NOTA_ENTRADA in (select SEQ from LISTED))"
+            "   from LISTED"_qs);
         q.addBindValue(first.toString(u"yyyy-MM-dd 00:00:00"));
         q.addBindValue(last.addDays(1).toString(u"yyyy-MM-dd 00:00:00"));
         q.addBindValue(warehouse);
@@ -490,8 +616,84 @@ private:
         q.addBindValue(material);
         q.addBindValue(material);
         if (!q.exec() || !q.next())
-            qFatal("expected lines not counted: %s", qPrintable(q.lastError().text()));
-        return {q.value(0).toInt(), q.value(1).toDouble()};
+            qFatal("expected totals not counted: %s", qPrintable(q.lastError().text()));
+        return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(),
+                q.value(3).toDouble()};
+    }
+
+    // The consultation's statement as it was, with the totals on every row.
+    static QStringList singleStatement() {
+        QStringList lines = TF_Consulta_Materiais_Nota_Entrada::consultationStatement();
+        lines.first().replace(u"SELECT "_qs,
+                              u"SELECT COUNT(1) OVER() QUANTIDADE_NOTAS,"
+                              "       SUM(NE.VALOR_TOTAL) OVER() VALOR_TOTAL_NOTAS,"
+                              "       SUM(IE.VALOR_TOTAL) OVER() VALOR_TOTAL_ITENS,"_qs);
+        for (QString& line : lines)
+            line.replace(u"NE.VALOR_TOTAL,"_qs,
+                         u"SUM(NE.VALOR_TOTAL) OVER(PARTITION BY NE.SEQUENCIAL_NOTA_ENTRADA)"
+                         " VALOR_TOTAL,"_qs);
+        return lines;
+    }
+
+    void compareWithTheSingleStatement(const QDate& first, const QDate& last, double warehouse,
+                                       double material) {
+        db::Query single(u"Data_Base"_qs);
+        single.setSql(singleStatement());
+        ConsultationFilter{material, warehouse, first.startOfDay(),
+                           TF_Consulta_Materiais_Nota_Entrada::lastMomentOf(last)}
+            .bindTo(single);
+        single.open();
+        db::Query& result = screen->Q_Consulta_Material;
+        QCOMPARE(result.recordCount(), single.recordCount());
+        QCOMPARE(screen->totals()->lines, qint64(single.recordCount()));
+        if (single.isEmpty())
+            return;
+
+        // Rows as texts, with the invoice's total and the number of its lines beside it.
+        const auto rowsOf = [&](db::Query& query, bool totalPerLine) {
+            QHash<QString, int> linesOfInvoice;
+            for (query.first(); !query.eof(); query.next())
+                ++linesOfInvoice[invoiceKey(query)];
+            QStringList rows;
+            for (query.first(); !query.eof(); query.next()) {
+                QStringList cells;
+                for (const QString& name : result.fieldNames()) {
+                    if (name != u"VALOR_TOTAL") {
+                        cells << query.fieldByName(name).asString();
+                        continue;
+                    }
+                    double total = query.fieldByName(name).asFloat();
+                    if (totalPerLine)
+                        total /= linesOfInvoice[invoiceKey(query)];
+                    cells << QString::number(total, 'f', 2);
+                }
+                rows << cells.join(u'|');
+            }
+            return rows;
+        };
+        const QStringList rows = rowsOf(result, false);
+        const QStringList singleRows = rowsOf(single, true);
+        for (qsizetype i = 0; i < rows.size(); ++i) // the same issue date at each position
+            QCOMPARE(rows[i].section(u'|', 1, 1), singleRows[i].section(u'|', 1, 1));
+        QStringList sorted = rows;
+        QStringList singleSorted = singleRows;
+        sorted.sort();
+        singleSorted.sort();
+        QCOMPARE(sorted, singleSorted);
+
+        const ConsultationTotals& totals = *screen->totals();
+        single.first();
+        QCOMPARE(qint64(single.fieldByName(u"QUANTIDADE_NOTAS"_qs).asInteger()), totals.lines);
+        QVERIFY(qAbs(single.fieldByName(u"VALOR_TOTAL_ITENS"_qs).asFloat() - totals.itemsTotal) <
+                0.005);
+        const Expected expected = expectedTotals(first, last, warehouse, material);
+        QCOMPARE(totals.invoices, expected.invoices);
+        QVERIFY(qAbs(totals.invoicesTotal - expected.invoicesTotal) < 0.005);
+    }
+
+    static QString invoiceKey(db::Query& query) {
+        return query.fieldByName(u"CODIGO_FORNECEDOR"_qs).asString() + u'/' +
+               query.fieldByName(u"NOTA_ENTRADA"_qs).asString();
     }
 
     bool isInvoice(db::Query& result, qint64 key) {

@@ -172,8 +172,11 @@ private slots:
         QCOMPARE(materialHeaders(pages).size(), materials.size());
         const PrintedPage& last = pages.last();
         QCOMPARE(last.count(u"Quantidade Notas"_s), 1);
+        // Each invoice counted once, as the screen's totals count them.
+        QVERIFY(QTest::qWaitFor([this] { return !screen->Q_Totais.isPending(); }, 30000));
         if (lines > 0)
-            QCOMPARE(last.at(178.3, last.top(u"Quantidade Notas"_s) + 0.3), QString::number(lines));
+            QCOMPARE(last.at(178.3, last.top(u"Quantidade Notas"_s) + 0.3),
+                     QString::number(screen->totals()->invoices));
         for (int i = 0; i < pages.size(); ++i) {
             QVERIFY(pages[i].has(u"KORVA - Sistemas Corporativos"_s));
             QCOMPARE(pages[i].at(194.2, pages[i].top(u"Página"_s)), QString::number(i + 1));

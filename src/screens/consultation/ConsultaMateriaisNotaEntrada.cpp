@@ -1,12 +1,12 @@
 #include "ConsultaMateriaisNotaEntrada.h"
 
 #include "CurrencyEdit.h"
-#include "DBLabel.h"
 #include "DBLookupComboBox.h"
 #include "DatabaseRoutines.h"
 #include "DateEdit.h"
 #include "DateTimeFormat.h"
 #include "Document.h"
+#include "EDatabaseError.h"
 #include "Exception.h"
 #include "FilterControls.h"
 #include "Fonts.h"
@@ -14,6 +14,7 @@
 #include "GridCsvExport.h"
 #include "GridXlsxExport.h"
 #include "GuardedBinding.h"
+#include "HourglassCursor.h"
 #include "Label.h"
 #include "LookupGlyphs.h"
 #include "MessageBox.h"
@@ -101,11 +102,11 @@ TF_Consulta_Materiais_Nota_Entrada::TF_Consulta_Materiais_Nota_Entrada(QWidget* 
 TF_Consulta_Materiais_Nota_Entrada::~TF_Consulta_Materiais_Nota_Entrada() = default;
 
 QStringList TF_Consulta_Materiais_Nota_Entrada::consultationStatement() {
-    return {
-        u"SELECT COUNT(1) OVER() QUANTIDADE_NOTAS,"_qs,
-        u"       SUM(NE.VALOR_TOTAL) OVER() VALOR_TOTAL_NOTAS,"_qs,
-        u"       SUM(IE.VALOR_TOTAL) OVER() VALOR_TOTAL_ITENS,"_qs,
-        u"       NE.DATA_ENTRADA,"_qs,
+    // No figure over the whole result here (those are ConsultationTotals'): the database
+    // streams the lines in the order of its index on the issue date, and the first ones
+    // show before the last are read.
+    QStringList lines{
+        u"SELECT NE.DATA_ENTRADA,"_qs,
         u"       NE.DATA_EMISSAO,"_qs,
         u"       NE.CODIGO_EMPRESA,"_qs,
         u"       IE.CODIGO_MATERIAL,"_qs,
@@ -122,8 +123,16 @@ QStringList TF_Consulta_Materiais_Nota_Entrada::consultationStatement() {
         u"       IE.VALOR_UNITARIO_ITEM,"_qs,
         u"       IE.VALOR_DESCONTO,"_qs,
         u"       IE.VALOR_TOTAL TOTAL_ITEM,"_qs,
-        u"       SUM(NE.VALOR_TOTAL) OVER(PARTITION BY NE.SEQUENCIAL_NOTA_ENTRADA) VALOR_TOTAL,"_qs,
+        u"       NE.VALOR_TOTAL,"_qs,
         u"       ALMO.NOME ALMOXARIFADO_NOME"_qs,
+    };
+    lines << fromAndFilter();
+    lines << u" ORDER BY NE.DATA_EMISSAO DESC"_qs;
+    return lines;
+}
+
+QStringList TF_Consulta_Materiais_Nota_Entrada::fromAndFilter() {
+    return {
         u"  FROM KORVA_MAT.NOTA_ENTRADA NE,"_qs,
         u"       KORVA_MAT.ITEM_ENTRADA IE,"_qs,
         u"       KORVA_MAT.FORNECEDOR FORNE,"_qs,
@@ -138,7 +147,6 @@ QStringList TF_Consulta_Materiais_Nota_Entrada::consultationStatement() {
         u"   AND IE.CODIGO_ALMOXARIFADO = DECODE(:CODALMOX,0,IE.CODIGO_ALMOXARIFADO,:CODALMOX)"_qs,
         u"   AND MAT.CODIGO_MATERIAL = IE.CODIGO_MATERIAL"_qs,
         u"   AND IE.CODIGO_MATERIAL = DECODE(:CODMATERIAL,0,IE.CODIGO_MATERIAL,:CODMATERIAL)"_qs,
-        u" ORDER BY NE.DATA_EMISSAO DESC"_qs,
     };
 }
 
@@ -246,8 +254,9 @@ void TF_Consulta_Materiais_Nota_Entrada::buildTotalsPanel() {
     Label4 = filter_controls::caption(Panel2, u"Label4"_qs, u"Total Itens"_qs, 811, 8);
     Label5 = filter_controls::caption(Panel2, u"Label5"_qs, u"Quantidade Notas"_qs, 776, 27);
     Label6 = filter_controls::caption(Panel2, u"Label6"_qs, u"Valor Total"_qs, 811, 47);
-    auto total = [this](const QString& name, const QString& field, int top) {
-        auto* text = new ui::DBLabel(name, Panel2);
+    auto total = [this](const QString& name, int top) {
+        auto* text = new QLabel(Panel2);
+        text->setObjectName(name);
         text->setGeometry(884, top, 106, 16);
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont font = text->font();
@@ -256,12 +265,11 @@ void TF_Consulta_Materiais_Nota_Entrada::buildTotalsPanel() {
         QPalette palette = text->palette();
         palette.setColor(QPalette::WindowText, navy);
         text->setPalette(palette);
-        text->setDataField(&Q_Consulta_Material, field);
         return text;
     };
-    DBText1 = total(u"DBText1"_qs, u"VALOR_TOTAL_ITENS"_qs, 8);
-    DBText2 = total(u"DBText2"_qs, u"QUANTIDADE_NOTAS"_qs, 27);
-    DBText3 = total(u"DBText3"_qs, u"VALOR_TOTAL_NOTAS"_qs, 46);
+    DBText1 = total(u"DBText1"_qs, 8);
+    DBText2 = total(u"DBText2"_qs, 27);
+    DBText3 = total(u"DBText3"_qs, 46);
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
@@ -293,6 +301,11 @@ void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
             ui::guarded([this](bool) { ExportarExcel1Click(ExportarExcel1); }));
     Q_Consulta_Material.setAfterOpen(
         [this](db::Query& query) { Q_Consulta_MaterialAfterOpen(query); });
+    Q_Totais.setSql(ConsultationTotals::statement());
+    connect(&Q_Totais, &db::BackgroundQuery::finished, this,
+            ui::guarded([this](const db::ResultRow& row) { Q_TotaisFinished(row); }));
+    connect(&Q_Totais, &db::BackgroundQuery::failed, this,
+            ui::guarded([this](const QString& message) { Q_TotaisFailed(message); }));
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::FormShow(QObject* Sender) {
@@ -320,17 +333,60 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton3Click(QObject*) {
 
 void TF_Consulta_Materiais_Nota_Entrada::runQuery(double codigoMaterial,
                                                   double codigoAlmoxarifado) {
+    Q_Totais.abandon();
+    m_totals.reset();
+    showTotals();
     Q_Consulta_Material.close();
-    bindFilter(Q_Consulta_Material, codigoMaterial, codigoAlmoxarifado);
+    const ConsultationFilter filter = filterOf(codigoMaterial, codigoAlmoxarifado);
+    filter.bindTo(Q_Consulta_Material);
     Q_Consulta_Material.open();
+    showTotalsPending();
+    // The operator sees the first rows before the database turns to the totals.
+    if (isVisible()) {
+        DBGrid1->viewport()->repaint();
+        Panel2->repaint();
+    }
+    filter.bindTo(Q_Totais);
+    try {
+        Q_Totais.start();
+    } catch (...) {
+        showTotals();
+        throw;
+    }
 }
 
-void TF_Consulta_Materiais_Nota_Entrada::bindFilter(db::Query& query, double codigoMaterial,
-                                                    double codigoAlmoxarifado) const {
-    query.paramByName(u"CODMATERIAL"_qs).setAsFloat(codigoMaterial);
-    query.paramByName(u"CODALMOX"_qs).setAsFloat(codigoAlmoxarifado);
-    query.paramByName(u"DATA_INICIAL"_qs).setAsDateTime(TarvikDateTimeEdit1->date().startOfDay());
-    query.paramByName(u"DATA_FINAL"_qs).setAsDateTime(lastMomentOf(TarvikDateTimeEdit2->date()));
+ConsultationFilter TF_Consulta_Materiais_Nota_Entrada::filterOf(double codigoMaterial,
+                                                                double codigoAlmoxarifado) const {
+    return {codigoMaterial, codigoAlmoxarifado, TarvikDateTimeEdit1->date().startOfDay(),
+            lastMomentOf(TarvikDateTimeEdit2->date())};
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::Q_TotaisFinished(const db::ResultRow& row) {
+    m_totals = ConsultationTotals::fromRow(row);
+    showTotals();
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::Q_TotaisFailed(const QString& message) {
+    m_totals.reset();
+    showTotals();
+    throw db::EDatabaseError(message);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::showTotals() {
+    const bool shown = m_totals && m_totals->lines > 0;
+    const QString pattern = u"##,###,###0.000"_qs;
+    DBText1->setText(shown ? m_totals->itemsTotalText(pattern) : QString());
+    DBText2->setText(shown ? m_totals->invoicesText() : QString());
+    DBText3->setText(shown ? m_totals->invoicesTotalText(pattern) : QString());
+    for (QLabel* text : {DBText1, DBText2, DBText3})
+        text->setToolTip(QString());
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::showTotalsPending() {
+    for (QLabel* text : {DBText1, DBText2, DBText3}) {
+        text->setText(u"calculando..."_qs);
+        text->setToolTip(u"Os totais da consulta estão sendo calculados."_qs);
+    }
 }
 
 QDateTime TF_Consulta_Materiais_Nota_Entrada::lastMomentOf(const QDate& day) {
@@ -344,9 +400,10 @@ void TF_Consulta_Materiais_Nota_Entrada::Q_Consulta_MaterialAfterOpen(db::Query&
 
 void TF_Consulta_Materiais_Nota_Entrada::setDisplayFormats(db::Query& DataSet) {
     const std::pair<const char16_t*, const char16_t*> formats[] = {
-        {u"VALOR_TOTAL", u"##,###,###0.000"},    {u"VALOR_TOTAL_NOTAS", u"##,###,###0.000"},
-        {u"VALOR_UNITARIO", u"##,###,###0.000"}, {u"VALOR_UNITARIO_ITEM", u"##,###,###0.00"},
-        {u"TOTAL_ITEM", u"##,###,###0.00"},      {u"VALOR_TOTAL_ITENS", u"##,###,###0.000"},
+        {u"VALOR_TOTAL", u"##,###,###0.000"},
+        {u"VALOR_UNITARIO", u"##,###,###0.000"},
+        {u"VALOR_UNITARIO_ITEM", u"##,###,###0.00"},
+        {u"TOTAL_ITEM", u"##,###,###0.00"},
     };
     for (const auto& [field, pattern] : formats)
         DataSet.fieldByName(QString::fromUtf16(field))
@@ -419,8 +476,11 @@ void TF_Consulta_Materiais_Nota_Entrada::ExportarCSV1Click(QObject*) {
 void TF_Consulta_Materiais_Nota_Entrada::openListing() {
     db::Query& query = listing.Q_Relatorio_Materias;
     query.close();
+    listing.Q_Totais.close();
     const double almoxarifado = filterCode(Edit2);
-    bindFilter(query, filterCode(Edit1), almoxarifado);
+    const ConsultationFilter filter = filterOf(filterCode(Edit1), almoxarifado);
+    filter.bindTo(query);
+    filter.bindTo(listing.Q_Totais);
     query.open();
     // The name of the warehouse that was bound, not of some row of the screen's result.
     listing.setHeader(TarvikDateTimeEdit1->date(), TarvikDateTimeEdit2->date(),
@@ -431,6 +491,7 @@ void TF_Consulta_Materiais_Nota_Entrada::openListing() {
 
 void TF_Consulta_Materiais_Nota_Entrada::b_imprimeClick(QObject*) {
     const ClosingAtEnd closing(listing.Q_Relatorio_Materias);
+    const ClosingAtEnd closingTotals(listing.Q_Totais);
     openListing();
     const auto preview = std::make_unique<TF_Preview>(this);
     preview->Execute(listing.ppReport1);
@@ -489,6 +550,7 @@ QString TF_Consulta_Materiais_Nota_Entrada::writePdf(const QString& printout,
     try {
         if (printout == u"listing") {
             const ClosingAtEnd closing(listing.Q_Relatorio_Materias);
+            const ClosingAtEnd closingTotals(listing.Q_Totais);
             openListing();
             report::Document document(listing.ppReport1);
             report::PdfExporter::write(document, fileName);
@@ -517,9 +579,14 @@ void TF_Consulta_Materiais_Nota_Entrada::ExportarExcel1Click(QObject*) {
 
 // Each figure goes under the grid column it sums up: the number of invoices under "Nota"
 // (shown as "Notas: N", so that it does not read as a sum of numbers), the item and
-// invoice totals under theirs. Every row carries the same totals, as the panel shows them.
+// invoice totals under theirs, as the panel shows them. Totals still being computed are
+// waited for.
 std::vector<ui::GridTotal> TF_Consulta_Materiais_Nota_Entrada::totalsRow() {
-    if (!Q_Consulta_Material.isActive() || Q_Consulta_Material.isEmpty())
+    if (Q_Totais.isPending()) {
+        const ui::HourglassCursor hourglass;
+        Q_Totais.waitForOutcome();
+    }
+    if (!m_totals || m_totals->lines == 0)
         return {};
     const auto columnOf = [this](const QString& fieldName) {
         for (int column = 0; column < DBGrid1->columnCount(); ++column) {
@@ -529,15 +596,11 @@ std::vector<ui::GridTotal> TF_Consulta_Materiais_Nota_Entrada::totalsRow() {
         Q_ASSERT(false);
         return -1;
     };
-    const auto total = [&](const QString& column, const QString& field, const QString& pattern) {
-        const db::Field& figure = Q_Consulta_Material.fieldByName(field);
-        return ui::GridTotal{columnOf(column), figure.value(),
-                             pattern.isEmpty() ? figure.displayFormat() : pattern};
-    };
+    const QString pattern = u"##,###,###0.000"_qs;
     return {
         {0, u"Totais"_qs, {}},
-        total(u"NOTA_ENTRADA"_qs, u"QUANTIDADE_NOTAS"_qs, u"'Notas: '#,0"_qs),
-        total(u"TOTAL_ITEM"_qs, u"VALOR_TOTAL_ITENS"_qs, {}),
-        total(u"VALOR_TOTAL"_qs, u"VALOR_TOTAL_NOTAS"_qs, {}),
+        {columnOf(u"NOTA_ENTRADA"_qs), m_totals->invoices, u"'Notas: '#,0"_qs},
+        {columnOf(u"TOTAL_ITEM"_qs), m_totals->itemsTotal, pattern},
+        {columnOf(u"VALOR_TOTAL"_qs), m_totals->invoicesTotal, pattern},
     };
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "BackgroundQuery.h"
 #include "ConsultForm.h"
+#include "ConsultationFilter.h"
 #include "ConsultationListing.h"
+#include "ConsultationTotals.h"
 #include "Query.h"
 
 #include <QDateTime>
+
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -14,7 +19,6 @@ class QLabel;
 namespace ui {
 class CurrencyEdit;
 class DateEdit;
-class DBLabel;
 class GridColumn;
 struct GridTotal;
 class Panel;
@@ -43,6 +47,8 @@ public:
 
     // The consultation statement as the screen starts with it (newest issue date first).
     static QStringList consultationStatement();
+    // The tables and the filter of the consultation, shared by its rows and its totals.
+    static QStringList fromAndFilter();
     // The display formats of the values, on the screen's result and on the listing's.
     static void setDisplayFormats(db::Query& DataSet);
     // The last second of `day`: a period's last day counts whole, whatever time of day a
@@ -83,11 +89,14 @@ public:
     QLabel* Label4;
     QLabel* Label5;
     QLabel* Label6;
-    ui::DBLabel* DBText1; // VALOR_TOTAL_ITENS
-    ui::DBLabel* DBText2; // QUANTIDADE_NOTAS
-    ui::DBLabel* DBText3; // VALOR_TOTAL_NOTAS
+    // The totals of the last run; they say so while they are being computed.
+    QLabel* DBText1; // VALOR_TOTAL_ITENS
+    QLabel* DBText2; // QUANTIDADE_NOTAS
+    QLabel* DBText3; // VALOR_TOTAL_NOTAS
 
     db::Query Q_Consulta_Material{QStringLiteral("Data_Base")};
+    // The totals over the same filter, computed beside the rows once they are painted.
+    db::BackgroundQuery Q_Totais{QStringLiteral("Data_Base")};
     // The listing with Q_Relatorio_Materias and ppReport1.
     ConsultationListing listing;
 
@@ -105,6 +114,12 @@ public:
     void b_imprimeClick(QObject* Sender);
     void SpeedButton4Click(QObject* Sender);
     void ExportarExcel1Click(QObject* Sender);
+    void Q_TotaisFinished(const db::ResultRow& row);
+    void Q_TotaisFailed(const QString& message);
+
+    // The totals of the last run, once they are in; nothing while they are being computed,
+    // after a failure or before the first run.
+    const std::optional<ConsultationTotals>& totals() const { return m_totals; }
 
 private:
     void buildToolBar();
@@ -112,11 +127,16 @@ private:
     void buildGrid();
     void buildTotalsPanel();
     void bindHandlers();
-    // Closes the result, binds the period and the codes, and opens it again.
+    // Closes the result, binds the period and the codes, opens it again and, once its
+    // first rows are painted, starts its totals.
     void runQuery(double codigoMaterial, double codigoAlmoxarifado);
-    // Binds the period of the date edits (the first day from midnight, the last day
-    // whole) and the codes to the consultation's parameters of `query`.
-    void bindFilter(db::Query& query, double codigoMaterial, double codigoAlmoxarifado) const;
+    // The period of the date edits (the first day from midnight, the last day whole) with
+    // the codes.
+    ConsultationFilter filterOf(double codigoMaterial, double codigoAlmoxarifado) const;
+    // The totals panel: the figures of m_totals, blank without them, or that they are
+    // being computed.
+    void showTotals();
+    void showTotalsPending();
     // Opens the listing's query for the filter on the screen, bound as the screen binds
     // its own, and sets the listing's header; the caller closes the query.
     void openListing();
@@ -127,4 +147,6 @@ private:
     // The totals panel's figures as the last row of an Excel export; none while the
     // result is empty.
     std::vector<ui::GridTotal> totalsRow();
+
+    std::optional<ConsultationTotals> m_totals;
 };

@@ -4,6 +4,7 @@
 #include "ConsultationListing.h"
 
 #include "ConsultaMateriaisNotaEntrada.h"
+#include "ConsultationTotals.h"
 #include "DBText.h"
 #include "DatabaseRoutines.h"
 #include "DateTimeFormat.h"
@@ -63,6 +64,7 @@ ConsultationListing::ConsultationListing() {
     Q_Relatorio_Materias.setUnidirectional(true);
     Q_Relatorio_Materias.setAfterOpen(
         [this](db::Query& query) { Q_Relatorio_MateriasAfterOpen(query); });
+    Q_Totais.setSql(ConsultationTotals::statement());
 
     ppReport1.setName(u"ppReport1"_s);
     ppReport1.setDocumentName(u"Materiais Nota Entrada"_s);
@@ -104,6 +106,16 @@ void ConsultationListing::ppHeaderBand1BeforePrint() {
     } catch (const Exception&) {
         ppImage2->clearPicture();
     }
+}
+
+void ConsultationListing::ppSummaryBand1BeforePrint() {
+    Q_Totais.open();
+    const ConsultationTotals totals = ConsultationTotals::fromQuery(Q_Totais);
+    const bool any = totals.lines > 0;
+    const QString pattern = u",0.00"_s;
+    ppDBText6->setCaption(any ? totals.itemsTotalText(pattern) : QString());
+    ppDBText23->setCaption(any ? totals.invoicesText() : QString());
+    ppDBText24->setCaption(any ? totals.invoicesTotalText(pattern) : QString());
 }
 
 void ConsultationListing::buildHeader() {
@@ -193,21 +205,23 @@ void ConsultationListing::buildDetail() {
 }
 
 void ConsultationListing::buildSummary() {
-    // The totals are carried on every row; the summary prints those of the last one.
     report::Band* band = ppReport1.summary();
     band->setName(u"ppSummaryBand1"_s);
     band->setHeight(16.1);
+    band->setBeforePrint([this] { ppSummaryBand1BeforePrint(); });
     band->addLine(u"ppLine8"_s, 178.6, 0.3, 18.5);
     const Font caption = Font::arial(10);
     const Font value = Font::arial(8, Font::Bold);
     label(*band, u"ppLabel21"_s, {u"Total Itens"_s, 161.1, 14.8}, 2.4, caption);
-    field(*band, u"ppDBText6"_s, {u"VALOR_TOTAL_ITENS"_s, 178.1, 19.1, HAlign::Right, u",0.00"_s},
-          3.0, value);
+    ppDBText6 = label(*band, u"ppDBText6"_s, {QString(), 178.1, 19.1, HAlign::Right}, 3.0, value);
     label(*band, u"ppLabel23"_s, {u"Quantidade Notas"_s, 150.2, 25.9}, 6.8, caption);
-    field(*band, u"ppDBText23"_s, {u"QUANTIDADE_NOTAS"_s, 178.3, 18.8, HAlign::Right}, 7.1, value);
+    ppDBText23 = label(*band, u"ppDBText23"_s, {QString(), 178.3, 18.8, HAlign::Right}, 7.1, value);
     label(*band, u"ppLabel24"_s, {u"Total Nota"_s, 161.4, 14.6}, 11.1, caption);
-    field(*band, u"ppDBText24"_s, {u"VALOR_TOTAL_NOTAS"_s, 178.1, 19.1, HAlign::Right, u",0.00"_s},
-          11.6, value);
+    ppDBText24 =
+        label(*band, u"ppDBText24"_s, {QString(), 178.1, 19.1, HAlign::Right}, 11.6, value);
+    // The figures keep the boxes of the fields they were, right-aligned in them.
+    for (report::Label* figure : {ppDBText6, ppDBText23, ppDBText24})
+        figure->setAutoSize(false);
 }
 
 void ConsultationListing::buildPageFooter() {

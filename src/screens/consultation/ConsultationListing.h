@@ -16,11 +16,12 @@ class Label;
 // newest issue date first inside a material, the three totals once at the end, on A4
 // portrait with the company logo, the period and the warehouse in the page header.
 //
-// The screen binds and opens Q_Relatorio_Materias, sets the header's period and warehouse
-// lines (setHeader), shows or writes ppReport1 and closes the query. The query is read
-// forward only, once, by the report: it holds no rows behind the one being printed, so a
-// long period is not kept in memory beside the screen's own result. The logo is fetched
-// once, the first time a header prints, and kept for the life of the listing.
+// The screen binds and opens Q_Relatorio_Materias, binds Q_Totais alike, sets the header's
+// period and warehouse lines (setHeader), shows or writes ppReport1 and closes both queries.
+// The totals are computed when the summary prints, so the first page does not wait for them. The
+// query is read forward only, once, by the report: it holds no rows behind the one being printed,
+// so a long period is not kept in memory beside the screen's own result. The logo is fetched once,
+// the first time a header prints, and kept for the life of the listing.
 class ConsultationListing {
 public:
     ConsultationListing();
@@ -40,9 +41,15 @@ public:
     report::Image* ppImage2;  // company logo
     report::Label* ppLabel12; // period
     report::Label* ppLabel13; // warehouse
+    // The totals over the listing's filter, for the summary.
+    db::Query Q_Totais{QStringLiteral("Data_Base")};
+    report::Label* ppDBText6;  // VALOR_TOTAL_ITENS
+    report::Label* ppDBText23; // QUANTIDADE_NOTAS
+    report::Label* ppDBText24; // VALOR_TOTAL_NOTAS
 
     void Q_Relatorio_MateriasAfterOpen(db::Query& DataSet);
     void ppHeaderBand1BeforePrint();
+    void ppSummaryBand1BeforePrint();
 
 private:
     void buildHeader();

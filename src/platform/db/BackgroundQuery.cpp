@@ -1,0 +1,248 @@
+#include "BackgroundQuery.h"
+
+#include "Database.h"
+#include "EDatabaseError.h"
+#include "OracleDialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace db {
+
+// What one run executes: the translated statement with its values, and where.
+struct BackgroundQuery::Run {
+    quint64 generation = 0;
+    QString sql;
+    QVariantList values;
+    std::optional<SqliteFiles> files; // none: the database's own connection
+};
+
+// The worker thread with its read connection, kept open from run to run while the files
+// stay the same. One run at a time; a newer run replaces one not yet begun.
+class BackgroundQuery::Worker {
+public:
+    explicit Worker(BackgroundQuery* owner)
+        : m_owner(owner)
+        , m_thread([this] { loop(); }) {}
+
+    ~Worker() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            if (m_connection && m_running != 0)
+                m_connection->interrupt();
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void post(const Run& run) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_next = run;
+        }
+        m_changed.notify_all();
+    }
+
+    void interrupt(quint64 generation) {
+        const std::lock_guard lock(m_mutex);
+        if (m_next && m_next->generation == generation)
+            m_next.reset();
+        if (m_connection && m_running == generation)
+            m_connection->interrupt();
+    }
+
+    // The outcome of that run once it has one; with `wait`, blocks until it has.
+    std::optional<std::pair<ResultRow, QString>> take(quint64 generation, bool wait) {
+        std::unique_lock lock(m_mutex);
+        if (wait)
+            m_changed.wait(lock, [&] { return m_doneGeneration == generation; });
+        if (m_doneGeneration != generation)
+            return std::nullopt;
+        m_doneGeneration = 0;
+        return std::pair(std::move(m_row), std::move(m_error));
+    }
+
+private:
+    void loop() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_stopping || m_next.has_value(); });
+            if (m_stopping)
+                return;
+            const Run run = std::move(*m_next);
+            m_next.reset();
+            m_running = run.generation;
+            lock.unlock();
+            ResultRow row;
+            QString error;
+            try {
+                row = execute(run);
+            } catch (const Exception& e) {
+                error = e.message();
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            lock.lock();
+            m_running = 0;
+            m_row = std::move(row);
+            m_error = std::move(error);
+            m_doneGeneration = run.generation;
+            m_changed.notify_all();
+            BackgroundQuery* owner = m_owner;
+            QMetaObject::invokeMethod(
+                owner, [owner, generation = run.generation] { owner->deliver(generation); },
+                Qt::QueuedConnection);
+        }
+    }
+
+    ResultRow execute(const Run& run) {
+        if (!m_connection || m_connection->files() != *run.files) {
+            auto connection = std::make_unique<ReadConnection>(*run.files);
+            const std::lock_guard lock(m_mutex);
+            m_connection = std::move(connection);
+        }
+        return m_connection->firstRow(run.sql, run.values);
+    }
+
+    BackgroundQuery* const m_owner;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stopping = false;
+    std::optional<Run> m_next;
+    quint64 m_running = 0;
+    quint64 m_doneGeneration = 0;
+    ResultRow m_row;
+    QString m_error;
+    std::unique_ptr<ReadConnection> m_connection;
+    std::thread m_thread; // last: starts once the rest is there
+};
+
+BackgroundQuery::BackgroundQuery(QString databaseName, QObject* parent)
+    : QObject(parent)
+    , m_databaseName(std::move(databaseName)) {}
+
+BackgroundQuery::~BackgroundQuery() {
+    abandon();
+    m_worker.reset();
+}
+
+void BackgroundQuery::setSql(const QStringList& lines) {
+    abandon();
+    m_lines = lines;
+    m_params.rebuild(OracleDialect::parameterNames(lines.join(QStringLiteral("\r\n"))));
+}
+
+Param& BackgroundQuery::paramByName(const QString& name) {
+    return m_params.byName(name);
+}
+
+void BackgroundQuery::start() {
+    abandon();
+    const QString text = m_lines.join(QStringLiteral("\r\n"));
+    std::shared_ptr<const Translation> translation = OracleDialect::translate(text);
+    const QList<int> zeros = OracleDialect::zeroParameters(*translation, m_params);
+    if (!zeros.isEmpty())
+        translation = OracleDialect::translate(text, zeros);
+    if (translation->isBlock || translation->statements.size() != 1)
+        throw EDatabaseError(QStringLiteral("Error creating cursor handle: the statement "
+                                            "returns no rows"));
+    const TranslatedStatement& statement = translation->statements.front();
+    auto run = std::make_unique<Run>();
+    run->sql = statement.sql;
+    for (const int b : statement.bindings)
+        run->values << (b < 0 ? translation->ownValue : m_params[b].boundValue());
+    Database* database = Database::find(m_databaseName);
+    if (!database)
+        throw EDatabaseError(QStringLiteral("Unknown database '%1'").arg(m_databaseName));
+    run->files = SqliteFiles::of(database->connection());
+    run->generation = ++m_lastGeneration;
+    m_pending = run->generation;
+    m_run = std::move(run);
+    if (m_run->files) {
+        if (!m_worker)
+            m_worker = std::make_unique<Worker>(this);
+        m_worker->post(*m_run);
+    } else {
+        QTimer::singleShot(
+            0, this, [this, generation = m_pending] { runOnTheDatabaseConnection(generation); });
+    }
+}
+
+void BackgroundQuery::abandon() {
+    if (m_pending != 0 && m_worker)
+        m_worker->interrupt(m_pending);
+    m_pending = 0;
+    m_run.reset();
+}
+
+void BackgroundQuery::waitForOutcome() {
+    if (m_pending == 0)
+        return;
+    if (m_run->files)
+        deliver(m_pending);
+    else
+        runOnTheDatabaseConnection(m_pending);
+}
+
+void BackgroundQuery::deliver(quint64 generation) {
+    if (generation != m_pending)
+        return;
+    const bool wait = true;
+    auto outcome = m_worker->take(generation, wait);
+    tell(outcome->first, outcome->second);
+}
+
+void BackgroundQuery::runOnTheDatabaseConnection(quint64 generation) {
+    if (generation != m_pending)
+        return;
+    ResultRow row;
+    QString error;
+    try {
+        Database* database = Database::find(m_databaseName);
+        if (!database)
+            throw EDatabaseError(QStringLiteral("Unknown database '%1'").arg(m_databaseName));
+        QSqlQuery query(database->connection());
+        query.setForwardOnly(true);
+        if (!query.prepare(m_run->sql))
+            throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql);
+        for (qsizetype i = 0; i < m_run->values.size(); ++i)
+            query.bindValue(int(i), m_run->values[i]);
+        if (!query.exec())
+            throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql);
+        const QSqlRecord record = query.record();
+        for (int c = 0; c < record.count(); ++c)
+            row.names << record.fieldName(c);
+        if (query.next()) {
+            for (int c = 0; c < record.count(); ++c) {
+                const QVariant v = query.value(c);
+                const bool empty =
+                    v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+                row.values << (v.isNull() || empty ? QVariant() : v);
+            }
+        } else if (query.lastError().isValid()) {
+            throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql);
+        }
+    } catch (const Exception& e) {
+        error = e.message();
+    }
+    tell(row, error);
+}
+
+void BackgroundQuery::tell(const ResultRow& row, const QString& error) {
+    m_pending = 0;
+    m_run.reset();
+    if (error.isEmpty())
+        emit finished(row);
+    else
+        emit failed(error);
+}
+
+} // namespace db

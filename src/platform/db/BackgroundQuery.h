@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Params.h"
+#include "ReadConnection.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace db {
+
+// A statement that returns one row (an aggregate, say), run away from the UI thread so
+// that the screen stays usable while the database works: on SQLite files, on a read-only
+// connection of its own in a worker thread; on any other connection, on the database's
+// connection in the UI thread, once the events already queued (the paint of a result just
+// opened) have run.
+//
+// A run's outcome is told once, by finished() or failed(), in the UI thread; starting a
+// new run or abandoning the pending one interrupts it and its outcome is never told, so a
+// listener only ever hears of the latest run. UI thread only.
+class BackgroundQuery : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BackgroundQuery(QString databaseName, QObject* parent = nullptr);
+    ~BackgroundQuery() override; // abandons the pending run and stops the worker
+
+    // Oracle SQL lines with named parameters, as Query takes them; parameters whose names
+    // remain keep their values.
+    void setSql(const QStringList& lines);
+    const QStringList& sql() const { return m_lines; }
+    Param& paramByName(const QString& name); // EDatabaseError when not in the text
+
+    // Starts a run with the parameters' values as they are now; a pending run is abandoned
+    // first. Throws EDatabaseError when the statement cannot be translated or a parameter
+    // was never given, and then nothing is pending.
+    void start();
+    void abandon();
+    bool isPending() const { return m_pending != 0; }
+    // Blocks until the pending run ends and tells its outcome before returning; does
+    // nothing when no run is pending.
+    void waitForOutcome();
+
+signals:
+    // The first row of the result; a row without values when the result is empty.
+    void finished(const db::ResultRow& row);
+    // The database's message.
+    void failed(const QString& message);
+
+private:
+    class Worker;
+    struct Run;
+
+    void runOnTheDatabaseConnection(quint64 generation);
+    void deliver(quint64 generation);
+    void tell(const ResultRow& row, const QString& error);
+
+    QString m_databaseName;
+    QStringList m_lines;
+    ParamList m_params;
+    std::unique_ptr<Run> m_run; // what the pending run executes
+    quint64 m_pending = 0;      // generation of the pending run; 0: none
+    quint64 m_lastGeneration = 0;
+    std::unique_ptr<Worker> m_worker; // made by the first run on SQLite files
+};
+
+} // namespace db

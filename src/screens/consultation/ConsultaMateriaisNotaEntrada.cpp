@@ -340,6 +340,9 @@ QDateTime TF_Consulta_Materiais_Nota_Entrada::lastMomentOf(const QDate& day) {
 
 void TF_Consulta_Materiais_Nota_Entrada::Q_Consulta_MaterialAfterOpen(db::Query& DataSet) {
     setDisplayFormats(DataSet);
+    // The grid spans the whole result from the start; every row carries the result's count.
+    if (!DataSet.isEmpty())
+        DBGrid1->setExpectedRowCount(DataSet.fieldByName(u"QUANTIDADE_NOTAS"_qs).asInteger());
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::setDisplayFormats(db::Query& DataSet) {

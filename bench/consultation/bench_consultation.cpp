@@ -4,8 +4,11 @@
 //  - beside it, the time the sqlite3 shell takes to run the same translated statement to
 //    completion on the same files (the ERP extension and the engine's function pack loaded,
 //    the parameters written in as literals, the rows written to /dev/null), best of runs,
-//  - the process's peak memory after the first paint and after scrolling to the end.
-// Prints figures, asserts nothing. Build it optimised.
+//  - the process's peak memory after the first paint and after scrolling to the end,
+//  - scrolling the grid to its last row beside the engine alone opening the same statement
+//    and reading every row, in turns (at least 3 of each), as min / median / max.
+// Runs with TZ unset, as an operator's desktop has it. Prints figures, asserts nothing. Build
+// it optimised (release preset).
 //   bench_consultation [DIR] [--runs N] [--scale ITEMS] [--show-statement]
 // DIR keeps the database for later runs (reused when it holds one, whatever its scale; keep
 // it under /tmp); without it a temporary one is built and removed. --scale sets the item
@@ -20,6 +23,7 @@
 #include "Exception.h"
 #include "FirstPaintProbe.h"
 #include "GuardedBinding.h"
+#include "Query.h"
 #include "QueryTableModel.h"
 #include "RecordGrid.h"
 #include "ShellTiming.h"
@@ -107,18 +111,50 @@ void waitExposed(QWidget* window, int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// Scrolls the grid down until it has every row; milliseconds taken.
+// Scrolls the grid to the end, again while it grows, until it has painted its last row and
+// every row of the result is fetched; milliseconds taken.
 qint64 scrollToEnd(ui::RecordGrid* grid) {
     QElapsedTimer clock;
     clock.start();
     const ui::QueryTableModel* model = grid->tableModel();
-    while (model->canFetchMore(QModelIndex()) && clock.elapsed() < waitMs) {
+    const db::Query* query = model->query();
+    const auto done = [&] {
+        return query->fetchedCount() >= model->rowCount() &&
+               (model->expectedRowCount() >= 0 || !model->canFetchMore(QModelIndex()));
+    };
+    do {
         grid->scrollToBottom();
         QCoreApplication::processEvents();
-    }
-    grid->scrollToBottom();
-    QCoreApplication::processEvents();
+    } while (!done() && clock.elapsed() < waitMs);
     return clock.elapsed();
+}
+
+// The engine alone: the screen's statement with its bound values on a query of its own,
+// opened and read to the last row; milliseconds taken and the rows read.
+std::pair<qint64, int> engineRead(db::Query& screenQuery) {
+    db::Query engine(screenQuery.databaseName());
+    engine.setSql(screenQuery.sql());
+    db::ParamList& params = screenQuery.params();
+    for (qsizetype i = 0; i < params.count(); ++i)
+        engine.paramByName(params[i].name()).setValue(params[i].value());
+    QElapsedTimer clock;
+    clock.start();
+    engine.open();
+    const int rows = engine.recordCount();
+    return {clock.elapsed(), rows};
+}
+
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median, values.back()};
 }
 
 int runBenchmark(const Arguments& arguments) {
@@ -201,10 +237,35 @@ int runBenchmark(const Arguments& arguments) {
         return 1;
     }
 
-    // Everything fetched through the grid.
-    const qint64 scrolled = scrollToEnd(screen->DBGrid1);
-    const double memoryEnd = peakMemoryMiB();
-    const int fetched = screen->Q_Consulta_Material.fetchedCount();
+    // Scrolling to the end and the engine alone, in turns. The memory is taken after the
+    // first scroll, before an engine run holds a second copy of the rows; the screen's result
+    // is closed before each engine run for the same reason.
+    struct ScrollRun {
+        qint64 scrollMs = 0;
+        qint64 engineMs = 0;
+        int engineRows = 0;
+    };
+    std::vector<ScrollRun> scrollRuns;
+    double memoryEnd = -1;
+    int fetched = 0;
+    for (int run = 0; run < std::max(3, arguments.runs); ++run) {
+        ScrollRun timing;
+        if (click().first.paintedMs < 0)
+            break;
+        timing.scrollMs = scrollToEnd(screen->DBGrid1);
+        if (run == 0) {
+            memoryEnd = peakMemoryMiB();
+            fetched = screen->Q_Consulta_Material.fetchedCount();
+        }
+        screen->Q_Consulta_Material.close();
+        std::tie(timing.engineMs, timing.engineRows) = engineRead(screen->Q_Consulta_Material);
+        scrollRuns.push_back(timing);
+    }
+    if (!failures.isEmpty() || scrollRuns.size() < 3) {
+        std::fprintf(stderr, "bench_consultation: a scroll run failed: %s\n",
+                     qPrintable(failures.join(u" | "_s)));
+        return 1;
+    }
 
     const qint64 bestPaint =
         std::min_element(clicks.begin(), clicks.end(), [](const auto& a, const auto& b) {
@@ -237,8 +298,34 @@ int runBenchmark(const Arguments& arguments) {
     std::printf("ratio first paint / shell: %.2f (target <= 1.20)\n",
                 double(bestPaint) / double(std::max<qint64>(bestShell, 1)));
     std::printf("peak memory (VmHWM): %.1f MiB with the screen open, %.1f MiB after the first "
-                "paint, %.1f MiB after scrolling to the end (%lld ms)\n",
-                memoryBefore, memoryFirstPaint, memoryEnd, static_cast<long long>(scrolled));
+                "paint, %.1f MiB after scrolling to the end of %d rows\n",
+                memoryBefore, memoryFirstPaint, memoryEnd, fetched);
+    const double perRow = (memoryEnd - memoryBefore) * 1024 * 1024 / std::max(fetched, 1);
+    std::printf("memory per row above the open screen: %.0f bytes; a scrolled result of 200,000 "
+                "rows: %.1f MiB (target < 100)\n",
+                perRow, memoryBefore + perRow * 200000 / (1024 * 1024));
+    std::vector<double> scrollMs;
+    std::vector<double> engineMs;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < scrollRuns.size(); ++i) {
+        const ScrollRun& r = scrollRuns[i];
+        std::printf("  scroll run %zu: grid to its last row %lld ms; engine alone opening and "
+                    "reading %d rows %lld ms\n",
+                    i + 1, static_cast<long long>(r.scrollMs), r.engineRows,
+                    static_cast<long long>(r.engineMs));
+        scrollMs.push_back(double(r.scrollMs));
+        engineMs.push_back(double(r.engineMs));
+        ratios.push_back(double(r.scrollMs) / double(std::max<qint64>(r.engineMs, 1)));
+    }
+    const Spread scroll = spreadOf(scrollMs);
+    const Spread engine = spreadOf(engineMs);
+    const Spread ratio = spreadOf(ratios);
+    std::printf("scroll to the end (min/median/max of %zu): %.0f / %.0f / %.0f ms\n",
+                scrollRuns.size(), scroll.min, scroll.median, scroll.max);
+    std::printf("engine alone reading the rows:        %.0f / %.0f / %.0f ms\n", engine.min,
+                engine.median, engine.max);
+    std::printf("ratio scroll / engine: %.2f / %.2f / %.2f (target <= 2.00)\n", ratio.min,
+                ratio.median, ratio.max);
     screen.reset();
     dataModule.Database1.setHandle(nullptr);
     return 0;
@@ -257,6 +344,8 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     }
+    // Dates read with no zone set, as on an operator's desktop.
+    qunsetenv("TZ");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -350,14 +350,17 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 bool QueryTableModel::canFetchMore(const QModelIndex& parent) const {
-    // Rows the model shows already but the query has not fetched come as they are read.
-    return !parent.isValid() && m_query && m_query->isActive() && !m_query->allFetched() &&
-           m_query->fetchedCount() >= m_rows;
+    // With a known count the rows shown but not fetched come as they are read; fetching
+    // more here still serves those who read the whole result first (the exports).
+    return !parent.isValid() && m_query && m_query->isActive() && !m_query->allFetched();
 }
 
 void QueryTableModel::fetchMore(const QModelIndex& parent) {
-    if (canFetchMore(parent))
-        runGuarded([this] { m_query->fetchMore(fetchBatch); });
+    if (!canFetchMore(parent))
+        return;
+    runGuarded([this] { m_query->fetchMore(fetchBatch); });
+    if (m_query && m_query->allFetched())
+        fitRowsToResult(); // at once, for whoever reads the rows next
 }
 
 } // namespace ui

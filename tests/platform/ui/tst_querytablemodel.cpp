@@ -190,7 +190,6 @@ private slots:
         const int fetched = query->fetchedCount();
         QVERIFY2(fetched < 1000, qPrintable(QString::number(fetched)));
         QCOMPARE(model->rowCount(), expected < 0 ? fetched : expected);
-        QCOMPARE(model->canFetchMore(QModelIndex()), expected < 0);
         if (expected >= 0) {
             QCOMPARE(model->index(899, 1).data().toString(), u"ITEM 900"_s);
             QVERIFY2(query->fetchedCount() >= 900 && query->fetchedCount() < 1000,

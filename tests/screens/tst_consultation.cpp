@@ -282,12 +282,15 @@ private slots:
 
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(result.recNo(), lines);
+        modal::savePicture(screen.get(), u"consultation-last-row"_qs);
         // The last row as the same statement run on its own gives it.
         db::Query alone(result.databaseName());
         alone.setSql(result.sql());
         for (qsizetype i = 0; i < result.params().count(); ++i)
             alone.paramByName(result.params()[i].name()).setValue(result.params()[i].value());
         alone.open();
+        for (int f = 0; f < alone.fieldCount(); ++f)
+            alone.field(f).setDisplayFormat(result.field(f).displayFormat());
         alone.last();
         QCOMPARE(alone.recNo(), lines);
         for (int column : {0, 2, 4, 10}) {

@@ -5,8 +5,9 @@
 //    completion on the same files (the ERP extension and the engine's function pack loaded,
 //    the parameters written in as literals, the rows written to /dev/null), best of runs,
 //  - the process's peak memory after the first paint and after scrolling to the end,
-//  - scrolling the grid to its last row beside the engine alone opening the same statement
-//    and reading every row, in turns (at least 3 of each), as min / median / max.
+//  - scrolling the grid to its last row once its first rows are painted, beside the engine
+//    alone reading every row after the first of the same statement (its opening timed
+//    apart), in turns (at least 3 of each), as min / median / max.
 // Runs with TZ unset, as an operator's desktop has it. Prints figures, asserts nothing. Build
 // it optimised (release preset).
 //   bench_consultation [DIR] [--runs N] [--scale ITEMS] [--show-statement]
@@ -129,19 +130,28 @@ qint64 scrollToEnd(ui::RecordGrid* grid) {
     return clock.elapsed();
 }
 
+struct EngineRun {
+    qint64 openMs = 0; // the statement run up to its first row
+    qint64 readMs = 0; // every further row read
+    int rows = 0;
+};
+
 // The engine alone: the screen's statement with its bound values on a query of its own,
-// opened and read to the last row; milliseconds taken and the rows read.
-std::pair<qint64, int> engineRead(db::Query& screenQuery) {
+// opened and read to the last row.
+EngineRun engineRead(db::Query& screenQuery) {
     db::Query engine(screenQuery.databaseName());
     engine.setSql(screenQuery.sql());
     db::ParamList& params = screenQuery.params();
     for (qsizetype i = 0; i < params.count(); ++i)
         engine.paramByName(params[i].name()).setValue(params[i].value());
+    EngineRun run;
     QElapsedTimer clock;
     clock.start();
     engine.open();
-    const int rows = engine.recordCount();
-    return {clock.elapsed(), rows};
+    run.openMs = clock.restart();
+    run.rows = engine.recordCount();
+    run.readMs = clock.elapsed();
+    return run;
 }
 
 struct Spread {
@@ -242,8 +252,7 @@ int runBenchmark(const Arguments& arguments) {
     // is closed before each engine run for the same reason.
     struct ScrollRun {
         qint64 scrollMs = 0;
-        qint64 engineMs = 0;
-        int engineRows = 0;
+        EngineRun engine;
     };
     std::vector<ScrollRun> scrollRuns;
     double memoryEnd = -1;
@@ -258,7 +267,7 @@ int runBenchmark(const Arguments& arguments) {
             fetched = screen->Q_Consulta_Material.fetchedCount();
         }
         screen->Q_Consulta_Material.close();
-        std::tie(timing.engineMs, timing.engineRows) = engineRead(screen->Q_Consulta_Material);
+        timing.engine = engineRead(screen->Q_Consulta_Material);
         scrollRuns.push_back(timing);
     }
     if (!failures.isEmpty() || scrollRuns.size() < 3) {
@@ -309,13 +318,14 @@ int runBenchmark(const Arguments& arguments) {
     std::vector<double> ratios;
     for (size_t i = 0; i < scrollRuns.size(); ++i) {
         const ScrollRun& r = scrollRuns[i];
-        std::printf("  scroll run %zu: grid to its last row %lld ms; engine alone opening and "
-                    "reading %d rows %lld ms\n",
-                    i + 1, static_cast<long long>(r.scrollMs), r.engineRows,
-                    static_cast<long long>(r.engineMs));
+        std::printf(
+            "  scroll run %zu: grid to its last row %lld ms; engine alone: opening %lld ms, "
+            "reading the %d rows %lld ms\n",
+            i + 1, static_cast<long long>(r.scrollMs), static_cast<long long>(r.engine.openMs),
+            r.engine.rows, static_cast<long long>(r.engine.readMs));
         scrollMs.push_back(double(r.scrollMs));
-        engineMs.push_back(double(r.engineMs));
-        ratios.push_back(double(r.scrollMs) / double(std::max<qint64>(r.engineMs, 1)));
+        engineMs.push_back(double(r.engine.readMs));
+        ratios.push_back(double(r.scrollMs) / double(std::max<qint64>(r.engine.readMs, 1)));
     }
     const Spread scroll = spreadOf(scrollMs);
     const Spread engine = spreadOf(engineMs);

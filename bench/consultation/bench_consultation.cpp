@@ -5,9 +5,14 @@
 //  - beside them, the time the sqlite3 shell takes to run the single statement that gave
 //    rows and totals together before they were split, to completion on the same files (the
 //    ERP extension and the engine's function pack loaded, the parameters written in as
-//    literals, the rows written to /dev/null); each run's ratios, as min/median/max,
-//  - the process's peak memory after the first paint and after scrolling to the end.
-// Prints figures, asserts nothing. Build it optimised.
+//    literals, the rows written to /dev/null),
+//  - the process's peak memory after the first paint and after scrolling to the end,
+//  - scrolling the grid to its last row once its first rows are painted, beside the engine
+//    alone reading every row after the first of the same statement (its opening timed
+//    apart),
+// in turns (at least 3 of each), each ratio as min / median / max.
+// Runs with TZ unset, as an operator's desktop has it. Prints figures, asserts nothing. Build
+// it optimised (release preset).
 //   bench_consultation [DIR] [--runs N] [--scale ITEMS] [--show-statement]
 // DIR keeps the database for later runs (reused when it holds one, whatever its scale; keep
 // it under /tmp); without it a temporary one is built and removed. --scale sets the item
@@ -22,6 +27,7 @@
 #include "Exception.h"
 #include "FirstPaintProbe.h"
 #include "GuardedBinding.h"
+#include "Query.h"
 #include "QueryTableModel.h"
 #include "RecordGrid.h"
 #include "ShellTiming.h"
@@ -109,17 +115,21 @@ void waitExposed(QWidget* window, int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// Scrolls the grid down until it has every row; milliseconds taken.
+// Scrolls the grid to the end, again while it grows, until it has painted its last row and
+// every row of the result is fetched; milliseconds taken.
 qint64 scrollToEnd(ui::RecordGrid* grid) {
     QElapsedTimer clock;
     clock.start();
     const ui::QueryTableModel* model = grid->tableModel();
-    while (model->canFetchMore(QModelIndex()) && clock.elapsed() < waitMs) {
+    const db::Query* query = model->query();
+    const auto done = [&] {
+        return query->fetchedCount() >= model->rowCount() &&
+               (model->expectedRowCount() >= 0 || !model->canFetchMore(QModelIndex()));
+    };
+    do {
         grid->scrollToBottom();
         QCoreApplication::processEvents();
-    }
-    grid->scrollToBottom();
-    QCoreApplication::processEvents();
+    } while (!done() && clock.elapsed() < waitMs);
     return clock.elapsed();
 }
 
@@ -134,6 +144,43 @@ QStringList singleStatement() {
         line.replace(u"NE.VALOR_TOTAL,"_s, u"SUM(NE.VALOR_TOTAL) OVER(PARTITION BY "
                                            "NE.SEQUENCIAL_NOTA_ENTRADA) VALOR_TOTAL,"_s);
     return lines;
+}
+
+struct EngineRun {
+    qint64 openMs = 0; // the statement run up to its first row
+    qint64 readMs = 0; // every further row read
+    int rows = 0;
+};
+
+// The engine alone: the screen's statement with its bound values on a query of its own,
+// opened and read to the last row.
+EngineRun engineRead(db::Query& screenQuery) {
+    db::Query engine(screenQuery.databaseName());
+    engine.setSql(screenQuery.sql());
+    db::ParamList& params = screenQuery.params();
+    for (qsizetype i = 0; i < params.count(); ++i)
+        engine.paramByName(params[i].name()).setValue(params[i].value());
+    EngineRun run;
+    QElapsedTimer clock;
+    clock.start();
+    engine.open();
+    run.openMs = clock.restart();
+    run.rows = engine.recordCount();
+    run.readMs = clock.elapsed();
+    return run;
+}
+
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median, values.back()};
 }
 
 int runBenchmark(const Arguments& arguments) {
@@ -234,10 +281,34 @@ int runBenchmark(const Arguments& arguments) {
         return 1;
     }
 
-    // Everything fetched through the grid.
-    const qint64 scrolled = scrollToEnd(screen->DBGrid1);
-    const double memoryEnd = peakMemoryMiB();
-    const int fetched = screen->Q_Consulta_Material.fetchedCount();
+    // Scrolling to the end and the engine alone, in turns. The memory is taken after the
+    // first scroll, before an engine run holds a second copy of the rows; the screen's result
+    // is closed before each engine run for the same reason.
+    struct ScrollRun {
+        qint64 scrollMs = 0;
+        EngineRun engine;
+    };
+    std::vector<ScrollRun> scrollRuns;
+    double memoryEnd = -1;
+    int fetched = 0;
+    for (int run = 0; run < std::max(3, arguments.runs); ++run) {
+        ScrollRun timing;
+        if (click().timing.paintedMs < 0)
+            break;
+        timing.scrollMs = scrollToEnd(screen->DBGrid1);
+        if (run == 0) {
+            memoryEnd = peakMemoryMiB();
+            fetched = screen->Q_Consulta_Material.fetchedCount();
+        }
+        screen->Q_Consulta_Material.close();
+        timing.engine = engineRead(screen->Q_Consulta_Material);
+        scrollRuns.push_back(timing);
+    }
+    if (!failures.isEmpty() || scrollRuns.size() < 3) {
+        std::fprintf(stderr, "bench_consultation: a scroll run failed: %s\n",
+                     qPrintable(failures.join(u" | "_s)));
+        return 1;
+    }
 
     std::printf("selected lines: %lld (shell count %s, grid rows after scrolling %d)\n",
                 static_cast<long long>(selected), qPrintable(shellCount), fetched);
@@ -260,17 +331,45 @@ int runBenchmark(const Arguments& arguments) {
     }
     std::printf("  shell start, extensions and exit alone (SELECT 1): %lld ms\n",
                 static_cast<long long>(startup));
-    const auto printRatios = [](const char* what, std::vector<double> ratios, double target) {
-        std::sort(ratios.begin(), ratios.end());
+    const auto printRatios = [](const char* what, const std::vector<double>& ratios,
+                                double target) {
+        const Spread spread = spreadOf(ratios);
         std::printf("ratio %s / shell's single statement: min %.3f, median %.3f, max %.3f "
                     "(target <= %.2f)\n",
-                    what, ratios.front(), ratios[ratios.size() / 2], ratios.back(), target);
+                    what, spread.min, spread.median, spread.max, target);
     };
     printRatios("first rows painted", paintRatios, 0.2);
     printRatios("totals shown", totalsRatios, 1.0);
     std::printf("peak memory (VmHWM): %.1f MiB with the screen open, %.1f MiB after the first "
-                "paint, %.1f MiB after scrolling to the end (%lld ms)\n",
-                memoryBefore, memoryFirstPaint, memoryEnd, static_cast<long long>(scrolled));
+                "paint, %.1f MiB after scrolling to the end of %d rows\n",
+                memoryBefore, memoryFirstPaint, memoryEnd, fetched);
+    const double perRow = (memoryEnd - memoryBefore) * 1024 * 1024 / std::max(fetched, 1);
+    std::printf("memory per row above the open screen: %.0f bytes; a scrolled result of 200,000 "
+                "rows: %.1f MiB (target < 100)\n",
+                perRow, memoryBefore + perRow * 200000 / (1024 * 1024));
+    std::vector<double> scrollMs;
+    std::vector<double> engineMs;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < scrollRuns.size(); ++i) {
+        const ScrollRun& r = scrollRuns[i];
+        std::printf(
+            "  scroll run %zu: grid to its last row %lld ms; engine alone: opening %lld ms, "
+            "reading the %d rows %lld ms\n",
+            i + 1, static_cast<long long>(r.scrollMs), static_cast<long long>(r.engine.openMs),
+            r.engine.rows, static_cast<long long>(r.engine.readMs));
+        scrollMs.push_back(double(r.scrollMs));
+        engineMs.push_back(double(r.engine.readMs));
+        ratios.push_back(double(r.scrollMs) / double(std::max<qint64>(r.engine.readMs, 1)));
+    }
+    const Spread scroll = spreadOf(scrollMs);
+    const Spread engine = spreadOf(engineMs);
+    const Spread ratio = spreadOf(ratios);
+    std::printf("scroll to the end (min/median/max of %zu): %.0f / %.0f / %.0f ms\n",
+                scrollRuns.size(), scroll.min, scroll.median, scroll.max);
+    std::printf("engine alone reading the rows:        %.0f / %.0f / %.0f ms\n", engine.min,
+                engine.median, engine.max);
+    std::printf("ratio scroll / engine: %.2f / %.2f / %.2f (target <= 2.00)\n", ratio.min,
+                ratio.median, ratio.max);
     screen.reset();
     dataModule.Database1.setHandle(nullptr);
     return 0;
@@ -289,6 +388,8 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     }
+    // Dates read with no zone set, as on an operator's desktop.
+    qunsetenv("TZ");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -372,6 +373,56 @@ private slots:
         screen->SpeedButton3->click();
         QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, false));
         QVERIFY(screen->Q_Consulta_Material.text().contains(u"\"NOTA_ENTRADA\""_qs));
+    }
+
+    // Once the totals count the rows, the grid spans the whole result, Ctrl+End reaches the
+    // last row with one press, and a title click or a new run keeps it so.
+    void gridSpansTheWholeResultAndCtrlEndReachesItsLastRow() {
+        const QDate first = ErpTestDatabase::referenceDay().addDays(-30);
+        run(first, ErpTestDatabase::referenceDay(), 0, 0);
+        const int lines = int(expectedTotals(first, ErpTestDatabase::referenceDay(), 0, 0).lines);
+        db::Query& result = screen->Q_Consulta_Material;
+        ui::RecordGrid* grid = screen->DBGrid1;
+        QVERIFY2(result.fetchedCount() < lines, qPrintable(QString::number(lines)));
+        QCOMPARE(grid->model()->rowCount(), lines);
+        const QScrollBar* bar = grid->verticalScrollBar();
+        QCOMPARE(bar->maximum() + bar->pageStep(), lines);
+
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(result.recNo(), lines);
+        modal::savePicture(screen.get(), u"consultation-last-row"_qs);
+        // The last row as the same statement run on its own gives it.
+        db::Query alone(result.databaseName());
+        alone.setSql(result.sql());
+        for (qsizetype i = 0; i < result.params().count(); ++i)
+            alone.paramByName(result.params()[i].name()).setValue(result.params()[i].value());
+        alone.open();
+        for (int f = 0; f < alone.fieldCount(); ++f)
+            alone.field(f).setDisplayFormat(result.field(f).displayFormat());
+        alone.last();
+        QCOMPARE(alone.recNo(), lines);
+        for (int column : {0, 2, 4, 10}) {
+            const QString field = grid->column(column).fieldName();
+            QCOMPARE(grid->model()->index(lines - 1, column).data().toString(),
+                     alone.fieldByName(field).displayText());
+        }
+
+        const ui::GridColumn nota = grid->column(2);
+        screen->DBGrid1TitleClick(nota);
+        QCOMPARE(grid->model()->rowCount(), lines);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(result.recNo(), lines);
+        const db::Field& notaField = result.fieldByName(u"NOTA_ENTRADA"_qs);
+        const double lastNota = notaField.asFloat();
+        for (int row = 0; row < lines; ++row)
+            QVERIFY(result.valueAt(row, notaField.index()).toDouble() <= lastNota);
+
+        run(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0);
+        const int dayLines = int(
+            expectedTotals(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0)
+                .lines);
+        QCOMPARE(grid->model()->rowCount(), dayLines);
+        QCOMPARE(grid->expectedRowCount(), dayLines);
     }
 
     void exportsTheResultAsCsvFromTheGridMenu() {

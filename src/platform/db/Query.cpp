@@ -110,8 +110,9 @@ bool QueryPrivate::fetchRow() {
             }
             v = lastDateTime[size_t(c)];
         }
-        values.push_back(std::move(v));
+        rows.append(c, v);
     }
+    rows.endRow();
     ++rowCount;
     return true;
 }
@@ -124,19 +125,18 @@ void QueryPrivate::fetchAll() {
 void QueryPrivate::dropRowsBehind() {
     if (!unidirectional || current <= firstHeld)
         return;
-    const auto behind = std::ptrdiff_t(current - firstHeld) * columnCount();
-    values.erase(values.begin(), values.begin() + behind);
+    rows.dropFront(current - firstHeld);
     firstHeld = current;
 }
 
-size_t QueryPrivate::cellIndex(int row, int column) const {
+int QueryPrivate::heldRow(int row, int column) const {
     if (row < 0 || row >= rowCount || column < 0 || column >= columnCount())
         throw EDatabaseError(
             QStringLiteral("Row %1, column %2 is not a fetched cell").arg(row).arg(column));
     if (row < firstHeld)
         throw EDatabaseError(
             QStringLiteral("Row %1 is behind the current row of a unidirectional query").arg(row));
-    return size_t(row - firstHeld) * size_t(columnCount()) + size_t(column);
+    return row - firstHeld;
 }
 
 void QueryPrivate::notify(QueryChange change, int row) {
@@ -163,7 +163,7 @@ void QueryPrivate::notifyMoves(int rowsBefore, int currentBefore) {
 }
 
 void QueryPrivate::resetRows() {
-    values.clear();
+    rows.reset(columnCount());
     firstHeld = 0;
     lastDateTimeText.assign(fields.size(), QVariant());
     lastDateTime.assign(fields.size(), QVariant());
@@ -555,8 +555,8 @@ int Query::fetchMore(int rows) {
 }
 
 QVariant Query::valueAt(int row, int column) const {
-    const size_t cell = d->cellIndex(row, column);
-    return Field::typedValue(d->fields[size_t(column)]->dataType(), d->values[cell]);
+    return Field::typedValue(d->fields[size_t(column)]->dataType(),
+                             d->rows.value(d->heldRow(row, column), column));
 }
 
 QVariant Query::currentValue(int column) const {
@@ -575,7 +575,7 @@ void Query::setValueAt(int row, int column, const QVariant& value) {
     if (!d->active)
         throw EDatabaseError(
             QStringLiteral("Row %1, column %2 is not a fetched cell").arg(row).arg(column));
-    d->values[d->cellIndex(row, column)] = normalized(value);
+    d->rows.setValue(d->heldRow(row, column), column, normalized(value));
     d->notify(QueryChange::Value, row);
 }
 

@@ -3,6 +3,7 @@
 #include "Field.h"
 #include "OracleDialect.h"
 #include "Params.h"
+#include "RowStore.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -47,9 +48,9 @@ public:
     // Result state.
     bool active = false;
     bool exhausted = true;
-    std::vector<QVariant> values; // rows held, row by row, from row `firstHeld` on
-    int firstHeld = 0;            // 0-based row number of the first row held
-    bool unidirectional = false;  // rows behind the current one are let go
+    RowStore rows;               // rows held, from row `firstHeld` on
+    int firstHeld = 0;           // 0-based row number of the first row held
+    bool unidirectional = false; // rows behind the current one are let go
     // Per column, the last date-time text converted and its result.
     std::vector<QVariant> lastDateTimeText;
     std::vector<QVariant> lastDateTime;
@@ -68,8 +69,8 @@ public:
     void resetRows();
     // A unidirectional query lets go of the rows behind the current one.
     void dropRowsBehind();
-    // Index in `values` of a held cell; throws for a row not fetched or let go.
-    size_t cellIndex(int row, int column) const;
+    // Row in `rows` of a held cell; throws for a row not fetched or let go.
+    int heldRow(int row, int column) const;
     void requireActive() const;
     void notify(QueryChange change, int row = -1);
     // Tells RowsFetched when rows came since `before`, CurrentRow when the row changed.

@@ -1,9 +1,13 @@
 #include "QueryTableModel.h"
 
 #include "GuardedBinding.h"
+#include "HourglassCursor.h"
 #include "Query.h"
 
 #include <QBrush>
+
+#include <exception>
+#include <optional>
 
 namespace ui {
 
@@ -11,6 +15,8 @@ namespace {
 
 // Rows fetched at an opening and at each request of the view: about two screens.
 constexpr int fetchBatch = 64;
+// A fetch of more rows than this at once shows the hourglass (a tenth of a second or so).
+constexpr int slowFetchRows = 5000;
 
 // The automatic column of a field: titled with the field's name.
 std::vector<ModelColumn> fieldColumns(const db::Query& query) {
@@ -50,6 +56,7 @@ void QueryTableModel::setQuery(db::Query* query) {
     detach();
     m_query = query;
     m_rows = 0;
+    m_expected = -1;
     if (m_query) {
         m_listener = m_query->addListener(
             [this](db::QueryChange change, int row) { queryChanged(change, row); });
@@ -61,6 +68,74 @@ void QueryTableModel::setQuery(db::Query* query) {
     }
     resolveFields();
     endResetModel();
+}
+
+void QueryTableModel::setExpectedRowCount(int rows) {
+    m_expected = std::max(rows, -1);
+    if (m_query && m_query->isActive() && !m_resetting)
+        fitRowsToResult();
+}
+
+int QueryTableModel::resultRows() const {
+    if (!m_query || !m_query->isActive())
+        return 0;
+    const int fetched = m_query->fetchedCount();
+    return m_expected >= 0 && !m_query->allFetched() ? std::max(fetched, m_expected) : fetched;
+}
+
+void QueryTableModel::fitRowsToResult() {
+    m_fitPending = false;
+    const int rows = resultRows();
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+}
+
+// Rows are never removed while the view may be painting or reading them: the fit runs
+// from the event loop.
+void QueryTableModel::scheduleFit() const {
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    auto* self = const_cast<QueryTableModel*>(this);
+    QMetaObject::invokeMethod(
+        self, [self] { self->fitRowsToResult(); }, Qt::QueuedConnection);
+}
+
+bool QueryTableModel::ensureFetched(int row) const {
+    if (!m_query || !m_query->isActive() || row < 0 || row >= m_rows)
+        return false;
+    const int fetched = m_query->fetchedCount();
+    if (row < fetched)
+        return true;
+    if (m_query->allFetched())
+        return false;
+    // Up to the row and a little beyond, as the next rows down are read next; never past the
+    // rows the model shows, which a fetch here must not change.
+    const int wanted = std::min(m_rows, std::max(row + 1, fetched + fetchBatch)) - fetched;
+    std::optional<HourglassCursor> hourglass;
+    if (wanted > slowFetchRows)
+        hourglass.emplace();
+    try {
+        m_query->fetchMore(wanted);
+    } catch (...) {
+        // Reported from the event loop: this may run inside a paint event.
+        QMetaObject::invokeMethod(
+            const_cast<QueryTableModel*>(this),
+            [failure = std::current_exception()] {
+                runGuarded([&] { std::rethrow_exception(failure); });
+            },
+            Qt::QueuedConnection);
+    }
+    if (m_query->allFetched())
+        scheduleFit();
+    return row < m_query->fetchedCount();
 }
 
 void QueryTableModel::setAutomaticColumns(bool on) {
@@ -116,7 +191,7 @@ void QueryTableModel::queryChanged(db::QueryChange change, int row) {
             else
                 m_query->fetchMore(fetchBatch - m_query->fetchedCount());
         });
-        m_rows = m_query->fetchedCount();
+        m_rows = resultRows();
         m_resetting = false;
         endResetModel();
         emit opened();
@@ -126,6 +201,7 @@ void QueryTableModel::queryChanged(db::QueryChange change, int row) {
     case db::QueryChange::Closed:
         beginResetModel();
         m_rows = 0;
+        m_expected = -1;
         endResetModel();
         emit currentRowChanged(-1);
         break;
@@ -146,6 +222,7 @@ void QueryTableModel::queryChanged(db::QueryChange change, int row) {
         m_query = nullptr;
         m_listener = 0;
         m_rows = 0;
+        m_expected = -1;
         resolveFields();
         endResetModel();
         break;
@@ -154,6 +231,8 @@ void QueryTableModel::queryChanged(db::QueryChange change, int row) {
 
 void QueryTableModel::takeFetchedRows() {
     const int fetched = m_query->fetchedCount();
+    if (fetched < m_rows && m_query->allFetched())
+        scheduleFit(); // the result ended short of its expected count
     if (fetched <= m_rows)
         return;
     beginInsertRows(QModelIndex(), m_rows, fetched - 1);
@@ -163,7 +242,7 @@ void QueryTableModel::takeFetchedRows() {
 
 QString QueryTableModel::displayText(int row, int column) const {
     const int field = fieldIndex(column);
-    if (field < 0 || row < 0 || row >= m_rows)
+    if (field < 0 || !ensureFetched(row))
         return QString();
     return m_query->field(field).displayTextOf(m_query->valueAt(row, field));
 }
@@ -174,7 +253,7 @@ bool QueryTableModel::isChecked(int row, int column) const {
 
 void QueryTableModel::setChecked(int row, int column, bool checked) {
     const int field = fieldIndex(column);
-    if (field < 0 || row < 0 || row >= m_rows)
+    if (field < 0 || !ensureFetched(row))
         return;
     const ModelColumn& c = m_columns[size_t(column)];
     const QString text = checked ? c.checkedValue : c.uncheckedValue;
@@ -193,6 +272,11 @@ int QueryTableModel::currentRow() const {
 
 void QueryTableModel::setCurrentRow(int row) {
     if (!m_query || !m_query->isActive() || row < 0 || row == currentRow())
+        return;
+    // A row beyond the end of a result shorter than expected: its last row.
+    if (!ensureFetched(row) && m_query->allFetched())
+        row = std::min(row, m_query->fetchedCount() - 1);
+    if (row < 0 || row == currentRow())
         return;
     runGuarded([&] { m_query->setRecNo(row + 1); });
 }
@@ -266,12 +350,17 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 bool QueryTableModel::canFetchMore(const QModelIndex& parent) const {
+    // With a known count the rows shown but not fetched come as they are read; fetching
+    // more here still serves those who read the whole result first (the exports).
     return !parent.isValid() && m_query && m_query->isActive() && !m_query->allFetched();
 }
 
 void QueryTableModel::fetchMore(const QModelIndex& parent) {
-    if (canFetchMore(parent))
-        runGuarded([this] { m_query->fetchMore(fetchBatch); });
+    if (!canFetchMore(parent))
+        return;
+    runGuarded([this] { m_query->fetchMore(fetchBatch); });
+    if (m_query && m_query->allFetched())
+        fitRowsToResult(); // at once, for whoever reads the rows next
 }
 
 } // namespace ui

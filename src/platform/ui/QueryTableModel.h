@@ -33,9 +33,12 @@ struct ModelColumn {
 //
 // Rows come in as the view asks for them (canFetchMore / fetchMore), so a long result
 // shows its first rows at once; fetchAll() makes every opening load the whole result
-// (views with footer totals). The model follows the query through its listeners: an
-// opening resets it, navigation by code moves currentRow(), local edits repaint the row,
-// and a closed or destroyed query leaves it empty. Cells show the fields' display texts
+// (views with footer totals). When the result's row count is known ahead
+// (setExpectedRowCount), the model has that many rows from then on, so the view's scroll
+// bar spans the whole result; a row not fetched yet is fetched when it is read (painted,
+// exported, made current), together with the rows before it. The model follows the query through
+// its listeners: an opening resets it, navigation by code moves currentRow(), local edits repaint
+// the row, and a closed or destroyed query leaves it empty. Cells show the fields' display texts
 // (display formats included); numbers are right-aligned.
 //
 // Columns are either declared (setColumns) or, with automatic columns, one per field of
@@ -59,6 +62,15 @@ public:
 
     // Loads every row at each opening instead of fetching as the view scrolls.
     void setFetchAll(bool on) { m_fetchAll = on; }
+
+    // The number of rows of the query's result, known before they are fetched (counted by
+    // the statement or by a separate aggregate); negative: unknown, the rows show as they
+    // are fetched. It holds for the result open now, or, set while the query is closed,
+    // for its next opening; closing the query forgets it. A result that turns out longer
+    // shows its further rows as they are fetched; one that turns out shorter loses the
+    // missing rows once its end is reached.
+    void setExpectedRowCount(int rows);
+    int expectedRowCount() const { return m_expected; }
 
     // The query's field shown in `column`, or -1 (unbound, unknown field, closed query).
     int fieldIndex(int column) const;
@@ -95,6 +107,14 @@ private:
     void queryChanged(db::QueryChange change, int row);
     void resolveFields();
     void takeFetchedRows();
+    // The rows to show: the expected count, or the rows fetched when it is unknown, when
+    // more came, or when the result ended short of it.
+    int resultRows() const;
+    void fitRowsToResult();
+    void scheduleFit() const;
+    // Fetches up to `row` (0-based) when the model shows it but it has not come yet; false
+    // when it is not there.
+    bool ensureFetched(int row) const;
     void detach();
 
     db::Query* m_query = nullptr;
@@ -104,7 +124,9 @@ private:
     bool m_automatic = false;
     bool m_fetchAll = false;
     bool m_resetting = false;
+    mutable bool m_fitPending = false; // a fitRowsToResult is queued
     int m_rows = 0;
+    int m_expected = -1;
 };
 
 } // namespace ui

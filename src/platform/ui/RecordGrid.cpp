@@ -1,5 +1,6 @@
 #include "RecordGrid.h"
 
+#include "Query.h"
 #include "QueryTableModel.h"
 
 #include <QHeaderView>
@@ -89,6 +90,14 @@ void RecordGrid::setDataSet(db::Query* query) {
     m_model->setQuery(query);
     queryOpened();
     followQuery(m_model->currentRow());
+}
+
+void RecordGrid::setExpectedRowCount(int rows) {
+    m_model->setExpectedRowCount(rows);
+}
+
+int RecordGrid::expectedRowCount() const {
+    return m_model->expectedRowCount();
 }
 
 void RecordGrid::setOptions(Options options) {
@@ -206,7 +215,8 @@ int RecordGrid::defaultWidth(int column) const {
     int width =
         titleMetrics.horizontalAdvance(m_model->headerData(column, Qt::Horizontal).toString());
     const QFontMetrics cellMetrics(font());
-    for (int row = 0; row < m_model->rowCount(); ++row)
+    const int fetched = dataSet() ? std::min(m_model->rowCount(), dataSet()->fetchedCount()) : 0;
+    for (int row = 0; row < fetched; ++row)
         width = std::max(width, cellMetrics.horizontalAdvance(m_model->displayText(row, column)));
     return std::clamp(width + 10, 32, 400);
 }

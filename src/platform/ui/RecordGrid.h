@@ -19,8 +19,10 @@ class QueryTableModel;
 //
 // The grid's current row is the query's current record both ways: moving in the grid
 // moves the query, navigating the query by code moves the grid. The row indicator marks
-// it. Rows are fetched as the grid scrolls. The selected column (selectedIndex) stays
-// across reopenings.
+// it. Rows are fetched as the grid scrolls. Told the result's row count
+// (setExpectedRowCount), the grid shows the whole result from the start: its scroll bar
+// spans every row, Ctrl+End goes to the last one, and the rows are fetched as far as the
+// part shown or made current. The selected column (selectedIndex) stays across reopenings.
 //
 // Events (bind them through ui::guarded): titleClicked when a column title is clicked
 // (with the TitleClick option), dblClicked for a double click in the rows area.
@@ -46,6 +48,12 @@ public:
 
     db::Query* dataSet() const;
     void setDataSet(db::Query* query); // nullptr: shows nothing
+
+    // The number of rows of the data set's result, known before they are fetched;
+    // negative: unknown. Holds until the data set closes (see
+    // QueryTableModel::setExpectedRowCount).
+    void setExpectedRowCount(int rows);
+    int expectedRowCount() const;
 
     Options options() const { return m_options; }
     void setOptions(Options options);

@@ -364,6 +364,9 @@ ConsultationFilter TF_Consulta_Materiais_Nota_Entrada::filterOf(double codigoMat
 void TF_Consulta_Materiais_Nota_Entrada::Q_TotaisFinished(const db::ResultRow& row) {
     m_totals = ConsultationTotals::fromRow(row);
     showTotals();
+    // From here the grid spans the whole result, and Ctrl+End reaches its last row at once.
+    if (Q_Consulta_Material.isActive())
+        DBGrid1->setExpectedRowCount(int(m_totals->lines));
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::Q_TotaisFailed(const QString& message) {
@@ -396,6 +399,9 @@ QDateTime TF_Consulta_Materiais_Nota_Entrada::lastMomentOf(const QDate& day) {
 
 void TF_Consulta_Materiais_Nota_Entrada::Q_Consulta_MaterialAfterOpen(db::Query& DataSet) {
     setDisplayFormats(DataSet);
+    // Reopened in another order (a title click): the totals of the run still count its rows.
+    if (m_totals)
+        DBGrid1->setExpectedRowCount(int(m_totals->lines));
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::setDisplayFormats(db::Query& DataSet) {

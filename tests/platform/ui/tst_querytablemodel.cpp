@@ -168,6 +168,86 @@ private slots:
         QVERIFY(!model->canFetchMore(QModelIndex()));
     }
 
+    // Told the result's row count, the model has every row at once; reading a row fetches
+    // the rows up to it (and a few more), not the whole result. Without a count the rows
+    // come as they are fetched, as ever.
+    void knownCountGivesEveryRowAndReadingFetches_data() {
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("toldBeforeOpening");
+        QTest::newRow("no count") << -1 << false;
+        QTest::newRow("count told after the opening") << 1000 << false;
+        QTest::newRow("count told before the opening") << 1000 << true;
+    }
+    void knownCountGivesEveryRowAndReadingFetches() {
+        QFETCH(int, expected);
+        QFETCH(bool, toldBeforeOpening);
+        if (toldBeforeOpening)
+            model->setExpectedRowCount(expected);
+        query->open();
+        if (!toldBeforeOpening)
+            model->setExpectedRowCount(expected);
+        QCOMPARE(model->expectedRowCount(), expected);
+        const int fetched = query->fetchedCount();
+        QVERIFY2(fetched < 1000, qPrintable(QString::number(fetched)));
+        QCOMPARE(model->rowCount(), expected < 0 ? fetched : expected);
+        if (expected >= 0) {
+            QCOMPARE(model->index(899, 1).data().toString(), u"ITEM 900"_s);
+            QVERIFY2(query->fetchedCount() >= 900 && query->fetchedCount() < 1000,
+                     qPrintable(QString::number(query->fetchedCount())));
+            QCOMPARE(model->index(899, 3).data().toString(), u"17/08/2027"_s);
+        }
+        model->setCurrentRow(999);
+        QCOMPARE(query->recNo(), 1000);
+        QCOMPARE(query->field(1).asString(), u"ITEM 1000"_s);
+        QCOMPARE(model->rowCount(), 1000);
+    }
+
+    // A count that misses the result (the rows changed between the count and the fetch):
+    // further rows show as they come, missing ones go once the end is reached.
+    void countThatMissesTheResultFollowsTheRows_data() {
+        QTest::addColumn<int>("expected");
+        QTest::newRow("result longer than told") << 600;
+        QTest::newRow("result shorter than told") << 1500;
+    }
+    void countThatMissesTheResultFollowsTheRows() {
+        QFETCH(int, expected);
+        query->open();
+        model->setExpectedRowCount(expected);
+        QCOMPARE(model->rowCount(), expected);
+        model->index(expected - 1, 1).data();
+        while (model->canFetchMore(QModelIndex()))
+            model->fetchMore(QModelIndex());
+        QTRY_COMPARE(model->rowCount(), 1000);
+        QCOMPARE(model->index(999, 1).data().toString(), u"ITEM 1000"_s);
+    }
+
+    void closingForgetsTheCount() {
+        query->open();
+        model->setExpectedRowCount(1000);
+        query->close();
+        QCOMPARE(model->expectedRowCount(), -1);
+        query->open();
+        QCOMPARE(model->rowCount(), query->fetchedCount());
+        QVERIFY(model->rowCount() < 1000);
+        QVERIFY(model->canFetchMore(QModelIndex()));
+    }
+
+    // A row read while the view paints must not open the error dialog there: the failure
+    // is reported from the event loop and the rows end where the result failed.
+    void aFetchFailingWhileReadingIsReportedLater() {
+        QStringList reported;
+        ui::setExceptionHandler([&](const Exception& e) { reported << e.message(); });
+        query->setSql({u"SELECT DECODE(CASE WHEN ID = 200 THEN 'x' ELSE ID END, 1, 'um', 'outro') "
+                       u"FROM ITEM ORDER BY ID"_s});
+        query->open();
+        model->setExpectedRowCount(1000);
+        QCOMPARE(model->index(500, 0).data().toString(), QString());
+        QCOMPARE(reported, QStringList());
+        QTRY_COMPARE(reported, QStringList{u"ORA-01722: invalid number"_s});
+        QTRY_COMPARE(model->rowCount(), 199);
+        ui::setExceptionHandler({});
+    }
+
 private:
     std::unique_ptr<UiTestDatabase> database = std::make_unique<UiTestDatabase>();
     std::unique_ptr<db::Query> query;

@@ -165,6 +165,43 @@ private slots:
         QVERIFY(grid->model()->rowCount() < 1000);
     }
 
+    // Told the result's row count, the scroll bar spans every row and Ctrl+End goes to the
+    // last one at once; without it both stop at the rows fetched so far.
+    void ctrlEndAndTheScrollBarReachTheRowsKnown_data() {
+        QTest::addColumn<int>("expected");
+        QTest::newRow("no count") << -1;
+        QTest::newRow("count known") << 1000;
+    }
+    void ctrlEndAndTheScrollBarReachTheRowsKnown() {
+        QFETCH(int, expected);
+        query->open();
+        grid->setExpectedRowCount(expected);
+        showGrid();
+        const int known = expected < 0 ? query->fetchedCount() : expected;
+        QScrollBar* bar = grid->verticalScrollBar();
+        QCOMPARE(bar->maximum() + bar->pageStep(), known);
+        QTest::keyClick(grid.get(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(query->recNo(), known);
+        QCOMPARE(grid->currentIndex().row(), known - 1);
+        QCOMPARE(grid->model()->index(known - 1, 1).data().toString(), u"ITEM %1"_s.arg(known));
+        QVERIFY(grid->viewport()->rect().contains(
+            grid->visualRect(grid->model()->index(known - 1, 0))));
+    }
+
+    // Scrolling into a part not fetched yet fetches as far as the rows painted, no further.
+    void paintingAPartNotFetchedFetchesItsRows() {
+        query->open();
+        grid->setExpectedRowCount(1000);
+        showGrid();
+        grid->verticalScrollBar()->setValue(500);
+        grid->viewport()->repaint();
+        const int lastShown = grid->rowAt(grid->viewport()->height() - 1);
+        QVERIFY2(lastShown > 500, qPrintable(QString::number(lastShown)));
+        QVERIFY2(query->fetchedCount() > lastShown && query->fetchedCount() < 1000,
+                 qPrintable(QString::number(query->fetchedCount())));
+        QCOMPARE(query->recNo(), 1);
+    }
+
     void noDataSetShowsNothing() {
         grid->setDataSet(nullptr);
         showGrid();

@@ -386,7 +386,8 @@ private slots:
         QVERIFY2(result.fetchedCount() < lines, qPrintable(QString::number(lines)));
         QCOMPARE(grid->model()->rowCount(), lines);
         const QScrollBar* bar = grid->verticalScrollBar();
-        QCOMPARE(bar->maximum() + bar->pageStep(), lines);
+        // The view lays its scroll bar out after the totals told the count.
+        QTRY_COMPARE_WITH_TIMEOUT(bar->maximum() + bar->pageStep(), lines, 10000);
 
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(result.recNo(), lines);

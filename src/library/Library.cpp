@@ -70,12 +70,15 @@ void Library::DBSync(const QSqlDatabase* host) {
     database.setHandle(nullptr);
     database.setParams(parameterLines(handOff));
     database.setHandle(host);
-    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(handedOverLanguage(database));
+    const int language = handedOverLanguage(database);
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(language);
+    m_qtTranslations.setLanguage(language);
 }
 
 void Library::LibExit() {
     // The handler is the error dialog's: it goes with the dialog.
     ui::setExceptionHandler({});
+    m_qtTranslations.setLanguage(0);
     release(F_PesquisaGlobal);
     release(F_PesquisaGlobal2);
     release(F_PesquisaGlobal5);

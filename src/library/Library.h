@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Application.h"
+#include "QtTranslations.h"
 
 class QSqlDatabase;
 
@@ -17,8 +18,8 @@ public:
     Library& operator=(const Library&) = delete;
 
     // Adopts the host's open connection, takes over the host's parameter hand-off and the
-    // language, and routes escaped exceptions to the error dialog. Catches nothing. After
-    // LibExit it first creates the shared objects again, as at load.
+    // language (Qt's own dialogs then speak it too), and routes escaped exceptions to the error
+    // dialog. Catches nothing. After LibExit it first creates the shared objects again, as at load.
     void DBSync(const QSqlDatabase* host);
 
     // Frees the shared objects in their creation order. Once they are gone, a second call
@@ -35,5 +36,6 @@ private:
     void createShared();
 
     ui::Application m_application;
+    ui::QtTranslations m_qtTranslations;
     bool m_released = false;
 };

@@ -1,6 +1,7 @@
 #include "DateEdit.h"
 
 #include "MessageBox.h"
+#include "QtTranslations.h"
 
 #include "DateTimeFormat.h"
 #include "Exception.h"
@@ -129,6 +130,7 @@ void DateEdit::dropDown() {
     popup->setObjectName(objectName() + QStringLiteral("_Popup"));
     popup->setFrameShape(QFrame::Box);
     auto* calendar = new QCalendarWidget(popup);
+    calendar->setLocale(QtTranslations::interfaceLocale());
     calendar->setSelectedDate(m_date.isNull() ? QDate::currentDate() : m_date);
     auto* today =
         new QPushButton(suiteText(QStringLiteral("DateEditToday"), QStringLiteral("Today")), popup);

@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 
+#include <QSqlDatabase>
+
 #include <dlfcn.h>
 
 PluginLibrary::PluginLibrary(const QString& path)
@@ -18,6 +20,35 @@ PluginLibrary::PluginLibrary(const QString& path)
 
 PluginLibrary::~PluginLibrary() {
     dlclose(m_handle);
+}
+
+void PluginLibrary::DBSync(QSqlDatabase& database) {
+    call("DBSync", [&] { m_dbSync(nullptr, &database); });
+}
+
+void PluginLibrary::openConsultation(bool modal) {
+    if (!m_consultation)
+        throw Exception(
+            u"The plug-in %1 does not export ex_consulta_materiais_nota_entrada"_qs.arg(m_path));
+    call("ex_consulta_materiais_nota_entrada", [&] { m_consultation(nullptr, modal ? 1 : 0); });
+}
+
+void PluginLibrary::LibExit() {
+    call("LibExit", [&] { m_libExit(); });
+}
+
+// The message is copied while the plug-in that made the exception is still loaded.
+template <typename Call> void PluginLibrary::call(const char* entryPoint, Call&& entry) {
+    QString message;
+    try {
+        entry();
+        return;
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = u"%1 failed in the plug-in"_qs.arg(QLatin1String(entryPoint));
+    }
+    throw Exception(message);
 }
 
 void* PluginLibrary::symbol(const char* name, bool required) const {

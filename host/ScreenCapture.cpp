@@ -1,7 +1,27 @@
 #include "ScreenCapture.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QWidget>
+
+namespace {
+
+// What a message window says: a message box's text, else its memos' and labels' texts.
+QString textOf(QWidget* window) {
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        return box->text();
+    QStringList texts;
+    for (const QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>())
+        texts << memo->toPlainText().trimmed();
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        texts << label->text().trimmed();
+    texts.removeAll(QString());
+    return texts.join(u' ');
+}
+
+} // namespace
 
 ScreenCapture::ScreenCapture(QString windowName, QString pngPath, int timeoutMs)
     : m_windowName(std::move(windowName))
@@ -14,6 +34,16 @@ ScreenCapture::ScreenCapture(QString windowName, QString pngPath, int timeoutMs)
 }
 
 void ScreenCapture::poll() {
+    // After a message, polling goes on to close the screen whenever it shows: not in the
+    // same round, as the message may have come from inside the screen's showing.
+    if (closeMessage())
+        return;
+    if (!m_failure.isEmpty()) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == m_windowName && window->isVisible())
+                window->close();
+        return;
+    }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->objectName() != m_windowName || !window->isVisible())
             continue;
@@ -28,4 +58,16 @@ void ScreenCapture::poll() {
         m_timer.stop();
         m_failure = u"the window %1 did not show"_qs.arg(m_windowName);
     }
+}
+
+bool ScreenCapture::closeMessage() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == m_windowName || !window->isVisible() || !window->isModal())
+            continue;
+        const QString text = textOf(window);
+        m_failure += (m_failure.isEmpty() ? u"the screen reported: "_qs : u" | "_qs) + text;
+        window->close();
+        return true;
+    }
+    return false;
 }

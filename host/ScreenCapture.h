@@ -7,6 +7,10 @@
 // Waits for a top-level window of the given object name to show, saves a picture of it as
 // PNG once it has painted, and closes it: lets the screen be looked at on a machine
 // without a display. Gives up after `timeoutMs`.
+//
+// A modal window of another name (the screen's error dialog or a message box) means the
+// screen did not come up as it should: its text becomes the failure, it is closed, and so
+// is the screen, without a picture; no one is there to press its OK.
 class ScreenCapture : public QObject {
     Q_OBJECT
 
@@ -18,6 +22,8 @@ public:
 
 private:
     void poll();
+    // Closes a modal window other than the screen, keeping its text; false when none is up.
+    bool closeMessage();
 
     QString m_windowName;
     QString m_pngPath;

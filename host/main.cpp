@@ -136,9 +136,9 @@ int run(QApplication& app) {
                             u"LANGUAGE="_qs + QString::number(options.language)});
 
     PluginLibrary plugin(options.pluginPath);
-    plugin.DBSync()(nullptr, &database);
+    plugin.DBSync(database);
     int exitCode = 0;
-    if (!plugin.consultation()) {
+    if (!plugin.hasConsultation()) {
         say(u"the plug-in does not export ex_consulta_materiais_nota_entrada yet: there is no "
             "screen to open"_qs);
         exitCode = 2;
@@ -156,7 +156,7 @@ int run(QApplication& app) {
         if (!printouts.isEmpty())
             writer = std::make_unique<PrintoutWriter>(u"F_Consulta_Materiais_Nota_Entrada"_qs,
                                                       printouts);
-        plugin.consultation()(nullptr, options.modal ? 1 : 0);
+        plugin.openConsultation(options.modal);
         if (!options.modal)
             exitCode = app.exec();
         if (capture) {
@@ -173,7 +173,7 @@ int run(QApplication& app) {
             exitCode = writer->succeeded() ? 0 : 1;
         }
     }
-    plugin.LibExit()();
+    plugin.LibExit();
     return exitCode;
 }
 

@@ -9,6 +9,7 @@ packages=(
     libsqlite3-dev sqlite3
     fonts-liberation2 locales poppler-utils unzip
     libxlsxwriter-dev
+    qt6-translations-l10n
 )
 
 missing=()

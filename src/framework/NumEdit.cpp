@@ -10,6 +10,8 @@
 #include <QStyleOptionFrame>
 #include <QValidator>
 
+#include <cmath>
+
 namespace {
 
 // Pixels the line edit keeps between its contents rectangle and the text, on each side.
@@ -72,6 +74,27 @@ QString numberPattern(quint8 decimals, bool separators) {
     if (decimals > 0)
         pattern += u'.' + QString(decimals, u'0');
     return pattern;
+}
+
+// The value in fixed or number notation. Display patterns turn values of 19 integer
+// digits and more into scientific notation, which the box could not read back as the
+// same number: those are written out in full here.
+QString numberText(double value, quint8 decimals, bool separators) {
+    constexpr double ScientificFrom = 1e18;
+    if (!std::isfinite(value) || std::abs(value) < ScientificFrom)
+        return format::formatFloat(numberPattern(decimals, separators), value);
+    const format::RegionalSettings& settings = format::RegionalSettings::global();
+    const QString plain = QString::number(std::abs(value), 'f', decimals);
+    const qsizetype point = plain.indexOf(u'.');
+    QString integer = point < 0 ? plain : plain.left(point);
+    if (separators) {
+        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
+            integer.insert(at, settings.thousandSeparator);
+    }
+    QString text = value < 0 ? u'-' + integer : integer;
+    if (point >= 0)
+        text += settings.decimalSeparator + plain.mid(point + 1);
+    return text;
 }
 
 } // namespace
@@ -149,11 +172,11 @@ void TNumEdit::setValue(double value) {
 }
 
 QString TNumEdit::fixedText(double value) const {
-    return format::formatFloat(numberPattern(m_decimals, false), value);
+    return numberText(value, m_decimals, false);
 }
 
 QString TNumEdit::formattedText() const {
-    return format::formatFloat(numberPattern(m_decimals, m_showSeparator), value());
+    return numberText(value(), m_decimals, m_showSeparator);
 }
 
 void TNumEdit::keyPressEvent(QKeyEvent* event) {
@@ -185,6 +208,11 @@ void TNumEdit::keyPress(QChar key, QKeyEvent& event) {
         beep();
         return;
     }
+    // A sign with no number behind it yet: what is typed before it goes after it, so that
+    // the sign stays first and the digits after the separator stay countable.
+    if (!hasSelectedText() && cursorPosition() == 0 && key != u'-' && !editing &&
+        text().startsWith(u'-'))
+        setCursorPosition(1);
 
     // An empty text counts as wholly selected.
     const bool allSelected = selectionLength() == text().size();

@@ -3,7 +3,6 @@
 // LibExit before unloading it.
 
 #include "ConsultationEntry.h"
-#include "ConsultationEntry.h"
 #include "Library.h"
 
 #include <QCoreApplication>
@@ -45,6 +44,7 @@ KORVA_EXPORT void DBSync(void* /*unused*/, void* hostDatabase) {
 
 // Argument 1 is not read; of the modal flag only the lowest byte counts.
 KORVA_EXPORT void ex_consulta_materiais_nota_entrada(void* /*unused*/, std::uintptr_t modal) {
+    library()->checkNotReleased();
     openConsultation(library()->application(), (modal & 0xFF) != 0);
 }
 

@@ -3,6 +3,7 @@
 #include "DataModuleLibrary.h"
 #include "DatabaseRoutines.h"
 #include "ErrorDialog.h"
+#include "Exception.h"
 #include "GuardedBinding.h"
 #include "PesquisaGlobal.h"
 #include "PesquisaGlobal2.h"
@@ -35,6 +36,10 @@ int handedOverLanguage(const db::Database& database) {
 } // namespace
 
 Library::Library() {
+    createShared();
+}
+
+void Library::createShared() {
     F_PesquisaGlobal = m_application.adopt(new TF_PesquisaGlobal);
     F_PesquisaGlobal2 = m_application.adopt(new TF_PesquisaGlobal2);
     F_PesquisaGlobal5 = m_application.adopt(new TF_PesquisaGlobal5);
@@ -50,6 +55,10 @@ Library::~Library() {
 }
 
 void Library::DBSync(const QSqlDatabase* host) {
+    if (m_released) {
+        createShared();
+        m_released = false;
+    }
     m_application.mainWindow();
     ui::setExceptionHandler([](const Exception& E) { F_Erro->Translate(nullptr, E); });
     db::Database& database = DataModule_Library->Database1;
@@ -61,16 +70,26 @@ void Library::DBSync(const QSqlDatabase* host) {
     database.setHandle(nullptr);
     database.setParams(parameterLines(handOff));
     database.setHandle(host);
-    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(handedOverLanguage(database));
+    const int language = handedOverLanguage(database);
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(language);
+    m_qtTranslations.setLanguage(language);
 }
 
 void Library::LibExit() {
     // The handler is the error dialog's: it goes with the dialog.
     ui::setExceptionHandler({});
+    m_qtTranslations.setLanguage(0);
     release(F_PesquisaGlobal);
     release(F_PesquisaGlobal2);
     release(F_PesquisaGlobal5);
     release(F_PesquisaGlobal5Report);
     release(F_Erro);
     release(DataModule_Library);
+    m_released = true;
+}
+
+void Library::checkNotReleased() const {
+    if (m_released)
+        throw Exception(u"A biblioteca foi liberada por LibExit: chame DBSync antes de abrir "
+                        "uma tela."_qs);
 }

@@ -1,5 +1,7 @@
 #include "LookupSql.h"
 
+#include "SqlTokenizer.h"
+
 namespace lookup {
 
 namespace {
@@ -28,11 +30,16 @@ QString quotedName(const QString& name) {
     return u'"' + quoted + u'"';
 }
 
-int lastLineContaining(const QStringList& lines, QStringView marker) {
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (lines.at(i).contains(marker))
-            return int(i);
-    return 0;
+int lastMarkerLine(const QStringList& lines, QStringView marker) {
+    const QList<db::SqlToken> tokens = db::tokenizeSql(lines.join(u'\n'));
+    int line = 0;
+    int found = 0;
+    for (const db::SqlToken& token : tokens) {
+        if (token.kind == db::SqlToken::Kind::Comment && token.text == marker)
+            found = line;
+        line += int(token.text.count(u'\n'));
+    }
+    return found;
 }
 
 QStringList operatorsStartingWithContains() {
@@ -89,8 +96,8 @@ QString caseValue(LetterCase letterCase, const QString& typed) {
 }
 
 void replaceWhereClause(QStringList& lines, const QString& condition) {
-    const int w = lastLineContaining(lines, whereMarker);
-    const int o = lastLineContaining(lines, orderByMarker);
+    const int w = lastMarkerLine(lines, whereMarker);
+    const int o = lastMarkerLine(lines, orderByMarker);
     for (int i = w; i < o; ++i)
         lines.removeAt(w);
     lines.insert(w, whereMarker.toString());
@@ -98,7 +105,7 @@ void replaceWhereClause(QStringList& lines, const QString& condition) {
 }
 
 void replaceOrderByClause(QStringList& lines, const QString& quotedColumn) {
-    const int o = lastLineContaining(lines, orderByMarker);
+    const int o = lastMarkerLine(lines, orderByMarker);
     while (lines.size() > o)
         lines.removeLast();
     lines << orderByMarker.toString() << QStringLiteral("ORDER BY ") + quotedColumn;

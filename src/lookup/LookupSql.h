@@ -19,8 +19,11 @@ QString trimmed(const QString& text);
 // A column name as written into a statement: in double quotes, inner double quotes doubled.
 QString quotedName(const QString& name);
 
-// Index (0-based) of the last line containing `marker`; 0 when none does.
-int lastLineContaining(const QStringList& lines, QStringView marker);
+// Index (0-based) of the line of the statement's last comment that is exactly `marker`;
+// 0 when there is none. The marker text inside a literal, a quoted name or another
+// comment does not count. Throws EDatabaseError when the lines cannot be read as SQL
+// (an unterminated literal or comment).
+int lastMarkerLine(const QStringList& lines, QStringView marker);
 
 // The search operators in the order the dialogs list them.
 QStringList operatorsStartingWithContains(); // "Contendo", "Iniciado", "Finalizado", ...
@@ -39,10 +42,11 @@ enum class LetterCase { Upper, Lower, AsTyped };
 QString caseExpression(LetterCase letterCase, const QString& quotedColumn);
 QString caseValue(LetterCase letterCase, const QString& typed);
 
-// Deletes the lines from the last WHERE marker up to the last ORDER BY marker and puts
+// Deletes the lines from the last WHERE marker up to the last ORDER BY marker (the marker
+// comments, found as in lastMarkerLine) and puts
 // the WHERE marker and `condition` in their place.
 void replaceWhereClause(QStringList& lines, const QString& condition);
-// Deletes the last ORDER BY marker and every line after it and adds the marker and
+// Deletes the line of the last ORDER BY marker and every line after it and adds the marker and
 // "ORDER BY " + `quotedColumn`.
 void replaceOrderByClause(QStringList& lines, const QString& quotedColumn);
 

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "Query.h"
 #include "RecordGrid.h"
+#include "SqlTokenizer.h"
 
 namespace {
 
@@ -47,6 +48,54 @@ QStringList linesOf(const QString& text) {
     return lines;
 }
 
+// The statement cut around its own WHERE and ORDER BY keywords: those outside parentheses,
+// never a word inside a literal, a quoted name or a comment, nor a subquery's clauses.
+struct Clauses {
+    QString head;      // up to the WHERE keyword, else up to ORDER BY, else everything
+    QString wherePart; // between WHERE and ORDER BY (or the end), trimmed
+    QString orderPart; // after ORDER BY, trimmed
+};
+
+Clauses splitClauses(const QString& S) {
+    const QList<db::SqlToken> tokens = db::tokenizeSql(S);
+    qsizetype where = -1;
+    qsizetype afterWhere = -1;
+    qsizetype order = -1;
+    qsizetype afterOrder = -1;
+    qsizetype offset = 0;
+    int depth = 0;
+    for (qsizetype i = 0; i < tokens.size(); offset += tokens[i].text.size(), ++i) {
+        const db::SqlToken& token = tokens[i];
+        if (token.isSymbol(QLatin1StringView("(")))
+            ++depth;
+        else if (token.isSymbol(QLatin1StringView(")")))
+            --depth;
+        if (depth != 0)
+            continue;
+        if (where < 0 && order < 0 && token.isWord(QLatin1StringView("where"))) {
+            where = offset;
+            afterWhere = offset + token.text.size();
+        } else if (order < 0 && token.isWord(QLatin1StringView("order"))) {
+            qsizetype next = i + 1;
+            qsizetype nextOffset = offset + token.text.size();
+            while (next < tokens.size() && !tokens[next].isSignificant())
+                nextOffset += tokens[next++].text.size();
+            if (next < tokens.size() && tokens[next].isWord(QLatin1StringView("by"))) {
+                order = offset;
+                afterOrder = nextOffset + tokens[next].text.size();
+            }
+        }
+    }
+    Clauses clauses;
+    clauses.head = where >= 0 ? S.left(where) : order >= 0 ? S.left(order) : S;
+    if (where >= 0)
+        clauses.wherePart =
+            lookup::trimmed(S.mid(afterWhere, (order >= 0 ? order : S.size()) - afterWhere));
+    if (order >= 0)
+        clauses.orderPart = lookup::trimmed(S.mid(afterOrder));
+    return clauses;
+}
+
 } // namespace
 
 void SortGridByColumn(ui::RecordGrid& Grid, const ui::GridColumn& Column) {
@@ -60,33 +109,15 @@ void SortGridByColumn(ui::RecordGrid& Grid, const ui::GridColumn& Column) {
     const std::vector<db::Param> params =
         hasParams ? copyOfParams(*query) : std::vector<db::Param>();
 
-    // Positions 0-based; the keyword and the one character after it are skipped.
-    const qsizetype w = S.indexOf(u"where", 0, Qt::CaseInsensitive);
-    const qsizetype o = S.indexOf(u"order by", 0, Qt::CaseInsensitive);
-    const qsizetype end = S.size() - 2; // before the final line break
-    QString head = S;
-    QString wherePart;
-    QString orderPart;
-    if (w >= 0 && o < 0) {
-        wherePart = S.mid(w + 6, std::max<qsizetype>(0, end - (w + 6)));
-        head = S.left(w);
-    } else if (w < 0 && o >= 0) {
-        orderPart = S.mid(o + 9, std::max<qsizetype>(0, end - (o + 9)));
-        head = S.left(o);
-    } else if (w >= 0 && o >= 0) {
-        wherePart = S.mid(w + 6, std::max<qsizetype>(0, o - (w + 6)));
-        orderPart = S.mid(o + 9, std::max<qsizetype>(0, end - (o + 9)));
-        head = S.left(w);
-    }
-
-    QString T = head;
-    if (!wherePart.isEmpty())
-        T += QStringLiteral(" where ") + lookup::trimmed(wherePart);
+    const Clauses clauses = splitClauses(S);
+    QString T = clauses.head;
+    if (!clauses.wherePart.isEmpty())
+        T += QStringLiteral(" where ") + clauses.wherePart;
 
     const QString q = lookup::quotedName(Column.fieldName());
-    const bool wasAscending = S.contains(QStringLiteral(" order by ") + q + ascending);
+    const bool wasAscending = clauses.orderPart == q + ascending;
     const QStringView direction = wasAscending ? descending : ascending;
-    if (orderPart != q)
+    if (clauses.orderPart != q)
         T += QStringLiteral(" order by ") + q + direction;
 
     query->setSql({T});

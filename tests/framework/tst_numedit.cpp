@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -118,6 +119,11 @@ private slots:
                                   << u"-1.234.567,13"_qs;
         QTest::newRow("no decimals") << 0 << true << 1234567.0 << u"1234567"_qs << u"1.234.567"_qs;
         QTest::newRow("zero") << 2 << true << 0.0 << u"0,00"_qs << u"0,00"_qs;
+        QTest::newRow("nineteen integer digits")
+            << 2 << true << 1e18 << u"1000000000000000000,00"_qs
+            << u"1.000.000.000.000.000.000,00"_qs;
+        QTest::newRow("nineteen negative integer digits")
+            << 0 << true << -1e18 << u"-1000000000000000000"_qs << u"-1.000.000.000.000.000.000"_qs;
     }
     void valueShowsInFixedAndNumberNotation() {
         QFETCH(int, decimals);
@@ -131,6 +137,21 @@ private slots:
         box.setValue(value);
         QCOMPARE(box.text(), text);
         QCOMPARE(box.formattedText(), painted);
+    }
+
+    // What setValue writes, value() reads back, however large the number.
+    void hugeValuesReadBack_data() {
+        QTest::addColumn<double>("value");
+        QTest::newRow("1e18") << 1e18;
+        QTest::newRow("-1e18") << -1e18;
+        QTest::newRow("1e25") << 1e25;
+        QTest::newRow("largest double") << std::numeric_limits<double>::max();
+    }
+    void hugeValuesReadBack() {
+        QFETCH(double, value);
+        TNumEdit box;
+        box.setValue(value);
+        QCOMPARE(box.value(), value);
     }
 
     void emptyTextPaintsZero() {
@@ -200,6 +221,10 @@ private slots:
             << 2 << u"12"_qs << 0 << 2 << u"-"_qs << u"-"_qs << 1 << 0;
         QTest::newRow("nothing before the sign")
             << 2 << u"-12"_qs << 0 << 0 << u"5"_qs << u"-12"_qs << 0 << 1;
+        QTest::newRow("digit before a lone sign goes after it")
+            << 2 << u"-"_qs << 0 << 0 << u"5"_qs << u"-5"_qs << 2 << 0;
+        QTest::newRow("decimals after a lone sign stay within the allowed")
+            << 2 << u"-"_qs << 0 << 0 << u"5,123"_qs << u"-5,12"_qs << 5 << 1;
         QTest::newRow("enter is refused")
             << 2 << u"12"_qs << 2 << 0 << u"\r"_qs << u"12"_qs << 2 << 1;
         QTest::newRow("letters are refused")

@@ -21,9 +21,9 @@ private slots:
         for (int cycle = 1; cycle <= 100; ++cycle) {
             writeLanguage(cycle);
             PluginLibrary plugin(QStringLiteral(KORVA_PLUGIN_PATH));
-            plugin.DBSync()(nullptr, &host);
+            plugin.DBSync(host);
             QCOMPARE(pendingHandOffRows(), 0);
-            plugin.LibExit()();
+            plugin.LibExit();
         }
         QSqlQuery q(host);
         QVERIFY_SQL(q, q.exec(u"select upper('comércio'), count(*) from KORVA_FIS.EMPRESA"_qs));
@@ -33,21 +33,41 @@ private slots:
         QVERIFY(q.value(1).toInt() > 0);
     }
 
+    // The message is the host's to read after the plug-in is gone.
     void failingSyncReachesTheHost() {
         QSqlDatabase bare = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"bare"_qs);
         bare.setDatabaseName(u":memory:"_qs);
         QVERIFY(bare.open());
-        {
+        QString message;
+        try {
             PluginLibrary plugin(QStringLiteral(KORVA_PLUGIN_PATH));
-            try {
-                plugin.DBSync()(nullptr, &bare);
-                QFAIL("a database without the session table cannot hand anything over");
-            } catch (const std::exception& e) {
-                QVERIFY2(QString::fromUtf8(e.what()).contains(u"korva_session"_qs), e.what());
-            }
-            plugin.LibExit()();
+            plugin.DBSync(bare);
+            QFAIL("a database without the session table cannot hand anything over");
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
         }
+        QVERIFY2(message.contains(u"korva_session"_qs), qPrintable(message));
         bare.close();
+    }
+
+    // After LibExit the plug-in answers a new DBSync as at its start, and opens no screen
+    // before it.
+    void exportsAfterLibExit() {
+        PluginLibrary plugin(QStringLiteral(KORVA_PLUGIN_PATH));
+        writeLanguage(1);
+        plugin.DBSync(host);
+        plugin.LibExit();
+        try {
+            plugin.openConsultation(true);
+            QFAIL("a screen opened after LibExit");
+        } catch (const std::exception& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(u"DBSync"_qs), e.what());
+        }
+        writeLanguage(2);
+        plugin.DBSync(host);
+        QCOMPARE(pendingHandOffRows(), 0);
+        plugin.LibExit();
+        plugin.LibExit();
     }
 
 private:

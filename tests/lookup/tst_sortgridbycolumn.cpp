@@ -63,11 +63,28 @@ private slots:
                    u"   where ATIVO = 1\r\n   AND NOME <> 'X' order by \"NOME\" ASC /* ORDER ASC */"_s;
         QTest::newRow("order by exactly the quoted column: dropped")
             << QStringList{select, u"ORDER BY \"Código\""_s} << 0 << select + crlf;
+        const QString aliased =
+            u"SELECT CODIGO_ALMOXARIFADO \"Código\", NOME \"NOWHERE\" FROM KORVA_MAT.ALMOXARIFADO"_s;
+        QTest::newRow("where inside a quoted name is no clause")
+            << QStringList{aliased, u"WHERE ATIVO = 1"_s} << 0
+            << aliased + crlf + u" where ATIVO = 1 order by \"Código\" ASC /* ORDER ASC */"_s;
+        QTest::newRow("keywords inside literals and comments are no clauses")
+            << QStringList{select + u" /* where, order by */"_s,
+                           u"WHERE NOME <> 'where x order by y'"_s}
+            << 1
+            << select + u" /* where, order by */\r\n where NOME <> 'where x order by y' order by "
+                        u"\"NOME\" ASC /* ORDER ASC */"_s;
+        const QString outer = u"SELECT A.* FROM (SELECT CODIGO_ALMOXARIFADO \"Código\", NOME FROM "
+                              u"KORVA_MAT.ALMOXARIFADO WHERE ATIVO = 1 ORDER BY NOME) A"_s;
+        QTest::newRow("a subquery's clauses stay in the subquery")
+            << QStringList{outer, u"WHERE A.NOME <> 'X'"_s, u"ORDER BY 2"_s} << 0
+            << outer + crlf + u" where A.NOME <> 'X' order by \"Código\" ASC /* ORDER ASC */"_s;
     }
     void statementIsRewrittenAroundItsClauses() {
         QFETCH(QStringList, lines);
         QFETCH(int, column);
         QFETCH(QString, expected);
+        const modal::Guard noMessage;
         query->setSql(lines);
         query->open();
         SortGridByColumn(*grid, grid->column(column));
@@ -125,11 +142,12 @@ private slots:
     }
 
     void failingReopenShowsTheMessageAndRestoresTheStatement() {
-        // "where" inside an alias cuts the statement in the wrong place.
-        const QStringList lines{u"SELECT CODIGO_ALMOXARIFADO \"Código\", NOME \"NOWHERE\""_s,
+        // A column of the grid that the statement lacks: sorting by it cannot open.
+        const QStringList lines{u"SELECT CODIGO_ALMOXARIFADO \"Código\", NOME"_s,
                                 u"FROM KORVA_MAT.ALMOXARIFADO ORDER BY 1"_s};
         query->setSql(lines);
         query->open();
+        const ui::GridColumn missing = grid->addColumn(u"SEM_CAMPO"_s, u"Sem campo"_s, 60);
         query->setRecNo(3);
         QStringList messages;
         modal::whenShown([&](QWidget* box) {
@@ -139,7 +157,7 @@ private slots:
             box->close();
         });
         // As a title click runs it: through the guarded binding.
-        ui::guarded([this] { SortGridByColumn(*grid, grid->column(0)); })();
+        ui::guarded([&] { SortGridByColumn(*grid, missing); })();
         QCOMPARE(messages, QStringList{u"Erro no filtro!"_s});
         QCOMPARE(reported, QStringList()); // the silent end
         QCOMPARE(query->text(), lines.join(crlf) + crlf);

@@ -330,6 +330,28 @@ private slots:
         QCOMPARE(screen->TarvikDateTimeEdit1->date(), QDate::currentDate());
     }
 
+    // Enter and Tab run through the filters in their tab order and wrap to the warehouse.
+    void focusRunsThroughTheFiltersAndWraps_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+    void focusRunsThroughTheFiltersAndWraps() {
+        QFETCH(int, key);
+        screen->Edit2->setFocus();
+        QApplication::processEvents();
+        const QList<QWidget*> expected{screen->Edit1, screen->TarvikDateTimeEdit1->editor(),
+                                       screen->TarvikDateTimeEdit2->editor(), screen->Edit2,
+                                       screen->Edit1};
+        QList<QWidget*> visited;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(screen->windowHandle(), Qt::Key(key));
+            QApplication::processEvents();
+            visited << screen->focusWidget();
+        }
+        QCOMPARE(visited, expected);
+    }
+
     void f3OpensTheLookupAndCancelLeavesTheEditAlone() {
         screen->Edit1->setFocus();
         screen->Edit1->setValue(10);

@@ -7,6 +7,13 @@
 #include <QKeyEvent>
 
 namespace ui {
+namespace {
+
+QString decimalsPattern(int decimals) {
+    return decimals > 0 ? u"0."_qs + QString(decimals, u'0') : u"0"_qs;
+}
+
+} // namespace
 
 CurrencyEdit::CurrencyEdit(const QString& name, QWidget* parent)
     : QLineEdit(parent) {
@@ -51,8 +58,28 @@ void CurrencyEdit::focusInEvent(QFocusEvent* event) {
     selectAll();
 }
 
+// The pattern's decimals in its first section: those after the decimal point up to an
+// exponent or a literal.
+int CurrencyEdit::shownDecimals() const {
+    const QString section = m_displayFormat.section(u';', 0, 0);
+    const qsizetype point = section.indexOf(u'.');
+    int decimals = 0;
+    for (qsizetype i = point + 1; point >= 0 && i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c != u'0' && c != u'#' && c != u',')
+            break;
+        decimals += c == u',' ? 0 : 1;
+    }
+    return decimals;
+}
+
 void CurrencyEdit::focusOutEvent(QFocusEvent* event) {
+    // What the operator typed becomes the number the pattern shows, so that what is
+    // shown is what is used (1,5 under "0" shows 2, and is 2).
     m_value = typedValue();
+    if (isModified())
+        m_value =
+            format::strToFloat(format::formatFloat(decimalsPattern(shownDecimals()), m_value));
     QLineEdit::focusOutEvent(event);
     showValue();
     // Losing the focus to another window or a popup is not leaving the edit.

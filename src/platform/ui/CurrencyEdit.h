@@ -7,7 +7,8 @@ namespace ui {
 // The numeric edit the screens use for codes: a right-aligned number that shows its value
 // through a display pattern (format::formatFloat) while it does not have the focus, and
 // the plain number while the operator types. Only digits, the decimal separator and the
-// minus sign can be typed. value() is the number the text holds at that moment.
+// minus sign can be typed. value() is the number the text holds at that moment; leaving
+// the edit rounds what the operator typed to the decimals the pattern shows.
 class CurrencyEdit : public QLineEdit {
     Q_OBJECT
 
@@ -33,6 +34,7 @@ protected:
 
 private:
     double typedValue() const;
+    int shownDecimals() const;
     void showValue();
 
     double m_value = 0;

@@ -1,5 +1,8 @@
 #include "DateEdit.h"
 
+#include "MessageBox.h"
+#include "QtTranslations.h"
+
 #include "DateTimeFormat.h"
 #include "Exception.h"
 #include "Localizer.h"
@@ -96,15 +99,25 @@ void DateEdit::commit() {
     const QDate typed = parsed(&ok);
     if (ok)
         setDate(typed);
-    else
-        showDate(m_date);
 }
 
 bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_editor && event->type() == QEvent::FocusOut) {
-        commit();
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        const bool leaves = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        bool ok = false;
+        const QDate typed = parsed(&ok);
+        if (ok) {
+            setDate(typed);
+        } else if (leaves) {
+            // The operator is told and corrects it: the text stays, the focus comes back.
+            showMessage(u"%1 não é uma data válida."_qs.arg(m_editor->displayText()),
+                        MessageIcon::Error);
+            m_editor->setFocus(Qt::OtherFocusReason);
+            m_editor->selectAll();
+            return QWidget::eventFilter(watched, event);
+        }
+        if (leaves)
             emit exited();
     }
     return QWidget::eventFilter(watched, event);
@@ -117,6 +130,7 @@ void DateEdit::dropDown() {
     popup->setObjectName(objectName() + QStringLiteral("_Popup"));
     popup->setFrameShape(QFrame::Box);
     auto* calendar = new QCalendarWidget(popup);
+    calendar->setLocale(QtTranslations::interfaceLocale());
     calendar->setSelectedDate(m_date.isNull() ? QDate::currentDate() : m_date);
     auto* today =
         new QPushButton(suiteText(QStringLiteral("DateEditToday"), QStringLiteral("Today")), popup);

@@ -11,8 +11,9 @@ namespace ui {
 // The suite's date edit: a masked entry in the library's short date format (date only)
 // with a drop-down calendar offering "Today" and "Clear" (suite texts DateEditToday and
 // DateEditClear). It can be empty: date() is then a null QDate. Typed text becomes the
-// date when it reads as one; text that does not is replaced by the last date when the
-// edit is left.
+// date when it reads as one. Leaving the edit with text that does not (31/02/2026) tells
+// the operator "<text> não é uma data válida." and keeps the text and the focus there;
+// date() stays the last date meanwhile.
 class DateEdit : public QWidget {
     Q_OBJECT
 
@@ -39,6 +40,7 @@ protected:
 
 private:
     QDate parsed(bool* ok) const;
+    // Takes the typed text as the date when it reads as one.
     void commit();
     void showDate(const QDate& date);
 

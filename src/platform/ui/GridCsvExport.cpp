@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTableView>
 
@@ -16,7 +17,27 @@ QChar fieldSeparator() {
     return format::RegionalSettings::global().decimalSeparator == u',' ? u';' : u',';
 }
 
+// A number as the grid shows it: sign, digits with the regional thousands separators,
+// decimals after the regional decimal separator.
+bool isShownNumber(const QString& text) {
+    const format::RegionalSettings& settings = format::RegionalSettings::global();
+    const QString thousands = QRegularExpression::escape(QString(settings.thousandSeparator));
+    const QString decimals = QRegularExpression::escape(QString(settings.decimalSeparator));
+    const QRegularExpression number(
+        u"^[-+]?(\\d{1,3}(%1\\d{3})+|\\d+)(%2\\d+)?$"_qs.arg(thousands, decimals));
+    return number.match(text).hasMatch();
+}
+
+// A spreadsheet runs a cell that starts with one of these as a formula (or as the
+// start of one): such a text cell gets a leading apostrophe, which shows it as text.
+bool looksLikeFormula(const QString& text) {
+    static const QString starts = u"=+-@\t\r"_qs;
+    return !text.isEmpty() && starts.contains(text.front()) && !isShownNumber(text);
+}
+
 QString csvField(const QString& text, QChar separator) {
+    if (looksLikeFormula(text))
+        return u"\"'"_qs + QString(text).replace(u"\""_qs, u"\"\""_qs) + u'"';
     if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\n') &&
         !text.contains(u'\r'))
         return text;

@@ -12,8 +12,10 @@ namespace ui {
 // spreadsheet programs take it as UTF-8), one line of column titles and one line per
 // row, every visible column with its cells' display texts (display formats included).
 // Fields are separated by ';' where the decimal separator is a comma, by ',' elsewhere,
-// and quoted when they hold the separator, a quote or a line break. Fetches every row
-// the model still has to fetch. Throws Exception when the device cannot be written.
+// and quoted when they hold the separator, a quote or a line break. A text cell that
+// starts with '=', '+', '-', '@', a tab or a carriage return is written as "'text" so
+// that a spreadsheet shows it as text instead of running it; numbers stay as shown. Fetches every
+// row the model still has to fetch. Throws Exception when the device cannot be written.
 void writeGridCsv(QTableView& grid, QIODevice& out);
 
 // writeGridCsv into a file, replacing it. Throws Exception naming the file on failure.

@@ -95,8 +95,9 @@ TF_Consulta_Materiais_Nota_Entrada::TF_Consulta_Materiais_Nota_Entrada(QWidget* 
     Q_Consulta_Material.setSql(consultationStatement());
     bindHandlers();
     setTabOrder(Edit2, Edit1);
-    setTabOrder(Edit1, TarvikDateTimeEdit1->editor());
-    setTabOrder(TarvikDateTimeEdit1->editor(), TarvikDateTimeEdit2->editor());
+    // The date edits move as a whole, their editors with them.
+    setTabOrder(Edit1, TarvikDateTimeEdit1);
+    setTabOrder(TarvikDateTimeEdit1, TarvikDateTimeEdit2);
 }
 
 TF_Consulta_Materiais_Nota_Entrada::~TF_Consulta_Materiais_Nota_Entrada() = default;

@@ -92,6 +92,31 @@ private slots:
         QCOMPARE(code->text(), u"5"_s);
     }
 
+    // A typed number leaves the edit as its pattern shows it, and that is its value.
+    void typedDecimalsAreWhatIsShown_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole code") << u"0"_s << u"1,5"_s << u"2"_s << 2.0;
+        QTest::newRow("negative whole code") << u"0"_s << u"-2,5"_s << u"-3"_s << -3.0;
+        QTest::newRow("two decimals") << u",0.00"_s << u"1234,567"_s << u"1.234,57"_s << 1234.57;
+        QTest::newRow("within the decimals") << u",0.00"_s << u"7,5"_s << u"7,50"_s << 7.5;
+    }
+    void typedDecimalsAreWhatIsShown() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, value);
+        code->setDisplayFormat(pattern);
+        code->setFocus();
+        code->selectAll();
+        QTest::keyClicks(code, typed);
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(code->text(), shown);
+        QCOMPARE(code->value(), value);
+    }
+
     void keyDownHandlerMaySwallowTheKey() {
         int f3 = 0;
         connect(code, &ui::CurrencyEdit::keyDown, this, [&](int& key, Qt::KeyboardModifiers) {
@@ -123,7 +148,6 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("expected");
         QTest::newRow("whole date") << u"01022025"_s << QDate(2025, 2, 1);
-        QTest::newRow("not a date keeps the last") << u"31022025"_s << QDate(2025, 3, 14);
         QTest::newRow("letters are not taken") << u"ab14032024"_s << QDate(2024, 3, 14);
     }
     void typedDates() {
@@ -140,6 +164,32 @@ private slots:
         QCOMPARE(date->date(), expected);
         QCOMPARE(date->editor()->text(), expected.toString(u"dd/MM/yyyy"_s));
         QCOMPARE(exited.count(), 1);
+    }
+
+    // Text that is no date is not silently replaced: the operator is told and stays there.
+    void impossibleDateIsTold() {
+        date->setDate(QDate(2025, 3, 14));
+        date->setFocus();
+        date->editor()->selectAll();
+        QTest::keyClick(date->editor(), Qt::Key_Backspace);
+        date->editor()->home(false);
+        QTest::keyClicks(date->editor(), u"31022026"_s);
+        QSignalSpy exited(date, &ui::DateEdit::exited);
+        QStringList messages;
+        modal::whenShown([&](QWidget* box) {
+            messages << modal::messageText(box);
+            modal::savePicture(window.get(), u"impossible-date"_s);
+            modal::savePicture(box, u"impossible-date-message"_s);
+            box->close();
+        });
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!modal::hasPendingActions());
+        QCOMPARE(modal::takeFailures(), QStringList());
+        QCOMPARE(messages, QStringList{u"31/02/2026 não é uma data válida."_s});
+        QCOMPARE(window->focusWidget(), date->editor());
+        QCOMPARE(date->editor()->text(), u"31/02/2026"_s);
+        QCOMPARE(date->date(), QDate(2025, 3, 14));
+        QCOMPARE(exited.count(), 0);
     }
 
     void calendarPicksTodayOrClears() {

@@ -43,6 +43,35 @@ private slots:
         QCOMPARE(out.data().left(3), QByteArray("\xEF\xBB\xBF"));
         QCOMPARE(QString::fromUtf8(out.data().mid(3)), expected);
     }
+
+    // A spreadsheet opening the file must show these as they are, never run them.
+    void textThatAFormulaWouldStartIsInert_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("equals") << u"=HYPERLINK(\"http://x\")"_qs
+                                << u"\"'=HYPERLINK(\"\"http://x\"\")\""_qs;
+        QTest::newRow("plus") << u"+1+cmd"_qs << u"\"'+1+cmd\""_qs;
+        QTest::newRow("minus") << u"-2+3+cmd|' /C calc'!A0"_qs << u"\"'-2+3+cmd|' /C calc'!A0\""_qs;
+        QTest::newRow("at") << u"@SUM(A1)"_qs << u"\"'@SUM(A1)\""_qs;
+        QTest::newRow("tab") << u"\t=1"_qs << u"\"'\t=1\""_qs;
+        QTest::newRow("negative number stays a number") << u"-1.234,50"_qs << u"-1.234,50"_qs;
+        QTest::newRow("signed integer stays a number") << u"+7"_qs << u"+7"_qs;
+        QTest::newRow("plain text untouched") << u"Açoforte - Ltda"_qs << u"Açoforte - Ltda"_qs;
+        QTest::newRow("minus with a non-number") << u"-1.2.3"_qs << u"\"'-1.2.3\""_qs;
+    }
+    void textThatAFormulaWouldStartIsInert() {
+        QFETCH(QString, shown);
+        QFETCH(QString, written);
+        QStandardItemModel model(0, 1);
+        model.setHorizontalHeaderLabels({u"Texto"_qs});
+        model.appendRow(new QStandardItem(shown));
+        QTableView grid;
+        grid.setModel(&model);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        ui::writeGridCsv(grid, out);
+        QCOMPARE(QString::fromUtf8(out.data().mid(3)), u"Texto\r\n"_qs + written + u"\r\n"_qs);
+    }
 };
 
 QTEST_MAIN(tst_GridCsvExport)

@@ -1,0 +1,112 @@
+// korva-host on a demo ERP database that fails where the plug-in reads it: the host
+// reports what failed and exits with an error, never crashes or hangs, and writes no
+// half-made picture.
+
+#include "DemoDatabaseBuilder.h"
+#include "ErpTestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_Host : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder.isValid());
+        erp::DemoOptions options;
+        options.directory = folder.path();
+        options.scale = erp::DemoDatabaseBuilder::minimumScale();
+        options.referenceDay = QDate::currentDate(); // the screen opens on today
+        options.userName = ErpTestDatabase::userName();
+        options.rolePassword = ErpTestDatabase::rolePassword();
+        erp::DemoDatabaseBuilder::build(options);
+    }
+
+    void faultReportedAndNonZeroExit_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("undo");
+        QTest::addColumn<QString>("reported");
+        // The host writes its hand-off rows; the plug-in's DBSync cannot take them.
+        QTest::newRow("DBSync fails")
+            << u"korva_base.db"_s
+            << u"CREATE TRIGGER bloqueio BEFORE DELETE ON KORVA_SESSION_DADOS "
+               "BEGIN SELECT RAISE(ABORT, 'arquivo base bloqueado'); END"_s
+            << u"DROP TRIGGER bloqueio"_s << u"arquivo base bloqueado"_s;
+        QTest::newRow("the screen's first query fails")
+            << u"korva_mat.db"_s << u"ALTER TABLE ITEM_ENTRADA RENAME TO ITEM_ENTRADA_X"_s
+            << u"ALTER TABLE ITEM_ENTRADA_X RENAME TO ITEM_ENTRADA"_s << u"ITEM_ENTRADA"_s;
+    }
+    void faultReportedAndNonZeroExit() {
+        QFETCH(QString, file);
+        QFETCH(QString, fault);
+        QFETCH(QString, undo);
+        QFETCH(QString, reported);
+        QVERIFY(execute(file, fault));
+        const QString picture = folder.filePath(u"tela.png"_s);
+        const auto [code, output] = runHost({u"--screenshot"_s, picture});
+        QVERIFY(execute(file, undo));
+        QVERIFY2(code > 0, qPrintable(u"exit %1: %2"_s.arg(code).arg(output)));
+        QVERIFY2(output.contains(reported), qPrintable(output));
+        QVERIFY(!QFile::exists(picture));
+    }
+
+    // With the faults gone, the same run saves the picture.
+    void screenshotWithoutFault() {
+        const QString picture = folder.filePath(u"tela.png"_s);
+        const auto [code, output] = runHost({u"--screenshot"_s, picture});
+        QVERIFY2(code == 0, qPrintable(output));
+        QVERIFY(QFile::exists(picture));
+        QFile::remove(picture);
+    }
+
+private:
+    bool execute(const QString& file, const QString& statement) {
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"fault"_s);
+            db.setDatabaseName(folder.filePath(file));
+            QSqlQuery q(db);
+            done = db.open() && q.exec(statement);
+            if (!done)
+                qWarning("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(u"fault"_s);
+        return done;
+    }
+
+    // Runs the built demo host; its exit code (-1 when it crashed or did not finish) and
+    // its messages.
+    std::pair<int, QString> runHost(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"KORVA_ROLE_PASSWORD"_s, ErpTestDatabase::rolePassword());
+        environment.insert(u"XDG_CONFIG_HOME"_s, emptyFolder.path());
+        environment.insert(u"XDG_DATA_HOME"_s, emptyFolder.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KORVA_HOST),
+                      QStringList{u"--db"_s, u"sqlite:"_s + folder.path()} + arguments);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished(5000);
+            return {-1, u"korva-host did not finish"_s};
+        }
+        const QString output = QString::fromUtf8(process.readAllStandardError());
+        if (process.exitStatus() != QProcess::NormalExit)
+            return {-1, u"korva-host crashed: "_s + output};
+        return {process.exitCode(), output};
+    }
+
+    QTemporaryDir folder;
+    QTemporaryDir emptyFolder;
+};
+
+QTEST_MAIN(tst_Host)
+#include "tst_host.moc"

@@ -13,6 +13,8 @@
 // CPU times beside them help to read the figures on a busy machine.
 
 #include "BenchDatabase.h"
+#include "BenchFigures.h"
+#include "BenchMain.h"
 #include "ConsultaMateriaisNotaEntrada.h"
 #include "DataModuleLibrary.h"
 #include "DateEdit.h"
@@ -27,7 +29,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -45,18 +46,6 @@ namespace {
 constexpr qint64 defaultScale = 1000000;
 constexpr int periodDays = 73;
 constexpr int waitMs = 10 * 60 * 1000;
-
-// Peak resident memory of this process so far, in MiB.
-double peakMemoryMiB() {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // CPU time (user and system) of this process or of its waited-for children, in ms.
 struct CpuTime {
@@ -247,23 +236,6 @@ int runBenchmark(const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 4 && qstrcmp(argv[1], "--build") == 0) {
-        QCoreApplication app(argc, argv);
-        try {
-            BenchDatabase::build(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
-        } catch (const Exception& failure) {
-            std::fprintf(stderr, "bench_consultation: %s\n", qPrintable(failure.message()));
-            return 1;
-        }
-        return 0;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    try {
-        return runBenchmark(parse(QCoreApplication::arguments()));
-    } catch (const Exception& failure) {
-        std::fprintf(stderr, "bench_consultation: %s\n", qPrintable(failure.message()));
-        return 1;
-    }
+    return benchMain(argc, argv, "bench_consultation",
+                     [](const QStringList& arguments) { return runBenchmark(parse(arguments)); });
 }

@@ -20,7 +20,8 @@ class Label;
 // lines (setHeader), shows or writes ppReport1 and closes the query. The query is read
 // forward only, once, by the report: it holds no rows behind the one being printed, so a
 // long period is not kept in memory beside the screen's own result. The logo is fetched
-// once, the first time a header prints, and kept for the life of the listing.
+// once per listing, the first time a header prints, so a logo added since the last listing
+// shows on the next one.
 class ConsultationListing {
 public:
     ConsultationListing();
@@ -31,7 +32,8 @@ public:
     // The consultation's statement ordered by material, then newest issue date first.
     static QStringList statement();
 
-    // The header's period ("first até last", short dates) and warehouse lines.
+    // Starts a listing: the header's period ("first até last", short dates) and warehouse
+    // lines, the logo to be fetched anew.
     void setHeader(const QDate& first, const QDate& last, const QString& warehouse);
 
     db::Query Q_Relatorio_Materias{QStringLiteral("Data_Base")};

@@ -224,17 +224,11 @@ Benchmark::PreviewTiming Benchmark::preview() {
 
 Benchmark::PdfTiming Benchmark::pdf() {
     PdfTiming timing;
-    const QString engineFile = m_pdfs.filePath(u"engine.pdf"_s);
     resetPeakMemory();
     QElapsedTimer clock;
     clock.start();
-    const QString failure = m_screen->writePdf(u"listing"_s, engineFile);
-    timing.engineMs = clock.elapsed();
-    timing.peakMiB = peakMemoryMiB();
-    if (!failure.isEmpty())
-        throw Exception(u"The listing to PDF: "_s + failure);
-
-    // The floor: the listing's pages, produced as the screen does, written again.
+    // As the screen writes the listing (writePdf): the query opened for the filter of the
+    // screen's last run, every page produced, the PDF written.
     db::Query& query = m_screen->listing.Q_Relatorio_Materias;
     query.close();
     for (const char16_t* name : {u"DATA_INICIAL", u"DATA_FINAL", u"CODALMOX", u"CODMATERIAL"}) {
@@ -245,7 +239,11 @@ Benchmark::PdfTiming Benchmark::pdf() {
     {
         report::Document document(m_screen->listing.ppReport1);
         timing.pages = document.produceAll();
+        report::PdfExporter::write(document, m_pdfs.filePath(u"engine.pdf"_s));
+        timing.engineMs = clock.elapsed();
+        timing.peakMiB = peakMemoryMiB();
         timing.pageKiB = double(document.memoryUsage()) / 1024.0 / std::max(timing.pages, 1);
+        // The floor: the pages already produced, written again.
         clock.restart();
         report::PdfExporter::write(document, m_pdfs.filePath(u"floor.pdf"_s));
         timing.floorMs = clock.elapsed();

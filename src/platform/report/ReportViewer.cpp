@@ -281,6 +281,11 @@ void ReportViewer::scrollContentsBy(int, int) {
 }
 
 void ReportViewer::paintEvent(QPaintEvent*) {
+    // The page asked for is being painted: later pages may follow once the paint is over.
+    if (m_resumeAfterPaint) {
+        m_resumeAfterPaint = false;
+        m_producer.start();
+    }
     const Page* page =
         m_document && m_currentPage > 0 ? m_document->producedPage(m_currentPage) : nullptr;
     if (!page)
@@ -302,10 +307,6 @@ void ReportViewer::paintEvent(QPaintEvent*) {
                          hit.rect.width() * s, hit.rect.height() * s);
         painter.fillRect(box,
                          i == m_currentHit ? QColor(255, 140, 0, 110) : QColor(255, 230, 0, 90));
-    }
-    if (m_resumeAfterPaint) {
-        m_resumeAfterPaint = false;
-        m_producer.start();
     }
 }
 

@@ -20,3 +20,12 @@ void writeHandOff(QSqlDatabase& database, const QStringList& parameterLines) {
             throw Exception(insert.lastError().text());
     }
 }
+
+void setSessionCompany(QSqlDatabase& database, int company) {
+    QSqlQuery set(database);
+    if (!set.prepare(u"SELECT KORVA__PKG_KORVA__SET_EMPRESA(?)"_qs))
+        throw Exception(set.lastError().text());
+    set.addBindValue(company);
+    if (!set.exec())
+        throw Exception(set.lastError().text());
+}

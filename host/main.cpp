@@ -30,6 +30,7 @@ struct HostOptions {
     QString listingPdf;
     QString checkReportPdf;
     int language = 1;
+    int company = 1;
     bool modal = true;
 };
 
@@ -64,6 +65,9 @@ HostOptions parseOptions(const QApplication& app) {
                                 u"sqlite:DIR"_qs, u"sqlite:"_qs + defaultDir);
     const QCommandLineOption language(u"language"_qs, u"Language number handed over (1)."_qs,
                                       u"N"_qs, u"1"_qs);
+    const QCommandLineOption company(
+        u"company"_qs, u"The session's current company (1, the demo's company with a logo)."_qs,
+        u"N"_qs, u"1"_qs);
     const QCommandLineOption modeless(u"modeless"_qs, u"Open the screen modeless."_qs);
     const QCommandLineOption user(u"user"_qs, u"Database user (COMPRADOR)."_qs, u"NAME"_qs,
                                   u"COMPRADOR"_qs);
@@ -82,7 +86,7 @@ HostOptions parseOptions(const QApplication& app) {
         "without showing anything."_qs,
         u"FILE"_qs);
     parser.addOptions(
-        {db, language, modeless, user, plugin, screenshot, listingPdf, checkReportPdf});
+        {db, language, company, modeless, user, plugin, screenshot, listingPdf, checkReportPdf});
     parser.process(app);
 
     HostOptions options;
@@ -94,6 +98,9 @@ HostOptions parseOptions(const QApplication& app) {
     options.language = parser.value(language).toInt(&isNumber);
     if (!isNumber)
         throw Exception(u"--language must be a number"_qs);
+    options.company = parser.value(company).toInt(&isNumber);
+    if (!isNumber)
+        throw Exception(u"--company must be a number"_qs);
     options.modal = !parser.isSet(modeless);
     options.userName = parser.value(user);
     options.pluginPath = parser.value(plugin);
@@ -129,6 +136,7 @@ int run(QApplication& app) {
     QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"korva-host"_qs);
     erp::openErpDatabase(database, options.databaseDir, options.userName);
     erp::mapErpFilesIntoMemory(database);
+    setSessionCompany(database, options.company);
     // The password stays with the host: the plug-in works on the adopted connection.
     writeHandOff(database, {u"SERVER NAME="_qs + options.databaseDir + u"/korva.db"_qs,
                             u"USER NAME="_qs + options.userName,

@@ -22,6 +22,8 @@
 // --part runs one of the two alone; --keep-scripts leaves the shell's scripts in /tmp.
 
 #include "BenchDatabase.h"
+#include "BenchFigures.h"
+#include "BenchMain.h"
 #include "DBLookupComboBox.h"
 #include "DataModuleLibrary.h"
 #include "Document.h"
@@ -38,7 +40,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -57,45 +58,6 @@ namespace {
 
 constexpr int periodDays = 30;
 constexpr int waitMs = 30 * 60 * 1000;
-
-// Peak resident memory of this process since the last reset, in MiB.
-double peakMemoryMiB() {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-// Starts the peak anew from the memory in use now.
-void resetPeakMemory() {
-    QFile clearRefs(u"/proc/self/clear_refs"_s);
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
-
-// Min, median and max of a series.
-struct Spread {
-    double min = 0;
-    double median = 0;
-    double max = 0;
-
-    static Spread of(std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        const size_t n = values.size();
-        const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-        return {values.front(), median, values.back()};
-    }
-};
-
-void printSpread(const char* what, const std::vector<double>& values, const char* target) {
-    const Spread s = Spread::of(values);
-    std::printf("  %-44s min %.2f  median %.2f  max %.2f   (%s)\n", what, s.min, s.median, s.max,
-                target);
-}
 
 struct Arguments {
     QString largeDirectory = u"/tmp/korva-bench-1m"_s;
@@ -461,26 +423,7 @@ int Benchmark::run() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 4 && qstrcmp(argv[1], "--build") == 0) {
-        QCoreApplication app(argc, argv);
-        try {
-            BenchDatabase::build(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
-        } catch (const Exception& failure) {
-            std::fprintf(stderr, "bench_check_report: %s\n", qPrintable(failure.message()));
-            return 1;
-        }
-        return 0;
-    }
-    // The runs take minutes: each line as it comes, also into a pipe.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    try {
-        Benchmark benchmark(parse(QCoreApplication::arguments()));
-        return benchmark.run();
-    } catch (const Exception& failure) {
-        std::fprintf(stderr, "bench_check_report: %s\n", qPrintable(failure.message()));
-        return 1;
-    }
+    return benchMain(argc, argv, "bench_check_report", [](const QStringList& arguments) {
+        return Benchmark(parse(arguments)).run();
+    });
 }

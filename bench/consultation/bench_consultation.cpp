@@ -20,6 +20,8 @@
 // CPU times beside them help to read the figures on a busy machine.
 
 #include "BenchDatabase.h"
+#include "BenchFigures.h"
+#include "BenchMain.h"
 #include "ConsultaMateriaisNotaEntrada.h"
 #include "DataModuleLibrary.h"
 #include "DateEdit.h"
@@ -35,7 +37,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -53,18 +54,6 @@ namespace {
 constexpr qint64 defaultScale = 1000000;
 constexpr int periodDays = 73;
 constexpr int waitMs = 10 * 60 * 1000;
-
-// Peak resident memory of this process so far, in MiB.
-double peakMemoryMiB() {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // CPU time (user and system) of this process or of its waited-for children, in ms.
 struct CpuTime {
@@ -168,19 +157,6 @@ EngineRun engineRead(db::Query& screenQuery) {
     run.rows = engine.recordCount();
     run.readMs = clock.elapsed();
     return run;
-}
-
-struct Spread {
-    double min = 0;
-    double median = 0;
-    double max = 0;
-};
-
-Spread spreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {values.front(), median, values.back()};
 }
 
 int runBenchmark(const Arguments& arguments) {
@@ -333,7 +309,7 @@ int runBenchmark(const Arguments& arguments) {
                 static_cast<long long>(startup));
     const auto printRatios = [](const char* what, const std::vector<double>& ratios,
                                 double target) {
-        const Spread spread = spreadOf(ratios);
+        const Spread spread = Spread::of(ratios);
         std::printf("ratio %s / shell's single statement: min %.3f, median %.3f, max %.3f "
                     "(target <= %.2f)\n",
                     what, spread.min, spread.median, spread.max, target);
@@ -361,9 +337,9 @@ int runBenchmark(const Arguments& arguments) {
         engineMs.push_back(double(r.engine.readMs));
         ratios.push_back(double(r.scrollMs) / double(std::max<qint64>(r.engine.readMs, 1)));
     }
-    const Spread scroll = spreadOf(scrollMs);
-    const Spread engine = spreadOf(engineMs);
-    const Spread ratio = spreadOf(ratios);
+    const Spread scroll = Spread::of(scrollMs);
+    const Spread engine = Spread::of(engineMs);
+    const Spread ratio = Spread::of(ratios);
     std::printf("scroll to the end (min/median/max of %zu): %.0f / %.0f / %.0f ms\n",
                 scrollRuns.size(), scroll.min, scroll.median, scroll.max);
     std::printf("engine alone reading the rows:        %.0f / %.0f / %.0f ms\n", engine.min,
@@ -378,25 +354,6 @@ int runBenchmark(const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 4 && qstrcmp(argv[1], "--build") == 0) {
-        QCoreApplication app(argc, argv);
-        try {
-            BenchDatabase::build(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
-        } catch (const Exception& failure) {
-            std::fprintf(stderr, "bench_consultation: %s\n", qPrintable(failure.message()));
-            return 1;
-        }
-        return 0;
-    }
-    // Dates read with no zone set, as on an operator's desktop.
-    qunsetenv("TZ");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    try {
-        return runBenchmark(parse(QCoreApplication::arguments()));
-    } catch (const Exception& failure) {
-        std::fprintf(stderr, "bench_consultation: %s\n", qPrintable(failure.message()));
-        return 1;
-    }
+    return benchMain(argc, argv, "bench_consultation",
+                     [](const QStringList& arguments) { return runBenchmark(parse(arguments)); });
 }

@@ -3,7 +3,7 @@
 #include "ScreenToolBar.h"
 
 TF_Global_Form::TF_Global_Form(QWidget* AOwner)
-    : ui::Form(AOwner) {
+    : CreatableForm(AOwner) {
     setObjectName(QStringLiteral("F_Global_Form"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     const ScreenToolBar bar = ScreenToolBar::build(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "CreatableForm.h"
 
 namespace ui {
 class Bevel;
@@ -14,21 +14,12 @@ class Panel;
 //
 // Screens are made through create(), which runs the create handler once the whole screen
 // exists, so that a derived screen's FormCreate is the one reached.
-class TF_Global_Form : public ui::Form {
+class TF_Global_Form : public CreatableForm {
     Q_OBJECT
 
 public:
     explicit TF_Global_Form(QWidget* AOwner = nullptr);
     ~TF_Global_Form() override;
-
-    // Constructs a screen and runs its create handler; a failing create handler is
-    // reported through the application-wide handler and the screen is returned all the
-    // same. The caller owns the screen.
-    template <typename Screen, typename... Args> static Screen* create(Args&&... args) {
-        auto* screen = new Screen(std::forward<Args>(args)...);
-        static_cast<TF_Global_Form*>(screen)->created();
-        return screen;
-    }
 
     ui::Panel* Panel_ToolBar;
     ui::Panel* Panel_TopToolBar;
@@ -38,8 +29,4 @@ public:
     // Closes the screen: a modal showing ends with the cancel result, a modeless screen
     // is hidden.
     virtual void B_SairClick(QObject* Sender);
-
-protected:
-    // Runs the create handler; the root has none.
-    virtual void created() {}
 };

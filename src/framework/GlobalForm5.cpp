@@ -4,7 +4,7 @@
 #include "ScreenToolBar.h"
 
 TF_Global_Form5::TF_Global_Form5(QWidget* AOwner)
-    : ui::Form(AOwner) {
+    : CreatableForm(AOwner) {
     setObjectName(QStringLiteral("F_Global_Form5"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     QPalette p = palette();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "CreatableForm.h"
 
 namespace ui {
 class Bevel;
@@ -13,26 +13,16 @@ class Panel;
 //
 // Screens are made through create(), which runs the create handler once the whole screen
 // exists, so that a derived screen's FormCreate is the one reached.
-class TF_Global_Form5 : public ui::Form {
+class TF_Global_Form5 : public CreatableForm {
     Q_OBJECT
 
 public:
     explicit TF_Global_Form5(QWidget* AOwner = nullptr);
     ~TF_Global_Form5() override;
 
-    // As TF_Global_Form::create.
-    template <typename Screen, typename... Args> static Screen* create(Args&&... args) {
-        auto* screen = new Screen(std::forward<Args>(args)...);
-        static_cast<TF_Global_Form5*>(screen)->created();
-        return screen;
-    }
-
     ui::Panel* Panel_ToolBar;
     ui::Panel* Panel_TopToolBar;
     ui::Panel* ToolBar1;
     ui::Panel* Panel_Separator_1;
     ui::Bevel* Bevel_Panel;
-
-protected:
-    virtual void created() {}
 };

@@ -43,7 +43,7 @@ private:
 } // namespace
 
 TF_Print_Form::TF_Print_Form(QWidget* AOwner)
-    : ui::Form(AOwner) {
+    : CreatableForm(AOwner) {
     setObjectName(QStringLiteral("F_Print_Form"));
     setWindowTitle(QStringLiteral("Relatorio"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "CreatableForm.h"
 
 #include <functional>
 
@@ -33,7 +33,7 @@ class SpeedButton;
 // one runs (a handler that shows a modal preview or lets events be processed) is dropped
 // silently. The guard lets the handler's exceptions go on to the application-wide handler
 // (EAbort stays silent); the next click works again either way.
-class TF_Print_Form : public ui::Form {
+class TF_Print_Form : public CreatableForm {
     Q_OBJECT
 
 public:
@@ -42,15 +42,6 @@ public:
 
     explicit TF_Print_Form(QWidget* AOwner = nullptr);
     ~TF_Print_Form() override;
-
-    // Constructs a screen and runs its create handler; a failing create handler is
-    // reported through the application-wide handler and the screen is returned all the
-    // same. The caller owns the screen.
-    template <typename Screen, typename... Args> static Screen* create(Args&&... args) {
-        auto* screen = new Screen(std::forward<Args>(args)...);
-        static_cast<TF_Print_Form*>(screen)->created();
-        return screen;
-    }
 
     ui::Panel* Panel_ToolBar;
     ui::Panel* Panel_TopToolBar;
@@ -96,7 +87,7 @@ protected:
     void ImprimeProtegido(QObject* Sender);
 
     // Runs the create handler.
-    virtual void created();
+    void created() override;
     bool previewKeyPress(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -19,8 +19,10 @@
 #include "PdfExporter.h"
 #include "PesquisaGlobal.h"
 #include "Preview.h"
+#include "PrintedPage.h"
 #include "RelatorioConferenciaNotaEntrada.h"
 #include "ReportViewer.h"
+#include "ScreenTestSession.h"
 #include "SpeedButton.h"
 #include "SubReport.h"
 
@@ -53,27 +55,6 @@ struct Run {
     double invoice = 0;
 };
 
-// A produced page: its texts with their boxes in mm.
-struct PrintedPage {
-    QList<report::PageItem> texts;
-
-    QStringList strings() const {
-        QStringList list;
-        for (const report::PageItem& item : texts)
-            list << item.text;
-        return list;
-    }
-    bool has(const QString& text) const { return strings().contains(text); }
-    int count(const QString& text) const { return int(strings().count(text)); }
-    // The top of the first text item equal to `text`; -1 when there is none.
-    double top(const QString& text) const {
-        for (const report::PageItem& item : texts)
-            if (item.text == text)
-                return item.rect.top();
-        return -1;
-    }
-};
-
 } // namespace
 
 class tst_CheckReport : public QObject {
@@ -81,13 +62,9 @@ class tst_CheckReport : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(erpDatabase.isValid(), qPrintable(erpDatabase.failure()));
-        host = erpDatabase.connect(u"host"_s);
-        QVERIFY2(host.isOpen(), qPrintable(erpDatabase.failure()));
-        dataModule = std::make_unique<TDataModule_Library>(emptyFolder.path());
-        dataModule->Database1.setHandle(&host);
+        const QString failure = session.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         F_PesquisaGlobal = new TF_PesquisaGlobal;
-        ui::setExceptionHandler([this](const Exception& e) { reported << e.message(); });
         QSqlQuery configuration(host);
         QVERIFY(configuration.exec(u"SELECT UTILIZA_OBJETO_CUSTO_ENTRADA, DATA_SISTEMA_CUSTO_NE"
                                    " FROM KORVA.CONFIG_KORVA"_s));
@@ -95,10 +72,9 @@ private slots:
         demoConfiguration = {configuration.value(0), configuration.value(1)};
     }
     void cleanupTestCase() {
-        ui::setExceptionHandler({});
         delete F_PesquisaGlobal;
         F_PesquisaGlobal = nullptr;
-        dataModule.reset();
+        session.stop();
     }
     void init() {
         reported.clear();
@@ -559,10 +535,7 @@ private slots:
             report::PdfExporter::write(document, pdf);
         }
         form->Q_Relatorio.close();
-        QProcess text;
-        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-        QVERIFY(text.waitForFinished(30000));
-        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        const QString content = pdfText(pdf);
         for (const QString& expected :
              {u"Conferência Notas Entrada"_s, u"SUP055"_s, u"14/03/2025 a 14/03/2025"_s,
               u"Tributações"_s, u"Distribuição Financeira"_s, u"Valor da Conta Contábil"_s,
@@ -609,20 +582,7 @@ private:
         QList<PrintedPage> pages;
         {
             report::Document document(form->ppRelatorio);
-            const int count = document.pageCount();
-            for (int n = 1; n <= count; ++n) {
-                const report::Page* page = document.page(n);
-                PrintedPage printed;
-                for (int i = 0; i < page->count(); ++i) {
-                    if (page->kind(i) != report::ItemKind::Text)
-                        continue;
-                    report::PageItem item = page->item(i);
-                    // The text lives in the page's buffer, which goes with the document.
-                    item.text = QString(item.text.constData(), item.text.size());
-                    printed.texts << item;
-                }
-                pages << printed;
-            }
+            pages = printedPages(document);
         }
         form->Q_Relatorio.close();
         return pages;
@@ -659,12 +619,11 @@ private:
             qFatal("%s", qPrintable(update.lastError().text()));
     }
 
-    ErpTestDatabase erpDatabase;
-    QSqlDatabase host;
-    QTemporaryDir emptyFolder;
-    std::unique_ptr<TDataModule_Library> dataModule;
+    ScreenTestSession session;
+    QSqlDatabase& host = session.host;
+    QTemporaryDir& emptyFolder = session.folder;
+    QStringList& reported = session.reported;
     std::unique_ptr<Form> form;
-    QStringList reported;
     std::pair<QVariant, QVariant> demoConfiguration;
 };
 

@@ -1,5 +1,5 @@
 // The consultation's two printouts on a demo ERP database: the listing "Materiais Nota
-// Entrada" of the filter on the screen (pages read back from the preview's document), the
+// Entrada" of the result on the screen (pages read back from the preview's document), the
 // check report of the one selected row, failures that release everything, both written to
 // PDF, and the demo host's flags that write them without a display.
 
@@ -15,15 +15,18 @@
 #include "ModalDriver.h"
 #include "Page.h"
 #include "Preview.h"
+#include "PrintedPage.h"
 #include "RecordGrid.h"
 #include "RelatorioConferenciaNotaEntrada.h"
 #include "ReportViewer.h"
+#include "ScreenTestSession.h"
 #include "SpeedButton.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,71 +38,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double margin = 6.35; // in mm: page positions count from the paper's edge
-
-// A produced page: its texts with their boxes in mm, top to bottom, and how many pictures.
-struct PrintedPage {
-    QList<report::PageItem> texts;
-    int images = 0;
-
-    QStringList strings() const {
-        QStringList list;
-        for (const report::PageItem& item : texts)
-            list << item.text;
-        return list;
-    }
-    bool has(const QString& text) const { return strings().contains(text); }
-    int count(const QString& text) const { return int(strings().count(text)); }
-    double top(const QString& text) const {
-        for (const report::PageItem& item : texts)
-            if (item.text == text)
-                return item.rect.top();
-        return -1;
-    }
-    // The text whose box starts at `left` (mm from the band's left edge) on the line at `top`.
-    QString at(double left, double top) const {
-        for (const report::PageItem& item : texts)
-            if (qAbs(item.rect.left() - margin - left) < 0.05 && qAbs(item.rect.top() - top) < 0.5)
-                return item.text;
-        return QString();
-    }
-};
-
-QList<PrintedPage> pagesOf(report::Document& document) {
-    QList<PrintedPage> pages;
-    const int count = document.pageCount();
-    for (int n = 1; n <= count; ++n) {
-        const report::Page* page = document.page(n);
-        PrintedPage printed;
-        for (int i = 0; i < page->count(); ++i) {
-            if (page->kind(i) == report::ItemKind::Image)
-                ++printed.images;
-            if (page->kind(i) != report::ItemKind::Text)
-                continue;
-            report::PageItem item = page->item(i);
-            // The text lives in the page's buffer, which goes with the document.
-            item.text = QString(item.text.constData(), item.text.size());
-            printed.texts << item;
-        }
-        std::stable_sort(printed.texts.begin(), printed.texts.end(),
-                         [](const auto& a, const auto& b) { return a.rect.top() < b.rect.top(); });
-        pages << printed;
-    }
-    return pages;
-}
-
 // A detail line of the listing shows the supplier as its code in eight digits, " - ", name.
 bool isDetailSupplier(const QString& text) {
     static const QRegularExpression supplier(u"^ ?\\d{8} - "_s);
     return supplier.match(text).hasMatch();
-}
-
-QString pdfText(const QString& pdf) {
-    QProcess text;
-    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    if (!text.waitForFinished(30000))
-        return u"(pdftotext did not finish)"_s;
-    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 } // namespace
@@ -109,18 +51,11 @@ class tst_ConsultationPrintouts : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(erpDatabase.isValid(), qPrintable(erpDatabase.failure()));
-        host = erpDatabase.connect(u"host"_s);
-        QVERIFY2(host.isOpen(), qPrintable(erpDatabase.failure()));
-        dataModule = std::make_unique<TDataModule_Library>(emptyFolder.path());
-        dataModule->Database1.setHandle(&host);
-        ui::setExceptionHandler([this](const Exception& e) { reported << e.message(); });
+        const QString failure = session.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         setCompany(1);
     }
-    void cleanupTestCase() {
-        ui::setExceptionHandler({});
-        dataModule.reset();
-    }
+    void cleanupTestCase() { session.stop(); }
     void init() {
         reported.clear();
         screen.reset(TF_Global_Form::create<TF_Consulta_Materiais_Nota_Entrada>());
@@ -221,53 +156,111 @@ private slots:
     }
 
     void warehouseLineNamesTheBoundCode_data() {
+        QTest::addColumn<double>("runWarehouse");
+        QTest::addColumn<double>("typedWarehouse"); // typed after the run, not run
+        QTest::addColumn<int>("cursorWarehouse");   // the cursor rests on a row of it
         QTest::addColumn<bool>("resultClosed");
-        QTest::newRow("cursor on a row of another warehouse") << false;
-        QTest::newRow("the screen's result closed") << true;
+        QTest::newRow("every warehouse, the cursor on a row of warehouse 1")
+            << 0.0 << 0.0 << 1 << false;
+        QTest::newRow("warehouse 2 run, warehouse 1 typed since") << 2.0 << 1.0 << 2 << false;
+        QTest::newRow("warehouse 2 run, the screen's result closed") << 2.0 << 2.0 << 2 << true;
     }
     void warehouseLineNamesTheBoundCode() {
+        QFETCH(double, runWarehouse);
+        QFETCH(double, typedWarehouse);
+        QFETCH(int, cursorWarehouse);
         QFETCH(bool, resultClosed);
         const QDate day = ErpTestDatabase::referenceDay();
-        run(day.addDays(-30), day, 0, 0);
-        // The cursor rests on a row of warehouse 1; then warehouse 2 is typed, not run.
+        run(day.addDays(-30), day, runWarehouse, 0);
         db::Query& result = screen->Q_Consulta_Material;
+        const int lines = result.recordCount();
         for (result.first(); !result.eof(); result.next())
-            if (result.fieldByName(u"CODIGO_ALMOXARIFADO"_s).asInteger() == 1)
+            if (result.fieldByName(u"CODIGO_ALMOXARIFADO"_s).asInteger() == cursorWarehouse)
                 break;
         QVERIFY(!result.eof());
         if (resultClosed)
             result.close();
-        screen->Edit2->setValue(2);
+        screen->Edit2->setValue(typedWarehouse);
         const QList<PrintedPage> pages = printListing();
         QVERIFY(!pages.isEmpty());
         const PrintedPage& first = pages.first();
-        QCOMPARE(first.at(150.8, first.top(u"Almoxarifado "_s)), warehouseName(2));
+        QCOMPARE(first.at(150.8, first.top(u"Almoxarifado "_s)),
+                 runWarehouse == 0 ? u"< Todos >"_s : warehouseName(int(runWarehouse)));
+        QCOMPARE(detailLines(pages), lines);
         for (const PrintedPage& page : pages)
-            for (const report::PageItem& item : page.texts)
-                if (qAbs(item.rect.left() - margin - 95.8) < 0.05 && isDetailSupplier(item.text))
-                    QFAIL("a supplier in the warehouse column");
-        QVERIFY(detailLines(pages) > 0);
+            for (const report::PageItem& item : page.texts) {
+                if (qAbs(item.rect.left() - PrintedPage::margin - 95.8) >= 0.05)
+                    continue;
+                QVERIFY2(!isDetailSupplier(item.text), "a supplier in the warehouse column");
+                if (runWarehouse != 0 && item.text != u"Almox."_s)
+                    QCOMPARE(item.text.trimmed(), QString::number(runWarehouse));
+            }
     }
 
-    void reversedDatesListNothingAndSayNothing() {
+    // The listing prints the result on the screen: a filter changed since the last run,
+    // and not run, changes neither its rows nor its header.
+    void filterChangedAfterTheLastRunListsTheResultShown_data() {
+        QTest::addColumn<int>("firstDay"); // the date edits afterwards, days after the reference
+        QTest::addColumn<int>("lastDay");
+        QTest::addColumn<double>("material");
+        QTest::newRow("dates of another period") << -400 << -380 << 0.0;
+        QTest::newRow("reversed dates, no message") << 0 << -1 << 0.0;
+        QTest::newRow("a material typed") << -30 << 0 << 10.0;
+    }
+    void filterChangedAfterTheLastRunListsTheResultShown() {
+        QFETCH(int, firstDay);
+        QFETCH(int, lastDay);
+        QFETCH(double, material);
         const QDate day = ErpTestDatabase::referenceDay();
-        run(day, day, 0, 0);
-        screen->TarvikDateTimeEdit1->setDate(day);
-        screen->TarvikDateTimeEdit2->setDate(day.addDays(-1));
+        run(day.addDays(-30), day, 0, 0);
+        const int lines = screen->Q_Consulta_Material.recordCount();
+        const std::set<int> materials = screenMaterials();
+        QVERIFY(lines > 0);
+        screen->TarvikDateTimeEdit1->setDate(day.addDays(firstDay));
+        screen->TarvikDateTimeEdit2->setDate(day.addDays(lastDay));
+        screen->Edit1->setValue(material);
+
         const QList<PrintedPage> pages = printListing(); // only the preview may show
-        QCOMPARE(pages.size(), 1);
-        QCOMPARE(detailLines(pages), 0);
-        QCOMPARE(pages.first().count(u"Material:"_s), 0);
-        QVERIFY(pages.first().has(u"Total Itens"_s));
+        const PrintedPage& first = pages.first();
+        QCOMPARE(first.at(143.9, first.top(u"Período "_s)),
+                 day.addDays(-30).toString(u"dd/MM/yyyy") + u" até "_s +
+                     day.toString(u"dd/MM/yyyy"));
+        QCOMPARE(detailLines(pages), lines);
+        const QList<int> headers = materialHeaders(pages);
+        QCOMPARE(std::set<int>(headers.begin(), headers.end()), materials);
     }
 
-    void companyWithoutLogoPrintsNoPicture() {
+    void logoOfTheSessionCompany_data() {
+        QTest::addColumn<int>("company");
+        QTest::addColumn<int>("images");
+        QTest::newRow("a company with a logo") << 1 << 1;
+        QTest::newRow("a company without one") << 3 << 0;
+    }
+    void logoOfTheSessionCompany() {
+        QFETCH(int, company);
+        QFETCH(int, images);
+        setCompany(company);
+        const QDate day = ErpTestDatabase::referenceDay();
+        run(day.addDays(-60), day, 0, 0);
+        const QList<PrintedPage> pages = printListing();
+        QVERIFY(pages.size() > 1);
+        for (const PrintedPage& page : pages) {
+            QCOMPARE(page.images, images);
+            QVERIFY(page.has(u"Materiais Nota Entrada"_s));
+        }
+    }
+
+    // The logo is read once per listing: one stored after a listing shows on the next.
+    void logoAddedLaterShowsOnTheNextListing() {
         setCompany(3);
+        const auto withoutLogo = qScopeGuard([this] { setLogo(3, QByteArray()); });
         const QDate day = ErpTestDatabase::referenceDay();
         run(day, day, 0, 0);
-        const QList<PrintedPage> pages = printListing();
-        QCOMPARE(pages.first().images, 0);
-        QVERIFY(pages.first().has(u"Materiais Nota Entrada"_s));
+        QCOMPARE(printListing().first().images, 0);
+        setLogo(3, logoOf(1));
+        QCOMPARE(printListing().first().images, 1);
+        setLogo(3, QByteArray());
+        QCOMPARE(printListing().first().images, 0);
     }
 
     // The check report of the chosen row
@@ -328,7 +321,8 @@ private slots:
             QVERIFY(preview);
             QVERIFY(QTest::qWaitFor([preview] { return preview->ppViewer1->isComplete(); }, 30000));
             period = preview->ppViewer1->report()->find<report::Label>(u"ppLabel6")->caption();
-            for (const PrintedPage& page : pagesOf(*preview->ppViewer1->document()))
+            for (const PrintedPage& page :
+                 printedPages(*preview->ppViewer1->document(), TextOrder::TopDown))
                 texts << page.strings();
             modal::savePicture(preview, u"consultation-check-report"_s);
             window->close();
@@ -443,11 +437,20 @@ private slots:
         QVERIFY2(pdfText(listing).contains(today + u" até "_s + today),
                  qPrintable(pdfText(listing)));
         QVERIFY(pdfText(check).contains(u"Conferência Notas Entrada"_s));
+        // The host enters the demo's company 1, whose logo both printouts carry.
+        QVERIFY2(pdfImageCount(listing) >= 1, "no logo on the listing");
+        QVERIFY2(pdfImageCount(check) >= 1, "no logo on the check report");
         if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOT_DIR")) {
             const QString dir = qEnvironmentVariable("KORVA_SCREENSHOT_DIR");
             QFile::copy(listing, dir + u"/host-listing.pdf"_s);
             QFile::copy(check, dir + u"/host-check-report.pdf"_s);
         }
+
+        const QString withoutLogo = folder.filePath(u"sem-logotipo.pdf"_s);
+        const auto [company3, said] =
+            runHost(folder.path(), {u"--company"_s, u"3"_s, u"--listing-pdf"_s, withoutLogo});
+        QVERIFY2(company3 == 0, qPrintable(said));
+        QCOMPARE(pdfImageCount(withoutLogo), 0);
 
         const QString nowhere = folder.filePath(u"missing/listagem.pdf"_s);
         const auto [failed, message] = runHost(folder.path(), {u"--listing-pdf"_s, nowhere});
@@ -509,7 +512,7 @@ private:
             auto* preview = qobject_cast<TF_Preview*>(window);
             QVERIFY(preview);
             QVERIFY(QTest::qWaitFor([preview] { return preview->ppViewer1->isComplete(); }, 60000));
-            pages = pagesOf(*preview->ppViewer1->document());
+            pages = printedPages(*preview->ppViewer1->document(), TextOrder::TopDown);
             if (pages.size() > 1)
                 modal::savePicture(preview, u"consultation-listing"_s);
             window->close();
@@ -562,6 +565,25 @@ private:
         return q.exec() && q.next() ? q.value(0).toString() : u"(none)"_s;
     }
 
+    QByteArray logoOf(int company) {
+        QSqlQuery q(host);
+        q.prepare(u"SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = ?"_s);
+        q.addBindValue(company);
+        if (!q.exec() || !q.next())
+            qFatal("cannot read the logo of company %d", company);
+        return q.value(0).toByteArray();
+    }
+
+    // Stores `bytes` as the company's logo; none when empty.
+    void setLogo(int company, const QByteArray& bytes) {
+        QSqlQuery q(host);
+        q.prepare(u"UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = ?"_s);
+        q.addBindValue(bytes.isEmpty() ? QVariant() : QVariant(bytes));
+        q.addBindValue(company);
+        if (!q.exec())
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+
     void setCompany(int code) {
         QSqlQuery q(host);
         if (!q.exec(u"SELECT KORVA__PKG_KORVA__SET_EMPRESA(%1)"_s.arg(code)))
@@ -590,12 +612,11 @@ private:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
-    ErpTestDatabase erpDatabase{20000};
-    QSqlDatabase host;
-    QTemporaryDir emptyFolder;
-    std::unique_ptr<TDataModule_Library> dataModule;
+    ScreenTestSession session{20000};
+    QSqlDatabase& host = session.host;
+    QTemporaryDir& emptyFolder = session.folder;
+    QStringList& reported = session.reported;
     std::unique_ptr<TF_Consulta_Materiais_Nota_Entrada> screen;
-    QStringList reported;
 };
 
 QTEST_MAIN(tst_ConsultationPrintouts)

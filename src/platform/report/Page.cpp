@@ -27,8 +27,9 @@ QString Page::text(int index) const {
     const Packed& p = m_items[index];
     if (p.kind != ItemKind::Text)
         return {};
-    const QChar* start = m_texts.constData() + p.data;
-    return QString::fromRawData(start + 1, start->unicode());
+    const auto* start = reinterpret_cast<const uchar*>(m_texts.constData()) + p.data;
+    const qsizetype length = qsizetype(start[0]) | qsizetype(start[1]) << 8;
+    return QString::fromUtf8(reinterpret_cast<const char*>(start + 2), length);
 }
 
 PageItem Page::item(int index) const {
@@ -54,8 +55,7 @@ QStringList Page::texts() const {
 }
 
 size_t Page::memoryUsage() const {
-    return sizeof(Page) + m_items.capacity() * sizeof(Packed) +
-           size_t(m_texts.capacity()) * sizeof(QChar) +
+    return sizeof(Page) + m_items.capacity() * sizeof(Packed) + size_t(m_texts.capacity()) +
            size_t(m_images.capacity()) * sizeof(QImage);
 }
 
@@ -65,10 +65,18 @@ void Page::add(const QRectF& rect, ItemKind kind, quint8 align, int style, quint
 }
 
 void Page::addText(const QRectF& rect, int style, HAlign alignment, QStringView text) {
-    const qsizetype length = std::min<qsizetype>(text.size(), 0xFFFF);
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > 0xFFFF) {
+        qsizetype length = 0xFFFF;
+        // Cut where a character starts, not inside one.
+        while (length > 0 && (uchar(utf8[length]) & 0xC0) == 0x80)
+            --length;
+        utf8.truncate(length);
+    }
     const auto offset = quint32(m_texts.size());
-    m_texts.append(QChar(char16_t(length)));
-    m_texts.append(text.left(length));
+    m_texts.append(char(utf8.size() & 0xFF));
+    m_texts.append(char(utf8.size() >> 8));
+    m_texts.append(utf8);
     add(rect, ItemKind::Text, quint8(alignment), style, offset);
 }
 

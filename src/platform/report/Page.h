@@ -29,7 +29,8 @@ struct PageItem {
 
 // One produced page: a display list in mm, compact enough to keep thousands of pages
 // cached. Items are packed in 16 bytes (positions to 0.01 mm, up to 655 mm) and the page's
-// texts share one buffer; pictures are implicitly shared QImages.
+// texts share one buffer, in UTF-8 (listings are mostly digits and Latin letters: half
+// the bytes of UTF-16); pictures are implicitly shared QImages.
 class Page {
 public:
     Page(int number, const QSizeF& size);
@@ -42,8 +43,7 @@ public:
     QRectF rect(int index) const; // in mm
     int style(int index) const { return m_items[index].style; }
     HAlign alignment(int index) const { return HAlign(m_items[index].align); }
-    // The text of a text item; it refers to the page's buffer and is valid while the
-    // page lives.
+    // The text of a text item (up to 65,535 bytes of UTF-8).
     QString text(int index) const;
     const QImage& image(int index) const { return m_images.at(m_items[index].data); }
     PageItem item(int index) const;
@@ -75,7 +75,7 @@ private:
     int m_number;
     QSizeF m_size; // in mm
     std::vector<Packed> m_items;
-    QString m_texts; // each text preceded by its length
+    QByteArray m_texts; // UTF-8, each text preceded by its length in bytes (2 bytes, LE)
     QList<QImage> m_images;
 };
 

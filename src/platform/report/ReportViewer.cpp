@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QWindow>
 #include <climits>
 
 namespace report {
@@ -41,6 +42,7 @@ void ReportViewer::setReport(Report* report) {
     if (m_report == report)
         return;
     m_producer.stop();
+    m_resumeAfterPaint = false;
     m_report = report;
     m_document.reset();
     m_renderer.reset();
@@ -55,6 +57,7 @@ void ReportViewer::setReport(Report* report) {
 
 void ReportViewer::produce() {
     m_producer.stop();
+    m_resumeAfterPaint = false;
     m_document.reset();
     m_renderer.reset();
     m_currentPage = 0;
@@ -103,16 +106,30 @@ void ReportViewer::produceSlice() {
     }
     if (m_document->producedPageCount() != before)
         pagesProduced(before);
+    bool shown = false;
     if (m_targetPage > 0 &&
         (m_document->producedPageCount() >= m_targetPage || m_document->isComplete())) {
         const int target = std::min(m_targetPage, m_document->producedPageCount());
         m_targetPage = 0;
-        if (target > 0)
+        if (target > 0) {
             showPage(target);
+            shown = true;
+        }
     }
-    if (!m_document->isComplete() && (m_targetPage > 0 || m_background))
-        m_producer.start();
+    if (!m_document->isComplete() && (m_targetPage > 0 || m_background)) {
+        // The page asked for is painted before the background production goes on, so the
+        // operator never waits for a slice of pages nobody asked for yet.
+        if (shown && m_targetPage == 0 && willPaint())
+            m_resumeAfterPaint = true;
+        else
+            m_producer.start();
+    }
     updateStatus();
+}
+
+bool ReportViewer::willPaint() const {
+    const QWindow* window = this->window()->windowHandle();
+    return viewport()->isVisible() && window && window->isExposed();
 }
 
 // Announces the pages produced after the first `before` and adds them to a search.
@@ -166,6 +183,7 @@ void ReportViewer::gotoPage(int number) {
             showPage(m_document->producedPageCount());
     } else {
         m_targetPage = number;
+        m_resumeAfterPaint = false;
         m_producer.start();
         updateStatus();
     }
@@ -263,6 +281,11 @@ void ReportViewer::scrollContentsBy(int, int) {
 }
 
 void ReportViewer::paintEvent(QPaintEvent*) {
+    // The page asked for is being painted: later pages may follow once the paint is over.
+    if (m_resumeAfterPaint) {
+        m_resumeAfterPaint = false;
+        m_producer.start();
+    }
     const Page* page =
         m_document && m_currentPage > 0 ? m_document->producedPage(m_currentPage) : nullptr;
     if (!page)
@@ -290,7 +313,8 @@ void ReportViewer::paintEvent(QPaintEvent*) {
 void ReportViewer::updateStatus() {
     QString status;
     if (m_document) {
-        const bool producing = !m_document->isComplete() && m_producer.isActive();
+        const bool producing =
+            !m_document->isComplete() && (m_producer.isActive() || m_resumeAfterPaint);
         if (producing)
             status = m_document->statusText();
         else if (m_currentPage > 0 && m_document->isComplete())

@@ -17,7 +17,8 @@ class Report;
 // the page's width, the whole page, or a percentage of its printed size, with scroll bars
 // around it. produce() starts a new generation: pages are produced in slices from the
 // event loop, page 1 shows as soon as it exists and the rest follow in the background
-// while the operator reads (the status text says which page is being produced); asking
+// once it has been painted, while the operator reads (the status text says which page is
+// being produced); asking
 // for a page not yet produced shows it once it is. Failures during production go to the
 // application-wide handler. Also: printing through the print dialog, and text search over
 // the produced pages with the matches highlighted; pages produced after a search join it.
@@ -105,6 +106,8 @@ protected:
 
 private:
     void produceSlice();
+    // Whether the viewport is on an exposed window, so that an update paints it.
+    bool willPaint() const;
     void pagesProduced(int before);
     void showPage(int number);
     void updateStatus();
@@ -121,6 +124,7 @@ private:
     int m_targetPage = 0; // page to show once produced; 0 = none
     bool m_background = true;
     bool m_producing = false;
+    bool m_resumeAfterPaint = false; // background production waits for the page's paint
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_percent = 100;
     int m_deadSpace = 30;

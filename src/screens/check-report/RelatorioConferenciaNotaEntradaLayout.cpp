@@ -3,6 +3,7 @@
 
 #include "RelatorioConferenciaNotaEntrada.h"
 
+#include "BandText.h"
 #include "DBCalc.h"
 #include "DBText.h"
 #include "Image.h"
@@ -17,39 +18,14 @@
 using namespace Qt::StringLiterals;
 using report::Font;
 using report::HAlign;
+using report::placeField;
+using report::placeLabel;
+using Text = report::BandText;
 
 namespace {
 
 constexpr double bandWidth = 284.3; // in mm
 const QString money = u"#,0.00;(#,0.00)"_s;
-
-// A fixed text or a field in a row of captions and values.
-struct Text {
-    QString text; // the caption, or the field name
-    HAlign alignment;
-    double left;  // in mm
-    double width; // in mm; 0: sized to the text
-    QString format = QString();
-};
-
-report::Label* label(report::ElementContainer& into, const QString& name, const Text& t, double top,
-                     const Font& font) {
-    report::Label* l = into.addLabel(name, t.text, t.left, top, t.width);
-    l->setAlignment(t.alignment);
-    l->setFont(font);
-    if (t.width == 0)
-        l->setAutoSize(true);
-    return l;
-}
-
-report::DBText* field(report::ElementContainer& into, const QString& name, const Text& t,
-                      double top, const Font& font) {
-    report::DBText* f = into.addDBText(name, t.text, t.left, top, t.width);
-    f->setAlignment(t.alignment);
-    f->setFont(font);
-    f->setDisplayFormat(t.format);
-    return f;
-}
 
 // A thin vertical rule drawn as a narrow filled rectangle.
 void verticalRule(report::ElementContainer& into, const QString& name, double left, double top,
@@ -93,8 +69,8 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildPageHeader() {
     ppImage1->setStretch(true);
     ppImage1->setCentered(true);
     ppImage1->setMaintainAspectRatio(false);
-    label(*band, u"ppLabel1"_s, {u"Conferência Notas Entrada"_s, HAlign::Right, 207.2, 69.8}, 10.3,
-          Font::arial(14, Font::Bold));
+    placeLabel(*band, u"ppLabel1"_s, {u"Conferência Notas Entrada"_s, 207.2, 69.8, HAlign::Right},
+               10.3, Font::arial(14, Font::Bold));
     band->addLine(u"ppLine1"_s, 0, 16.9, bandWidth);
 
     const Font caption = Font::arial(8, Font::Bold | Font::Italic);
@@ -104,25 +80,25 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildPageHeader() {
         double top; // in mm
     };
     const HeaderLine lines[] = {
-        {{u"Empresa:"_s, HAlign::Right, 6.1, 20.3}, 18.0},
-        {{u"Fornecedor:"_s, HAlign::Right, 0.3, 26.2}, 22.5},
-        {{u"Categoria:"_s, HAlign::Right, 1.1, 25.4}, 27.0},
-        {{u"Nota:"_s, HAlign::Right, 13.8, 12.7}, 31.5},
-        {{u"Período:"_s, HAlign::Right, 6.1, 20.3}, 36.0},
+        {{u"Empresa:"_s, 6.1, 20.3, HAlign::Right}, 18.0},
+        {{u"Fornecedor:"_s, 0.3, 26.2, HAlign::Right}, 22.5},
+        {{u"Categoria:"_s, 1.1, 25.4, HAlign::Right}, 27.0},
+        {{u"Nota:"_s, 13.8, 12.7, HAlign::Right}, 31.5},
+        {{u"Período:"_s, 6.1, 20.3, HAlign::Right}, 36.0},
     };
     report::Label** values[] = {&ppLabel2, &ppLabel3, &ppLabel4, &ppLabel5, &ppLabel6};
     int number = 7;
     for (int i = 0; i < 5; ++i) {
-        label(*band, u"ppLabel"_s + QString::number(number++), lines[i].caption, lines[i].top,
-              caption);
-        *values[i] = label(*band, u"ppLabel"_s + QString::number(i + 2),
-                           {QString(), HAlign::Left, 29.4, 0}, lines[i].top, value);
+        placeLabel(*band, u"ppLabel"_s + QString::number(number++), lines[i].caption, lines[i].top,
+                   caption);
+        *values[i] = placeLabel(*band, u"ppLabel"_s + QString::number(i + 2),
+                                {QString(), 29.4, 0, HAlign::Left}, lines[i].top, value);
     }
     report::Shape* codeBox = band->addShape(u"ppShape1"_s, 270.8, 36.0, 13.8, 4.7);
     codeBox->setBrush(QColor(215, 215, 215));
     codeBox->setPenWidth(0);
-    label(*band, u"ppLabel12"_s, {u"SUP055"_s, HAlign::Right, 271.1, 12.6}, 36.5,
-          Font::arial(9, Font::Bold));
+    placeLabel(*band, u"ppLabel12"_s, {u"SUP055"_s, 271.1, 12.6, HAlign::Right}, 36.5,
+               Font::arial(9, Font::Bold));
     band->addLine(u"ppLine2"_s, 0, 41.3, bandWidth);
 }
 
@@ -147,56 +123,57 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildInvoiceHeader() {
 
     // Supplier, address and phone; bank, agency and account.
     const std::pair<Text, Text> party[] = {
-        {{u"Fornecedor:"_s, HAlign::Right, 1.3, 18.3},
-         {u"FORNECEDOR"_s, HAlign::Left, 20.9, 101.3}},
-        {{u"Endereço:"_s, HAlign::Right, 124.1, 15.1},
-         {u"ENDERECO_FORNECEDOR"_s, HAlign::Left, 140.2, 79.9}},
-        {{u"Fone:"_s, HAlign::Right, 222.5, 8.7},
-         {u"FONE_FORNECEDOR"_s, HAlign::Left, 232.3, 23.5}},
+        {{u"Fornecedor:"_s, 1.3, 18.3, HAlign::Right},
+         {u"FORNECEDOR"_s, 20.9, 101.3, HAlign::Left}},
+        {{u"Endereço:"_s, 124.1, 15.1, HAlign::Right},
+         {u"ENDERECO_FORNECEDOR"_s, 140.2, 79.9, HAlign::Left}},
+        {{u"Fone:"_s, 222.5, 8.7, HAlign::Right},
+         {u"FONE_FORNECEDOR"_s, 232.3, 23.5, HAlign::Left}},
     };
     for (const auto& [c, v] : party) {
-        label(*band, nextLabel(), c, 0.3, caption);
-        field(*band, nextText(), v, 0.5, value);
+        placeLabel(*band, nextLabel(), c, 0.3, caption);
+        placeField(*band, nextText(), v, 0.5, value);
     }
-    label(*band, nextLabel(), {u"Banco:"_s, HAlign::Right, 10.1, 9.5}, 4.8, caption);
-    field(*band, nextText(), {u"BANCO"_s, HAlign::Left, 20.4, 17.2}, 4.8, value);
-    label(*band, nextLabel(), {u"Agência:"_s, HAlign::Right, 127.3, 11.9}, 4.8, caption);
-    field(*band, nextText(), {u"CODIGO_AGENCIA"_s, HAlign::Right, 140.0, 7.9}, 4.8, value);
-    ppLabel30 = label(*band, u"ppLabel30"_s, {u" - "_s, HAlign::Left, 148.7, 2.6}, 4.8, value);
-    field(*band, nextText(), {u"DIGITO_AGENCIA"_s, HAlign::Left, 152.1, 5.3}, 4.8, value);
-    label(*band, nextLabel(), {u"Conta:"_s, HAlign::Left, 222.2, 9.0}, 4.8, caption);
-    field(*band, nextText(), {u"CONTA_CORRENTE_FORNECEDOR"_s, HAlign::Center, 232.0, 15.3}, 4.8,
-          value);
-    ppLabel31 = label(*band, u"ppLabel31"_s, {u" - "_s, HAlign::Left, 248.2, 2.6}, 4.8, value);
-    field(*band, nextText(), {u"DIGITO_CONTA_CORRENTE"_s, HAlign::Left, 251.6, 4.8}, 4.8, value);
+    placeLabel(*band, nextLabel(), {u"Banco:"_s, 10.1, 9.5, HAlign::Right}, 4.8, caption);
+    placeField(*band, nextText(), {u"BANCO"_s, 20.4, 17.2, HAlign::Left}, 4.8, value);
+    placeLabel(*band, nextLabel(), {u"Agência:"_s, 127.3, 11.9, HAlign::Right}, 4.8, caption);
+    placeField(*band, nextText(), {u"CODIGO_AGENCIA"_s, 140.0, 7.9, HAlign::Right}, 4.8, value);
+    ppLabel30 = placeLabel(*band, u"ppLabel30"_s, {u" - "_s, 148.7, 2.6, HAlign::Left}, 4.8, value);
+    placeField(*band, nextText(), {u"DIGITO_AGENCIA"_s, 152.1, 5.3, HAlign::Left}, 4.8, value);
+    placeLabel(*band, nextLabel(), {u"Conta:"_s, 222.2, 9.0, HAlign::Left}, 4.8, caption);
+    placeField(*band, nextText(), {u"CONTA_CORRENTE_FORNECEDOR"_s, 232.0, 15.3, HAlign::Center},
+               4.8, value);
+    ppLabel31 = placeLabel(*band, u"ppLabel31"_s, {u" - "_s, 248.2, 2.6, HAlign::Left}, 4.8, value);
+    placeField(*band, nextText(), {u"DIGITO_CONTA_CORRENTE"_s, 251.6, 4.8, HAlign::Left}, 4.8,
+               value);
 
     // The invoice's figures: captions above values.
     const std::pair<Text, Text> figures[] = {
-        {{u"Empresa"_s, HAlign::Left, 1.3, 14.3}, {u"CODIGO_EMPRESA"_s, HAlign::Center, 1.3, 14.3}},
-        {{u"Nota Entrada"_s, HAlign::Right, 28.8, 20.4},
-         {u"NOTA_ENTRADA"_s, HAlign::Right, 17.7, 33.1}},
-        {{u"Espécie"_s, HAlign::Left, 53.2, 15.1}, {u"ESPECIE"_s, HAlign::Left, 53.2, 17.7}},
-        {{u"Série"_s, HAlign::Left, 73.3, 9.8}, {u"SERIE"_s, HAlign::Left, 73.3, 13.8}},
-        {{u"Emissão"_s, HAlign::Left, 89.7, 14.3},
-         {u"DATA_EMISSAO"_s, HAlign::Left, 89.7, 23.5, u"dd/mm/yyyy"_s}},
-        {{u"Entrada"_s, HAlign::Left, 116.4, 14.3},
-         {u"DATA_ENTRADA"_s, HAlign::Left, 116.4, 23.5, u"dd/mm/yyyy"_s}},
-        {{u"Total Produtos"_s, HAlign::Right, 142.9, 23.3},
-         {u"TOTAL_PRODUTOS"_s, HAlign::Right, 142.6, 23.5, money}},
-        {{u"Desconto"_s, HAlign::Right, 175.7, 14.3},
-         {u"DESCONTOS"_s, HAlign::Right, 167.7, 22.2, money}},
-        {{u"Frete"_s, HAlign::Right, 200.8, 14.3}, {u"FRETE"_s, HAlign::Right, 191.6, 23.5, money}},
-        {{u"Desp. Acessórias"_s, HAlign::Right, 217.2, 26.7},
-         {u"DESPESAS_ACESSORIAS"_s, HAlign::Right, 220.4, 23.5, money}},
-        {{u"Valor Total"_s, HAlign::Right, 253.2, 16.4},
-         {u"VALOR_TOTAL"_s, HAlign::Right, 246.1, 23.5, money}},
+        {{u"Empresa"_s, 1.3, 14.3, HAlign::Left}, {u"CODIGO_EMPRESA"_s, 1.3, 14.3, HAlign::Center}},
+        {{u"Nota Entrada"_s, 28.8, 20.4, HAlign::Right},
+         {u"NOTA_ENTRADA"_s, 17.7, 33.1, HAlign::Right}},
+        {{u"Espécie"_s, 53.2, 15.1, HAlign::Left}, {u"ESPECIE"_s, 53.2, 17.7, HAlign::Left}},
+        {{u"Série"_s, 73.3, 9.8, HAlign::Left}, {u"SERIE"_s, 73.3, 13.8, HAlign::Left}},
+        {{u"Emissão"_s, 89.7, 14.3, HAlign::Left},
+         {u"DATA_EMISSAO"_s, 89.7, 23.5, HAlign::Left, u"dd/mm/yyyy"_s}},
+        {{u"Entrada"_s, 116.4, 14.3, HAlign::Left},
+         {u"DATA_ENTRADA"_s, 116.4, 23.5, HAlign::Left, u"dd/mm/yyyy"_s}},
+        {{u"Total Produtos"_s, 142.9, 23.3, HAlign::Right},
+         {u"TOTAL_PRODUTOS"_s, 142.6, 23.5, HAlign::Right, money}},
+        {{u"Desconto"_s, 175.7, 14.3, HAlign::Right},
+         {u"DESCONTOS"_s, 167.7, 22.2, HAlign::Right, money}},
+        {{u"Frete"_s, 200.8, 14.3, HAlign::Right}, {u"FRETE"_s, 191.6, 23.5, HAlign::Right, money}},
+        {{u"Desp. Acessórias"_s, 217.2, 26.7, HAlign::Right},
+         {u"DESPESAS_ACESSORIAS"_s, 220.4, 23.5, HAlign::Right, money}},
+        {{u"Valor Total"_s, 253.2, 16.4, HAlign::Right},
+         {u"VALOR_TOTAL"_s, 246.1, 23.5, HAlign::Right, money}},
     };
     for (const auto& [c, v] : figures) {
-        label(*band, nextLabel(), c, 9.5, caption);
-        field(*band, nextText(), v, 14.0, value);
+        placeLabel(*band, nextLabel(), c, 9.5, caption);
+        placeField(*band, nextText(), v, 14.0, value);
     }
-    label(*band, nextLabel(), {u"Categoria:"_s, HAlign::Left, 1.3, 15.9}, 18.8, caption);
-    field(*band, nextText(), {u"CATEGORIA"_s, HAlign::Left, 18.3, 81.0}, 18.8, value);
+    placeLabel(*band, nextLabel(), {u"Categoria:"_s, 1.3, 15.9, HAlign::Left}, 18.8, caption);
+    placeField(*band, nextText(), {u"CATEGORIA"_s, 18.3, 81.0, HAlign::Left}, 18.8, value);
 
     ppSubReport2 = band->addSubReport(u"ppSubReport2"_s, 0, 24.3, bandWidth, 6.0);
     buildTaxSummary(*ppSubReport2);
@@ -204,8 +181,8 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildInvoiceHeader() {
     // Purchase orders and due dates, below the tax summary.
     report::Region* ppRegion1 = band->addRegion(u"ppRegion1"_s, 1.1, 31.2, 282.0, 18.0);
     ppRegion1->setShiftRelativeTo(ppSubReport2);
-    label(*ppRegion1, nextLabel(), {u"Ordem Compra"_s, HAlign::Left, 2.4, 0}, 33.1, caption);
-    label(*ppRegion1, nextLabel(), {u"Vencimento"_s, HAlign::Left, 108.9, 0}, 33.1, caption);
+    placeLabel(*ppRegion1, nextLabel(), {u"Ordem Compra"_s, 2.4, 0, HAlign::Left}, 33.1, caption);
+    placeLabel(*ppRegion1, nextLabel(), {u"Vencimento"_s, 108.9, 0, HAlign::Left}, 33.1, caption);
     ppDBMemo1 = ppRegion1->addDBMemo(u"ppDBMemo1"_s, u"DESC_ORDEM_COMPRA"_s, 2.3, 37.8, 105.6, 3.7);
     ppDBMemo1->setFont(value);
     ppDBMemo1->setWrapMode(report::Memo::WrapMode::Anywhere);
@@ -221,12 +198,12 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildInvoiceHeader() {
     ppRegion2->addLine(u"ppLine3"_s, 0, 52.4, bandWidth);
     ppRegion2->addLine(u"ppLine4"_s, 185.1, 55.0, 98.0, 0.5);
     const Text groups[] = {
-        {u"ICMS"_s, HAlign::Center, 193.9, 10.8},    {u"IPI"_s, HAlign::Center, 216.4, 10.8},
-        {u"ICMS ST"_s, HAlign::Center, 234.7, 14.3}, {u"PIS"_s, HAlign::Center, 255.4, 10.8},
-        {u"COFINS"_s, HAlign::Center, 270.2, 10.8},
+        {u"ICMS"_s, 193.9, 10.8, HAlign::Center},    {u"IPI"_s, 216.4, 10.8, HAlign::Center},
+        {u"ICMS ST"_s, 234.7, 14.3, HAlign::Center}, {u"PIS"_s, 255.4, 10.8, HAlign::Center},
+        {u"COFINS"_s, 270.2, 10.8, HAlign::Center},
     };
     for (const Text& g : groups)
-        label(*ppRegion2, nextLabel(), g, 55.3, caption);
+        placeLabel(*ppRegion2, nextLabel(), g, 55.3, caption);
     struct Rule {
         double left, top, height; // in mm
     };
@@ -236,33 +213,33 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildInvoiceHeader() {
     for (const Rule& r : rules)
         verticalRule(*ppRegion2, u"ppShape"_s + QString::number(shapes++), r.left, r.top, r.height);
     const Text columns[] = {
-        {u"Material"_s, HAlign::Right, 0.3, 11.9},
-        {u"Nome"_s, HAlign::Left, 12.7, 25.9},
-        {u"Almox."_s, HAlign::Left, 39.1, 10.3},
-        {u"Qtde."_s, HAlign::Right, 49.9, 10.8},
-        {u"Und."_s, HAlign::Left, 61.5, 6.6},
-        {u"Valor Unit."_s, HAlign::Right, 68.4, 15.9},
-        {u"Desconto"_s, HAlign::Right, 85.0, 14.0},
-        {u"Valor IPI"_s, HAlign::Right, 99.4, 13.5},
-        {u"Frete"_s, HAlign::Right, 113.5, 11.6},
-        {u"Desp. Aces."_s, HAlign::Right, 125.6, 17.2},
-        {u"Desc. Nota"_s, HAlign::Right, 143.4, 15.6},
-        {u"Total"_s, HAlign::Right, 159.2, 16.4},
-        {u"CFOP"_s, HAlign::Right, 176.4, 8.2},
-        {u"CST"_s, HAlign::Right, 185.4, 6.1},
-        {u"Aliq."_s, HAlign::Right, 191.7, 8.5},
-        {u"Redução"_s, HAlign::Right, 200.5, 13.0},
-        {u"CST"_s, HAlign::Right, 214.3, 7.1},
-        {u"Aliq."_s, HAlign::Right, 222.0, 8.5},
-        {u"Aliq."_s, HAlign::Right, 231.0, 8.5},
-        {u"Redução"_s, HAlign::Right, 239.9, 12.4},
-        {u"CST"_s, HAlign::Right, 253.0, 6.3},
-        {u"Aliq."_s, HAlign::Right, 259.6, 8.5},
-        {u"CST"_s, HAlign::Right, 269.1, 6.9},
-        {u"Aliq."_s, HAlign::Left, 276.5, 6.6},
+        {u"Material"_s, 0.3, 11.9, HAlign::Right},
+        {u"Nome"_s, 12.7, 25.9, HAlign::Left},
+        {u"Almox."_s, 39.1, 10.3, HAlign::Left},
+        {u"Qtde."_s, 49.9, 10.8, HAlign::Right},
+        {u"Und."_s, 61.5, 6.6, HAlign::Left},
+        {u"Valor Unit."_s, 68.4, 15.9, HAlign::Right},
+        {u"Desconto"_s, 85.0, 14.0, HAlign::Right},
+        {u"Valor IPI"_s, 99.4, 13.5, HAlign::Right},
+        {u"Frete"_s, 113.5, 11.6, HAlign::Right},
+        {u"Desp. Aces."_s, 125.6, 17.2, HAlign::Right},
+        {u"Desc. Nota"_s, 143.4, 15.6, HAlign::Right},
+        {u"Total"_s, 159.2, 16.4, HAlign::Right},
+        {u"CFOP"_s, 176.4, 8.2, HAlign::Right},
+        {u"CST"_s, 185.4, 6.1, HAlign::Right},
+        {u"Aliq."_s, 191.7, 8.5, HAlign::Right},
+        {u"Redução"_s, 200.5, 13.0, HAlign::Right},
+        {u"CST"_s, 214.3, 7.1, HAlign::Right},
+        {u"Aliq."_s, 222.0, 8.5, HAlign::Right},
+        {u"Aliq."_s, 231.0, 8.5, HAlign::Right},
+        {u"Redução"_s, 239.9, 12.4, HAlign::Right},
+        {u"CST"_s, 253.0, 6.3, HAlign::Right},
+        {u"Aliq."_s, 259.6, 8.5, HAlign::Right},
+        {u"CST"_s, 269.1, 6.9, HAlign::Right},
+        {u"Aliq."_s, 276.5, 6.6, HAlign::Left},
     };
     for (const Text& c : columns)
-        label(*ppRegion2, nextLabel(), c, 59.3, caption);
+        placeLabel(*ppRegion2, nextLabel(), c, 59.3, caption);
     ppRegion2->addLine(u"ppLine5"_s, 0, 63.2, bandWidth);
 }
 
@@ -274,34 +251,34 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildItemLine() {
     band->setBeforePrint([this] { ppDetailBand1BeforePrint(); });
     const Font value = Font::arial(7);
     const Text fields[] = {
-        {u"CODIGO_MATERIAL"_s, HAlign::Right, 1.1, 11.1},
-        {u"NOME_MATERIAL"_s, HAlign::Left, 12.7, 25.9},
-        {u"CODIGO_ALMOXARIFADO"_s, HAlign::Left, 39.1, 10.3},
-        {u"QUANTIDADE"_s, HAlign::Right, 49.9, 10.8, money},
-        {u"CODIGO_UNIDADE_MEDIDA"_s, HAlign::Left, 61.5, 6.6},
-        {u"VALOR_UNITARIO_ITEM"_s, HAlign::Right, 68.4, 15.9, money},
-        {u"DESCONTO_ITEM"_s, HAlign::Right, 85.0, 14.0, money},
-        {u"ITEM_IPI"_s, HAlign::Right, 99.4, 13.5, money},
-        {u"VALOR_FRETE_ITEM"_s, HAlign::Right, 113.5, 11.6, money},
-        {u"DESPESAS_ACESSORIAS_ITEM"_s, HAlign::Right, 125.6, 17.2, money},
-        {u"DESCONTOS"_s, HAlign::Right, 143.4, 15.6, money},
-        {u"VALOR_TOTAL_ITEM"_s, HAlign::Right, 159.4, 16.4, money},
-        {u"CODIGO_NATUREZA_OPERACAO"_s, HAlign::Right, 176.4, 8.2},
-        {u"SITUACAO_TRIBUTARIA_ICMS"_s, HAlign::Right, 185.5, 6.6},
-        {u"ALIQUOTA_ICMS_NFE"_s, HAlign::Right, 191.8, 8.5},
-        {u"REDUCAO_ICMS"_s, HAlign::Right, 200.8, 13.0},
-        {u"SITUACAO_TRIBUTARIA_IPI"_s, HAlign::Right, 214.3, 7.1},
-        {u"ALIQUOTA_IPI_NFE"_s, HAlign::Right, 222.0, 8.5},
-        {u"ALIQUOTA_ICMS_ST"_s, HAlign::Right, 231.0, 8.5},
-        {u"ALIQUOTA_REDUCAO_ICMS_ST"_s, HAlign::Right, 240.0, 12.4},
-        {u"SITUACAO_TRIBUTARIA_PIS"_s, HAlign::Right, 253.2, 6.1},
-        {u"ALIQUOTA_PIS"_s, HAlign::Right, 259.6, 9.3},
-        {u"SITUACAO_TRIBUTARIA_COFINS"_s, HAlign::Right, 269.1, 6.9},
-        {u"ALIQUOTA_COFINS"_s, HAlign::Right, 276.5, 6.6},
+        {u"CODIGO_MATERIAL"_s, 1.1, 11.1, HAlign::Right},
+        {u"NOME_MATERIAL"_s, 12.7, 25.9, HAlign::Left},
+        {u"CODIGO_ALMOXARIFADO"_s, 39.1, 10.3, HAlign::Left},
+        {u"QUANTIDADE"_s, 49.9, 10.8, HAlign::Right, money},
+        {u"CODIGO_UNIDADE_MEDIDA"_s, 61.5, 6.6, HAlign::Left},
+        {u"VALOR_UNITARIO_ITEM"_s, 68.4, 15.9, HAlign::Right, money},
+        {u"DESCONTO_ITEM"_s, 85.0, 14.0, HAlign::Right, money},
+        {u"ITEM_IPI"_s, 99.4, 13.5, HAlign::Right, money},
+        {u"VALOR_FRETE_ITEM"_s, 113.5, 11.6, HAlign::Right, money},
+        {u"DESPESAS_ACESSORIAS_ITEM"_s, 125.6, 17.2, HAlign::Right, money},
+        {u"DESCONTOS"_s, 143.4, 15.6, HAlign::Right, money},
+        {u"VALOR_TOTAL_ITEM"_s, 159.4, 16.4, HAlign::Right, money},
+        {u"CODIGO_NATUREZA_OPERACAO"_s, 176.4, 8.2, HAlign::Right},
+        {u"SITUACAO_TRIBUTARIA_ICMS"_s, 185.5, 6.6, HAlign::Right},
+        {u"ALIQUOTA_ICMS_NFE"_s, 191.8, 8.5, HAlign::Right},
+        {u"REDUCAO_ICMS"_s, 200.8, 13.0, HAlign::Right},
+        {u"SITUACAO_TRIBUTARIA_IPI"_s, 214.3, 7.1, HAlign::Right},
+        {u"ALIQUOTA_IPI_NFE"_s, 222.0, 8.5, HAlign::Right},
+        {u"ALIQUOTA_ICMS_ST"_s, 231.0, 8.5, HAlign::Right},
+        {u"ALIQUOTA_REDUCAO_ICMS_ST"_s, 240.0, 12.4, HAlign::Right},
+        {u"SITUACAO_TRIBUTARIA_PIS"_s, 253.2, 6.1, HAlign::Right},
+        {u"ALIQUOTA_PIS"_s, 259.6, 9.3, HAlign::Right},
+        {u"SITUACAO_TRIBUTARIA_COFINS"_s, 269.1, 6.9, HAlign::Right},
+        {u"ALIQUOTA_COFINS"_s, 276.5, 6.6, HAlign::Right},
     };
     int number = 101;
     for (const Text& f : fields)
-        field(*band, u"ppDBText"_s + QString::number(number++), f, 0.0, value);
+        placeField(*band, u"ppDBText"_s + QString::number(number++), f, 0.0, value);
     ppSubReport3 = band->addSubReport(u"ppSubReport3"_s, 0, 4.0, bandWidth, 5.6);
     buildItemCosts(*ppSubReport3);
 }
@@ -313,11 +290,11 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildInvoiceFooter() {
     band->setHeight(10.1);
     band->setStretch(true);
     band->addLine(u"ppLine6"_s, 0.3, 0.0, 282.8, 0.5);
-    label(*band, u"ppLabel80"_s, {u"Total"_s, HAlign::Left, 1.3, 0}, 0.5,
-          Font::arial(7, Font::Bold));
+    placeLabel(*band, u"ppLabel80"_s, {u"Total"_s, 1.3, 0, HAlign::Left}, 0.5,
+               Font::arial(7, Font::Bold));
     const Text sums[] = {
-        {u"QUANTIDADE"_s, HAlign::Right, 42.7, 18.0, u"#,0.00;-#,0.00"_s},
-        {u"VALOR_TOTAL_ITEM"_s, HAlign::Right, 157.8, 18.0, u"#,0.00;-#,0.00"_s},
+        {u"QUANTIDADE"_s, 42.7, 18.0, HAlign::Right, u"#,0.00;-#,0.00"_s},
+        {u"VALOR_TOTAL_ITEM"_s, 157.8, 18.0, HAlign::Right, u"#,0.00;-#,0.00"_s},
     };
     int number = 1;
     for (const Text& s : sums) {
@@ -339,15 +316,15 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildPageFooter() {
     const Font regular = Font::arial(10);
     const Font italic = Font::arial(10, Font::Italic);
     band->addLine(u"ppLine7"_s, 0, 0.5, bandWidth);
-    label(*band, u"ppLabel81"_s, {u"TORVENNA Software"_s, HAlign::Left, 0.8, 0}, 1.3, regular);
+    placeLabel(*band, u"ppLabel81"_s, {u"TORVENNA Software"_s, 0.8, 0, HAlign::Left}, 1.3, regular);
     ppNomeUsuario =
-        label(*band, u"ppNomeUsuario"_s, {u"Usuário"_s, HAlign::Left, 68.5, 0}, 1.3, italic);
-    label(*band, u"ppLabel82"_s, {u"Emissão"_s, HAlign::Left, 162.2, 0}, 1.3, italic);
+        placeLabel(*band, u"ppNomeUsuario"_s, {u"Usuário"_s, 68.5, 0, HAlign::Left}, 1.3, italic);
+    placeLabel(*band, u"ppLabel82"_s, {u"Emissão"_s, 162.2, 0, HAlign::Left}, 1.3, italic);
     report::SystemVariable* printed = band->addSystemVariable(
         u"ppSystemVariable1"_s, report::SystemVariable::Type::PrintDateTime, 177.3, 1.3);
     printed->setDisplayFormat(u"dd/mm/yyyy hh:nn"_s);
     printed->setFont(italic);
-    label(*band, u"ppLabel83"_s, {u"Página"_s, HAlign::Left, 264.4, 0}, 1.3, italic);
+    placeLabel(*band, u"ppLabel83"_s, {u"Página"_s, 264.4, 0, HAlign::Left}, 1.3, italic);
     band->addSystemVariable(u"ppSystemVariable2"_s, report::SystemVariable::Type::PageNumber, 278.4,
                             1.3)
         ->setFont(italic);
@@ -360,8 +337,8 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildTaxSummary(report::SubReport& s
     const Font caption = Font::arial(8, Font::Bold);
     const Font value = Font::arial(8);
     child.title()->setHeight(5.6);
-    label(*child.title(), u"ppLabel40"_s, {u"Tributações"_s, HAlign::Left, 1.3, 76.2}, 0.8,
-          caption);
+    placeLabel(*child.title(), u"ppLabel40"_s, {u"Tributações"_s, 1.3, 76.2, HAlign::Left}, 0.8,
+               caption);
 
     report::Group* cfop = child.addGroup(u"ppGroup2"_s, u"CODIGO_NATUREZA_OPERACAO"_s);
     cfop->setKeepTogether(true);
@@ -375,27 +352,27 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildTaxSummary(report::SubReport& s
     band->setAfterPrint([this] { ppGroupHeaderBand3AfterPrint(); });
 
     ppDBText33 =
-        field(*band, u"ppDBText33"_s, {u"DESC_CFOP"_s, HAlign::Left, 4.0, 16.9}, 0.8, value);
-    field(*band, u"ppDBText34"_s, {u"DESCRICAO"_s, HAlign::Left, 21.5, 14.9}, 0.8, value);
-    field(*band, u"ppDBText35"_s, {u"CODIGO_SITUACAO_TRIBUTARIA"_s, HAlign::Left, 37.9, 6.6}, 0.8,
-          value);
+        placeField(*band, u"ppDBText33"_s, {u"DESC_CFOP"_s, 4.0, 16.9, HAlign::Left}, 0.8, value);
+    placeField(*band, u"ppDBText34"_s, {u"DESCRICAO"_s, 21.5, 14.9, HAlign::Left}, 0.8, value);
+    placeField(*band, u"ppDBText35"_s, {u"CODIGO_SITUACAO_TRIBUTARIA"_s, 37.9, 6.6, HAlign::Left},
+               0.8, value);
     const std::pair<Text, Text> amounts[] = {
-        {{u"Base:"_s, HAlign::Right, 46.0, 8.7},
-         {u"BASE_TRIBUTADA"_s, HAlign::Right, 55.8, 22.5, money}},
-        {{u"Alíquota:"_s, HAlign::Right, 80.7, 13.2},
-         {u"ALIQUOTA_TRIBUTADA"_s, HAlign::Right, 94.7, 13.0, u"0.00 %"_s}},
-        {{u"Imposto:"_s, HAlign::Right, 109.3, 13.5},
-         {u"IMPOSTO_TRIBUTADA"_s, HAlign::Right, 124.1, 22.5, money}},
-        {{u"Isentas:"_s, HAlign::Right, 147.9, 12.4},
-         {u"BASE_ISENTAS"_s, HAlign::Right, 161.9, 22.5, money}},
-        {{u"Outras:"_s, HAlign::Right, 186.5, 10.3},
-         {u"BASE_OUTRAS"_s, HAlign::Right, 198.7, 22.5, money}},
+        {{u"Base:"_s, 46.0, 8.7, HAlign::Right},
+         {u"BASE_TRIBUTADA"_s, 55.8, 22.5, HAlign::Right, money}},
+        {{u"Alíquota:"_s, 80.7, 13.2, HAlign::Right},
+         {u"ALIQUOTA_TRIBUTADA"_s, 94.7, 13.0, HAlign::Right, u"0.00 %"_s}},
+        {{u"Imposto:"_s, 109.3, 13.5, HAlign::Right},
+         {u"IMPOSTO_TRIBUTADA"_s, 124.1, 22.5, HAlign::Right, money}},
+        {{u"Isentas:"_s, 147.9, 12.4, HAlign::Right},
+         {u"BASE_ISENTAS"_s, 161.9, 22.5, HAlign::Right, money}},
+        {{u"Outras:"_s, 186.5, 10.3, HAlign::Right},
+         {u"BASE_OUTRAS"_s, 198.7, 22.5, HAlign::Right, money}},
     };
     int labels = 41;
     int texts = 36;
     for (const auto& [c, v] : amounts) {
-        label(*band, u"ppLabel"_s + QString::number(labels++), c, 0.8, caption);
-        field(*band, u"ppDBText"_s + QString::number(texts++), v, 0.8, value);
+        placeLabel(*band, u"ppLabel"_s + QString::number(labels++), c, 0.8, caption);
+        placeField(*band, u"ppDBText"_s + QString::number(texts++), v, 0.8, value);
     }
 }
 
@@ -407,19 +384,23 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildDistribution(report::SubReport&
     const Font value = Font::arial(8);
     report::Band* title = child.title();
     title->setHeight(14.8);
-    label(*title, u"ppLabel50"_s, {u"Distribuição Financeira"_s, HAlign::Left, 1.6, 76.2}, 2.4,
-          caption);
+    placeLabel(*title, u"ppLabel50"_s, {u"Distribuição Financeira"_s, 1.6, 76.2, HAlign::Left}, 2.4,
+               caption);
     title->addLine(u"ppLine8"_s, 0, 9.5, 168.5);
-    label(*title, u"ppLabel51"_s, {u"Conta Contábil"_s, HAlign::Right, 1.3, 21.7}, 10.1, caption);
-    label(*title, u"ppLabel52"_s, {u"Objeto de Custo"_s, HAlign::Left, 73.0, 24.3}, 10.1, caption);
-    label(*title, u"ppLabel53"_s, {u"Valor"_s, HAlign::Right, 156.1, 11.4}, 10.1, caption);
+    placeLabel(*title, u"ppLabel51"_s, {u"Conta Contábil"_s, 1.3, 21.7, HAlign::Right}, 10.1,
+               caption);
+    placeLabel(*title, u"ppLabel52"_s, {u"Objeto de Custo"_s, 73.0, 24.3, HAlign::Left}, 10.1,
+               caption);
+    placeLabel(*title, u"ppLabel53"_s, {u"Valor"_s, 156.1, 11.4, HAlign::Right}, 10.1, caption);
     title->addLine(u"ppLine9"_s, 0, 14.0, 168.5);
 
     report::Band* detail = child.detail();
     detail->setHeight(4.0);
-    field(*detail, u"ppDBText50"_s, {u"Empenho"_s, HAlign::Left, 1.3, 69.8}, 0.3, value);
-    field(*detail, u"ppDBText51"_s, {u"Objeto de Custo"_s, HAlign::Left, 73.0, 69.8}, 0.3, value);
-    field(*detail, u"ppDBText52"_s, {u"Valor"_s, HAlign::Right, 145.0, 22.5, money}, 0.3, value);
+    placeField(*detail, u"ppDBText50"_s, {u"Empenho"_s, 1.3, 69.8, HAlign::Left}, 0.3, value);
+    placeField(*detail, u"ppDBText51"_s, {u"Objeto de Custo"_s, 73.0, 69.8, HAlign::Left}, 0.3,
+               value);
+    placeField(*detail, u"ppDBText52"_s, {u"Valor"_s, 145.0, 22.5, HAlign::Right, money}, 0.3,
+               value);
 }
 
 void TF_Relatorio_Conferencia_Nota_Entrada::buildItemCosts(report::SubReport& sub) {
@@ -430,17 +411,22 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildItemCosts(report::SubReport& su
     const Font value = Font::arial(8);
     report::Band* title = child.title();
     title->setHeight(3.7);
-    label(*title, u"ppLabel60"_s, {u"Objeto de Custo"_s, HAlign::Left, 12.4, 24.3}, 0.0, caption);
-    label(*title, u"ppLabel61"_s, {u"Conta Contábil"_s, HAlign::Right, 84.1, 21.4}, 0.0, caption);
-    ppLabel32 = label(*title, u"ppLabel32"_s, {u"Bem"_s, HAlign::Left, 155.6, 14.3}, 0.0, caption);
-    label(*title, u"ppLabel62"_s, {u"Valor da Conta Contábil"_s, HAlign::Right, 218.8, 34.4}, 0.0,
-          caption);
+    placeLabel(*title, u"ppLabel60"_s, {u"Objeto de Custo"_s, 12.4, 24.3, HAlign::Left}, 0.0,
+               caption);
+    placeLabel(*title, u"ppLabel61"_s, {u"Conta Contábil"_s, 84.1, 21.4, HAlign::Right}, 0.0,
+               caption);
+    ppLabel32 =
+        placeLabel(*title, u"ppLabel32"_s, {u"Bem"_s, 155.6, 14.3, HAlign::Left}, 0.0, caption);
+    placeLabel(*title, u"ppLabel62"_s, {u"Valor da Conta Contábil"_s, 218.8, 34.4, HAlign::Right},
+               0.0, caption);
 
     report::Band* detail = child.detail();
     detail->setHeight(5.6);
-    field(*detail, u"ppDBText45"_s, {u"Objeto de Custo"_s, HAlign::Left, 12.4, 69.8}, 0.3, value);
-    field(*detail, u"ppDBText46"_s, {u"Empenho"_s, HAlign::Left, 84.1, 69.8}, 0.3, value);
-    ppDBText48 = field(*detail, u"ppDBText48"_s, {u"BEM"_s, HAlign::Left, 155.6, 61.6}, 0.3, value);
-    field(*detail, u"ppDBText47"_s, {u"Valor do Empenho"_s, HAlign::Right, 230.5, 22.5, money}, 0.0,
-          value);
+    placeField(*detail, u"ppDBText45"_s, {u"Objeto de Custo"_s, 12.4, 69.8, HAlign::Left}, 0.3,
+               value);
+    placeField(*detail, u"ppDBText46"_s, {u"Empenho"_s, 84.1, 69.8, HAlign::Left}, 0.3, value);
+    ppDBText48 =
+        placeField(*detail, u"ppDBText48"_s, {u"BEM"_s, 155.6, 61.6, HAlign::Left}, 0.3, value);
+    placeField(*detail, u"ppDBText47"_s, {u"Valor do Empenho"_s, 230.5, 22.5, HAlign::Right, money},
+               0.0, value);
 }

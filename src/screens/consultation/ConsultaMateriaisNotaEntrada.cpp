@@ -481,16 +481,22 @@ void TF_Consulta_Materiais_Nota_Entrada::ExportarCSV1Click(QObject*) {
 // The printouts
 
 void TF_Consulta_Materiais_Nota_Entrada::openListing() {
+    // The listing prints the result on the screen: the filter of the last run, bound as that
+    // run bound it, whatever the controls were changed to since.
     db::Query& query = listing.Q_Relatorio_Materias;
     query.close();
     listing.Q_Totais.close();
-    const double almoxarifado = filterCode(Edit2);
-    const ConsultationFilter filter = filterOf(filterCode(Edit1), almoxarifado);
-    filter.bindTo(query);
-    filter.bindTo(listing.Q_Totais);
+    for (const QString& name :
+         {u"DATA_INICIAL"_qs, u"DATA_FINAL"_qs, u"CODALMOX"_qs, u"CODMATERIAL"_qs}) {
+        const QVariant value = Q_Consulta_Material.paramByName(name).value();
+        query.paramByName(name).setValue(value);
+        listing.Q_Totais.paramByName(name).setValue(value);
+    }
     query.open();
     // The name of the warehouse that was bound, not of some row of the screen's result.
-    listing.setHeader(TarvikDateTimeEdit1->date(), TarvikDateTimeEdit2->date(),
+    const double almoxarifado = query.paramByName(u"CODALMOX"_qs).value().toDouble();
+    listing.setHeader(query.paramByName(u"DATA_INICIAL"_qs).value().toDate(),
+                      query.paramByName(u"DATA_FINAL"_qs).value().toDate(),
                       almoxarifado == 0 ? u"< Todos >"_qs
                                         : nameOf(u"KORVA_MAT.ALMOXARIFADO"_qs,
                                                  u"CODIGO_ALMOXARIFADO"_qs, almoxarifado));

@@ -34,7 +34,7 @@ class SpeedButton;
 // runs of the query.
 //
 // Two printouts, both shown in a preview window first: b_imprime the listing of the
-// filter on the screen, bound as the screen's query binds it (ConsultationListing), and
+// result on the screen, its last run's filter bound again (ConsultationListing), and
 // SpeedButton4 the check report of the one selected row's invoice, over the row's own
 // entry day. writePdf() writes either to a PDF file without showing anything, for a host
 // without a display.
@@ -56,7 +56,7 @@ public:
     static QDateTime lastMomentOf(const QDate& day);
 
     // Writes a printout to `fileName` as PDF without showing anything: "listing", the
-    // listing of the filter on the screen, or "check-report", the check report of the
+    // listing of the result on the screen, or "check-report", the check report of the
     // result's first row. Returns what went wrong, or an empty text; nothing escapes, and
     // a failed printout leaves no file behind. Invokable by name, for a host without a
     // display.
@@ -137,8 +137,8 @@ private:
     // being computed.
     void showTotals();
     void showTotalsPending();
-    // Opens the listing's query for the filter on the screen, bound as the screen binds
-    // its own, and sets the listing's header; the caller closes the query.
+    // Opens the listing's queries for the filter of the screen's last run, bound as that run
+    // bound it, and sets the listing's header; the caller closes the queries.
     void openListing();
     // The check report of the invoice on `row` (0-based) of the result, over the row's
     // entry day: in a preview window, or written to `pdfFile` when one is given. The check

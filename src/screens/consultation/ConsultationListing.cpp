@@ -3,6 +3,7 @@
 
 #include "ConsultationListing.h"
 
+#include "BandText.h"
 #include "ConsultaMateriaisNotaEntrada.h"
 #include "ConsultationTotals.h"
 #include "DBText.h"
@@ -21,6 +22,9 @@
 using namespace Qt::StringLiterals;
 using report::Font;
 using report::HAlign;
+using report::placeField;
+using report::placeLabel;
+using Text = report::BandText;
 
 namespace {
 
@@ -28,33 +32,11 @@ constexpr double ruleWidth = 198.7; // in mm
 // The shaded material line takes the desktop's menu colour.
 const QColor menuColour(240, 240, 240);
 
-// A fixed text or a field of the listing.
-struct Text {
-    QString text; // the caption, or the field name
-    double left;  // in mm
-    double width; // in mm; 0: sized to the text
-    HAlign alignment = HAlign::Left;
-    QString format = QString();
-};
-
 // Labels size themselves to their captions, anchored by their alignment, so a caption or
 // a name set before printing is never cut at its design width.
-report::Label* label(report::ElementContainer& into, const QString& name, const Text& t, double top,
-                     const Font& font) {
-    report::Label* l = into.addLabel(name, t.text, t.left, top, t.width);
-    l->setAlignment(t.alignment);
-    l->setFont(font);
-    l->setAutoSize(true);
-    return l;
-}
-
-report::DBText* field(report::ElementContainer& into, const QString& name, const Text& t,
-                      double top, const Font& font) {
-    report::DBText* f = into.addDBText(name, t.text, t.left, top, t.width);
-    f->setAlignment(t.alignment);
-    f->setFont(font);
-    f->setDisplayFormat(t.format);
-    return f;
+report::Label* label(report::ElementContainer& into, const QString& name, const Text& text,
+                     double top, const Font& font) {
+    return placeLabel(into, name, text, top, font, report::LabelWidth::ToCaption);
 }
 
 } // namespace
@@ -90,6 +72,9 @@ void ConsultationListing::setHeader(const QDate& first, const QDate& last,
                                     const QString& warehouse) {
     ppLabel12->setCaption(format::dateToStr(first) + u" até "_s + format::dateToStr(last));
     ppLabel13->setCaption(warehouse);
+    // A new listing fetches the logo again: one added since the last listing shows.
+    ppImage2->setTag(0);
+    ppImage2->clearPicture();
 }
 
 void ConsultationListing::Q_Relatorio_MateriasAfterOpen(db::Query& DataSet) {
@@ -155,8 +140,8 @@ void ConsultationListing::buildMaterialGroup() {
     shade->setPenWidth(0);
     const Font bold = Font::arial(8, Font::Bold);
     label(*band, u"ppLabel22"_s, {u"Material:"_s, 2.1, 12.4}, 2.6, bold);
-    field(*band, u"ppDBText1"_s, {u"CODIGO_MATERIAL"_s, 19.6, 15.1}, 2.6, bold);
-    field(*band, u"ppDBText2"_s, {u"NOME_MATERIAL"_s, 36.0, 161.7}, 2.6, bold);
+    placeField(*band, u"ppDBText1"_s, {u"CODIGO_MATERIAL"_s, 19.6, 15.1}, 2.6, bold);
+    placeField(*band, u"ppDBText2"_s, {u"NOME_MATERIAL"_s, 36.0, 161.7}, 2.6, bold);
     band->addLine(u"ppLine6"_s, 0.0, 6.1, ruleWidth);
     const Text captions[] = {
         {u"Emissão"_s, 1.3, 0},
@@ -201,7 +186,7 @@ void ConsultationListing::buildDetail() {
     };
     int number = 30;
     for (const Text& f : fields)
-        field(*band, u"ppDBText"_s + QString::number(number++), f, 0.4, Font::arial(8));
+        placeField(*band, u"ppDBText"_s + QString::number(number++), f, 0.4, Font::arial(8));
 }
 
 void ConsultationListing::buildSummary() {
@@ -213,15 +198,15 @@ void ConsultationListing::buildSummary() {
     const Font caption = Font::arial(10);
     const Font value = Font::arial(8, Font::Bold);
     label(*band, u"ppLabel21"_s, {u"Total Itens"_s, 161.1, 14.8}, 2.4, caption);
-    ppDBText6 = label(*band, u"ppDBText6"_s, {QString(), 178.1, 19.1, HAlign::Right}, 3.0, value);
+    // The figures keep the boxes of the fields they were, right-aligned in them.
+    ppDBText6 =
+        placeLabel(*band, u"ppDBText6"_s, {QString(), 178.1, 19.1, HAlign::Right}, 3.0, value);
     label(*band, u"ppLabel23"_s, {u"Quantidade Notas"_s, 150.2, 25.9}, 6.8, caption);
-    ppDBText23 = label(*band, u"ppDBText23"_s, {QString(), 178.3, 18.8, HAlign::Right}, 7.1, value);
+    ppDBText23 =
+        placeLabel(*band, u"ppDBText23"_s, {QString(), 178.3, 18.8, HAlign::Right}, 7.1, value);
     label(*band, u"ppLabel24"_s, {u"Total Nota"_s, 161.4, 14.6}, 11.1, caption);
     ppDBText24 =
-        label(*band, u"ppDBText24"_s, {QString(), 178.1, 19.1, HAlign::Right}, 11.6, value);
-    // The figures keep the boxes of the fields they were, right-aligned in them.
-    for (report::Label* figure : {ppDBText6, ppDBText23, ppDBText24})
-        figure->setAutoSize(false);
+        placeLabel(*band, u"ppDBText24"_s, {QString(), 178.1, 19.1, HAlign::Right}, 11.6, value);
 }
 
 void ConsultationListing::buildPageFooter() {

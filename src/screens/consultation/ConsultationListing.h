@@ -18,10 +18,11 @@ class Label;
 //
 // The screen binds and opens Q_Relatorio_Materias, binds Q_Totais alike, sets the header's
 // period and warehouse lines (setHeader), shows or writes ppReport1 and closes both queries.
-// The totals are computed when the summary prints, so the first page does not wait for them. The
-// query is read forward only, once, by the report: it holds no rows behind the one being printed,
-// so a long period is not kept in memory beside the screen's own result. The logo is fetched once,
-// the first time a header prints, and kept for the life of the listing.
+// The totals are computed when the summary prints, so the first page does not wait for them.
+// The query is read forward only, once, by the report: it holds no rows behind the one being
+// printed, so a long period is not kept in memory beside the screen's own result. The logo is
+// fetched once per listing, the first time a header prints, so a logo added since the last
+// listing shows on the next one.
 class ConsultationListing {
 public:
     ConsultationListing();
@@ -32,7 +33,8 @@ public:
     // The consultation's statement ordered by material, then newest issue date first.
     static QStringList statement();
 
-    // The header's period ("first até last", short dates) and warehouse lines.
+    // Starts a listing: the header's period ("first até last", short dates) and warehouse
+    // lines, the logo to be fetched anew.
     void setHeader(const QDate& first, const QDate& last, const QString& warehouse);
 
     db::Query Q_Relatorio_Materias{QStringLiteral("Data_Base")};

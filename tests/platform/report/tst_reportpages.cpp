@@ -7,6 +7,7 @@
 #include "Label.h"
 #include "Memo.h"
 #include "MemoryPipeline.h"
+#include "Page.h"
 #include "Report.h"
 #include "ReportTestSupport.h"
 
@@ -89,6 +90,8 @@ private slots:
     void missingFieldStopsGeneration();
     void pagesProducedOnDemand();
     void stretchingAndStaticBands();
+    void pageTextsKeepEveryCharacter_data();
+    void pageTextsKeepEveryCharacter();
 };
 
 void TestReportPages::pageBreaks_data() {
@@ -530,6 +533,36 @@ void TestReportPages::stretchingAndStaticBands() {
             COMPARE_MM(second, BodyTop + RowHeight);
         }
     }
+}
+
+void TestReportPages::pageTextsKeepEveryCharacter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    const QString accents = u"Conferência Notas Entrada: ção, ÂÉÍÕÜ"_s;
+    const QString beyondLatin1 = u"Preço — 12 € · 日本 · \U0001F4E6"_s;
+    const QString longText(70000, u'é'); // two bytes each in UTF-8
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("digits and Latin letters")
+        << u"00001234 - FORNECEDOR 7"_s << u"00001234 - FORNECEDOR 7"_s;
+    QTest::newRow("accents") << accents << accents;
+    QTest::newRow("beyond Latin-1, a surrogate pair too") << beyondLatin1 << beyondLatin1;
+    QTest::newRow("too long: cut where a character starts") << longText << longText.left(32767);
+}
+
+// Texts go into the page's buffer in a compact form and come back as they were.
+void TestReportPages::pageTextsKeepEveryCharacter() {
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    Page page(1, QSizeF(210, 297));
+    page.addText(QRectF(10, 10, 50, 5), 0, HAlign::Left, u"before"_s);
+    page.addText(QRectF(10, 20, 50, 5), 0, HAlign::Right, text);
+    page.addText(QRectF(10, 30, 50, 5), 0, HAlign::Left, u"after"_s);
+    page.squeeze();
+    QCOMPARE(page.count(), 3);
+    QCOMPARE(page.text(0), u"before"_s);
+    QCOMPARE(page.text(1), kept);
+    QCOMPARE(page.text(2), u"after"_s);
+    QCOMPARE(page.item(1).alignment, HAlign::Right);
 }
 
 QTEST_MAIN(TestReportPages)

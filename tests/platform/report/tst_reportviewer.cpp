@@ -75,6 +75,31 @@ struct ShownViewer {
     }
 };
 
+// Records, at the viewer's first paint of a page, which page it was and how many pages were
+// produced by then.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(ReportViewer& viewer)
+        : m_viewer(viewer) {
+        viewer.viewport()->installEventFilter(this);
+    }
+
+    int page = 0;
+    int producedPages = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && page == 0 && m_viewer.currentPage() > 0) {
+            page = m_viewer.currentPage();
+            producedPages = m_viewer.pageCount();
+        }
+        return false;
+    }
+
+private:
+    ReportViewer& m_viewer;
+};
+
 } // namespace
 
 class TestReportViewer : public QObject {
@@ -82,6 +107,7 @@ class TestReportViewer : public QObject {
 
 private slots:
     void showsFirstPageThenProducesTheRest();
+    void firstPagePaintsBeforeTheRestIsProduced();
     void navigation();
     void pagesAheadOfProductionShowWhenProduced();
     void zoomSettings_data();
@@ -110,6 +136,21 @@ void TestReportViewer::showsFirstPageThenProducesTheRest() {
     QCOMPARE(viewer.statusText(), u"Página 1 de 5"_s);
     QCOMPARE(statuses.last().first().toString(), u"Página 1 de 5"_s);
     QVERIFY(statuses.first().first().toString().startsWith(u"Gerando página"_s));
+}
+
+// The operator waits for page 1 only: no slice of later pages runs before it is painted.
+void TestReportViewer::firstPagePaintsBeforeTheRestIsProduced() {
+    Listing listing(200 * RowsPerPage);
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    FirstPaintWatch watch(viewer);
+    viewer.produce();
+    QTRY_COMPARE(watch.page, 1);
+    QCOMPARE(watch.producedPages, 1);
+    QTRY_VERIFY(viewer.isComplete());
+    QCOMPARE(viewer.pageCount(), 200);
+    QCOMPARE(viewer.statusText(), u"Página 1 de 200"_s);
 }
 
 void TestReportViewer::navigation() {

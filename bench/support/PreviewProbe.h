@@ -30,6 +30,8 @@ public:
     void start(int timeoutMs);
     // Stops watching; members of the result stay -1 for moments that did not come.
     Timing finish();
+    // Milliseconds since start(), for moments the caller marks itself.
+    double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,7 +39,6 @@ protected:
 private:
     void painted(report::ReportViewer* viewer);
     void completed(report::ReportViewer* viewer);
-    double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
 
     QElapsedTimer m_clock;
     QTimer m_timeout;

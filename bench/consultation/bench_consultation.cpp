@@ -189,6 +189,7 @@ int runBenchmark(const Arguments& arguments) {
     screen->TarvikDateTimeEdit2->setDate(last);
     QCoreApplication::processEvents();
     const double memoryBefore = peakMemoryMiB();
+    const double anonymousBefore = anonymousMemoryMiB();
 
     // A first click warms the caches up and gives the memory after the first paint and the
     // parameters as the screen binds them.
@@ -266,6 +267,7 @@ int runBenchmark(const Arguments& arguments) {
     };
     std::vector<ScrollRun> scrollRuns;
     double memoryEnd = -1;
+    double anonymousEnd = -1;
     int fetched = 0;
     for (int run = 0; run < std::max(3, arguments.runs); ++run) {
         ScrollRun timing;
@@ -274,6 +276,7 @@ int runBenchmark(const Arguments& arguments) {
         timing.scrollMs = scrollToEnd(screen->DBGrid1);
         if (run == 0) {
             memoryEnd = peakMemoryMiB();
+            anonymousEnd = anonymousMemoryMiB();
             fetched = screen->Q_Consulta_Material.fetchedCount();
         }
         screen->Q_Consulta_Material.close();
@@ -316,13 +319,18 @@ int runBenchmark(const Arguments& arguments) {
     };
     printRatios("first rows painted", paintRatios, 0.2);
     printRatios("totals shown", totalsRatios, 1.0);
-    std::printf("peak memory (VmHWM): %.1f MiB with the screen open, %.1f MiB after the first "
-                "paint, %.1f MiB after scrolling to the end of %d rows\n",
+    // The peak counts the database's pages mapped into memory as the host maps them; the
+    // grid's own memory is anonymous.
+    std::printf("peak memory (VmHWM, with the mapped database pages): %.1f MiB with the screen "
+                "open, %.1f MiB after the first paint, %.1f MiB after scrolling to the end of %d "
+                "rows\n",
                 memoryBefore, memoryFirstPaint, memoryEnd, fetched);
-    const double perRow = (memoryEnd - memoryBefore) * 1024 * 1024 / std::max(fetched, 1);
-    std::printf("memory per row above the open screen: %.0f bytes; a scrolled result of 200,000 "
-                "rows: %.1f MiB (target < 100)\n",
-                perRow, memoryBefore + perRow * 200000 / (1024 * 1024));
+    const double perRow = (anonymousEnd - anonymousBefore) * 1024 * 1024 / std::max(fetched, 1);
+    std::printf("anonymous memory (RssAnon): %.1f MiB with the screen open, %.1f MiB scrolled to "
+                "the end; per row %.0f bytes; a scrolled result of 200,000 rows: %.1f MiB "
+                "(target < 100)\n",
+                anonymousBefore, anonymousEnd, perRow,
+                anonymousBefore + perRow * 200000 / (1024 * 1024));
     std::vector<double> scrollMs;
     std::vector<double> engineMs;
     std::vector<double> ratios;

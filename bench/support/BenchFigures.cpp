@@ -31,6 +31,10 @@ double currentMemoryMiB() {
     return statusMiB("VmRSS:");
 }
 
+double anonymousMemoryMiB() {
+    return statusMiB("RssAnon:");
+}
+
 void resetPeakMemory() {
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (clearRefs.open(QIODevice::WriteOnly))

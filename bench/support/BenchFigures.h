@@ -10,6 +10,10 @@
 double peakMemoryMiB();
 // Resident memory (VmRSS) of this process now, in MiB; -1 where the system does not tell.
 double currentMemoryMiB();
+// Anonymous resident memory (RssAnon: the heap and the like, without the pages of files
+// mapped into memory, such as a database read through mmap) now, in MiB; -1 where the
+// system does not tell.
+double anonymousMemoryMiB();
 // Starts the peak anew from the memory in use now.
 void resetPeakMemory();
 

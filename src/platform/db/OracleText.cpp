@@ -292,6 +292,9 @@ QDateTime truncDate(const QDateTime& value, QStringView format) {
 double truncNumber(double value, int decimals) {
     if (!std::isfinite(value))
         return value;
+    // Every double is below 10^309: cut at a higher digit, nothing is left.
+    if (decimals < -308)
+        return 0;
     if (decimals <= 0) {
         const double scale = std::pow(10.0, -decimals);
         return std::trunc(value / scale) * scale;
@@ -306,7 +309,8 @@ double truncNumber(double value, int decimals) {
 std::optional<double> parseNumber(QStringView text) {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    // 'nan' and 'inf' read as doubles, but no Oracle number has that text.
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

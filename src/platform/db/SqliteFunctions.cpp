@@ -293,6 +293,19 @@ void oraConcatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, text);
 }
 
+// The divisor of '/' (the dialect wraps it): a double, so that integers divide exactly as
+// Oracle's NUMBERs do, and zero is Oracle's error rather than SQLite's NULL.
+void divisorFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double divisor = numberOf(argv[0]);
+    if (divisor == 0)
+        throw EDatabaseError(QStringLiteral("ORA-01476: divisor is equal to zero"));
+    sqlite3_result_double(ctx, divisor);
+}
+
 void sessionUserFn(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, *static_cast<const QString*>(sqlite3_user_data(ctx)));
 }
@@ -323,6 +336,7 @@ const FunctionDef functions[] = {
     {"ORA_REPLACE", true, guarded<replaceFn, 2, 3>},
     {"ORA_STR", true, guarded<oraStrFn, 1>},
     {"ORA_CONCAT", true, guarded<oraConcatFn, 0, anyCount>},
+    {"ORA_DIVISOR", true, guarded<divisorFn, 1>},
     {"ORA_SYSDATE", false, guarded<sysdateFn, 0>},
 };
 

@@ -8,7 +8,7 @@ namespace db {
 
 // Makes a SQLite connection behave as the library's Oracle statements expect: registers
 // the function pack (ORA_DECODE, ORA_NVL, ORA_TO_CHAR, ORA_SUBSTR, ORA_UPPER, ORA_LOWER,
-// ORA_TRUNC, ORA_SIGN, ORA_LEAST, ORA_GREATEST, ORA_REPLACE, ORA_STR, ORA_CONCAT,
+// ORA_TRUNC, ORA_SIGN, ORA_LEAST, ORA_GREATEST, ORA_REPLACE, ORA_STR, ORA_CONCAT, ORA_DIVISOR,
 // SESSION_USER_NAME, ORA_SYSDATE; the dialect renames the Oracle calls to them, so the
 // connection's own built-ins are never replaced), turns on
 // case-sensitive LIKE, and stops SQLite from reading an unknown "quoted identifier" as a

@@ -116,6 +116,8 @@ void TestOracleFunctions::results_data() {
     QTest::newRow("concatenation before *") << u"2 * 3 || 4"_s << u"64"_s;
     QTest::newRow("ora_str of NULL is empty") << u"LENGTH(ORA_STR(NULL))"_s << u"0"_s;
     QTest::newRow("window count") << u"COUNT(1) OVER ()"_s << u"1"_s;
+    QTest::newRow("division of integers") << u"7/2"_s << u"3.5"_s;
+    QTest::newRow("division of a percentage") << u"CAST(15 AS INTEGER)/100"_s << u"0.15"_s;
     QTest::newRow("substr from a huge position") << u"SUBSTR('abc', 1e300)"_s << u"NULL"_s;
     QTest::newRow("substr of a huge length") << u"SUBSTR('abc', 2, 1e300)"_s << u"bc"_s;
     QTest::newRow("substr from a huge negative position")
@@ -147,6 +149,9 @@ void TestOracleFunctions::errors_data() {
         << u"TO_CHAR('2024-03-07 00:00:00', 'DD/MON/YYYY')"_s << u"element 'MON'"_s;
     QTest::newRow("to_char currency") << u"TO_CHAR(5, '$99')"_s << u"element '$99'"_s;
     QTest::newRow("trunc of text") << u"TRUNC('abc')"_s << u"ORA-01722"_s;
+    QTest::newRow("division by zero") << u"5/0"_s << u"ORA-01476: divisor is equal to zero"_s;
+    QTest::newRow("division by a zero text") << u"5/'0.0'"_s << u"ORA-01476"_s;
+    QTest::newRow("division by a text that is no number") << u"5/'x'"_s << u"ORA-01722"_s;
     QTest::newRow("least without arguments") << u"LEAST()"_s << u"ORA-00938"_s;
     QTest::newRow("greatest without arguments") << u"GREATEST()"_s << u"ORA-00938"_s;
     QTest::newRow("nvl with one argument") << u"NVL(1)"_s << u"ORA-00938"_s;

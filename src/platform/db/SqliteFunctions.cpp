@@ -345,10 +345,25 @@ void check(sqlite3* handle, int rc) {
         throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
+// SQLite has no way to read the case_sensitive_like setting back but to try it.
+bool likeIsCaseSensitive(sqlite3* handle) {
+    sqlite3_stmt* statement = nullptr;
+    check(handle, sqlite3_prepare_v2(handle, "SELECT 'a' LIKE 'A'", -1, &statement, nullptr));
+    const bool sensitive =
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 0;
+    sqlite3_finalize(statement);
+    return sensitive;
+}
+
 } // namespace
 
-void installSqliteFunctions(sqlite3* handle, const QString& userName) {
+SqliteSettings installSqliteFunctions(sqlite3* handle, const QString& userName) {
     Q_ASSERT(handle);
+    SqliteSettings found;
+    found.caseSensitiveLike = likeIsCaseSensitive(handle);
+    int dqs = 1;
+    check(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, -1, &dqs));
+    found.doubleQuotedStrings = dqs != 0;
     for (const FunctionDef& f : functions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         check(handle, sqlite3_create_function_v2(handle, f.name, -1, flags, nullptr, f.fn, nullptr,
@@ -362,15 +377,22 @@ void installSqliteFunctions(sqlite3* handle, const QString& userName) {
                                              [](void* p) { delete static_cast<QString*>(p); }));
     check(handle, sqlite3_exec(handle, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr));
     check(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
+    return found;
 }
 
-void uninstallSqliteFunctions(sqlite3* handle) noexcept {
+void uninstallSqliteFunctions(sqlite3* handle, const SqliteSettings& settings) noexcept {
     // Null callbacks delete a function; SQLite's own built-ins show through again.
     for (const FunctionDef& f : functions)
         sqlite3_create_function_v2(handle, f.name, -1, SQLITE_UTF8, nullptr, nullptr, nullptr,
                                    nullptr, nullptr);
     sqlite3_create_function_v2(handle, "SESSION_USER_NAME", 0, SQLITE_UTF8, nullptr, nullptr,
                                nullptr, nullptr, nullptr);
+    sqlite3_exec(handle,
+                 settings.caseSensitiveLike ? "PRAGMA case_sensitive_like=ON"
+                                            : "PRAGMA case_sensitive_like=OFF",
+                 nullptr, nullptr, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, settings.doubleQuotedStrings ? 1 : 0,
+                      nullptr);
 }
 
 } // namespace db

@@ -170,7 +170,7 @@ void TestQuery::fieldKinds_data() {
     QTest::newRow("varchar2 column") << u"NOME"_s << db::FieldType::String;
     QTest::newRow("number column") << u"VALOR"_s << db::FieldType::Float;
     QTest::newRow("date column") << u"DATA"_s << db::FieldType::DateTime;
-    QTest::newRow("text column with canonical date-time") << u"QUANDO"_s << db::FieldType::DateTime;
+    QTest::newRow("text column holding a date-time") << u"QUANDO"_s << db::FieldType::String;
     QTest::newRow("blob column") << u"FOTO"_s << db::FieldType::Blob;
     QTest::newRow("count expression") << u"COUNT(1) OVER ()"_s << db::FieldType::Float;
     QTest::newRow("to_char expression") << u"TO_CHAR(ID)"_s << db::FieldType::String;
@@ -234,9 +234,12 @@ void TestQuery::displayText_data() {
     QTest::newRow("integer") << u"ID"_s << QString() << u"1"_s;
     QTest::newRow("integer with pattern") << u"ID"_s << u"000"_s << u"001"_s;
     QTest::newRow("date at midnight") << u"DATA"_s << QString() << u"07/03/2024"_s;
-    QTest::newRow("date-time") << u"QUANDO"_s << QString() << u"07/03/2024 14:05:09"_s;
+    QTest::newRow("date-time") << u"NVL(QUANDO, SYSDATE)"_s << QString()
+                               << u"07/03/2024 14:05:09"_s;
     QTest::newRow("date-time with pattern")
-        << u"QUANDO"_s << u"dd/mm/yyyy hh:nn"_s << u"07/03/2024 14:05"_s;
+        << u"NVL(QUANDO, SYSDATE)"_s << u"dd/mm/yyyy hh:nn"_s << u"07/03/2024 14:05"_s;
+    QTest::newRow("text that looks like a date-time stays verbatim")
+        << u"QUANDO"_s << QString() << u"2024-03-07 14:05:09"_s;
     QTest::newRow("text") << u"NOME"_s << QString() << u"um"_s;
     QTest::newRow("NULL") << u"NULL"_s << u",0.00"_s << QString();
 }

@@ -767,6 +767,16 @@ public:
         return indices;
     }
 
+    // Index of a parameter name in the text's names.
+    int indexOf(const QString& name) const {
+        for (qsizetype i = 0; i < m_names.size(); ++i) {
+            if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        Q_ASSERT(false);
+        return -1;
+    }
+
     TranslatedStatement statement(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end) {
         Nodes nodes = buildTree(tokens, begin, end);
         const qsizetype first = nextSig(nodes, 0);
@@ -802,15 +812,6 @@ private:
                 out.sql += n.token.text;
             }
         }
-    }
-
-    int indexOf(const QString& name) const {
-        for (qsizetype i = 0; i < m_names.size(); ++i) {
-            if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        }
-        Q_ASSERT(false);
-        return -1;
     }
 
     QStringList m_names;
@@ -859,9 +860,11 @@ QString identifierText(const SqlToken& t) {
     return t.text;
 }
 
-// SET ROLE r IDENTIFIED BY p -> SELECT SET_ROLE('R', ?) with p bound. Messages here
-// never quote the text: it holds a password.
-void translateSetRole(const QList<SqlToken>& tokens, Translation& out) {
+// SET ROLE r IDENTIFIED BY p -> SELECT SET_ROLE('R', ?) with p bound: the parameter :P
+// (any characters, never in the text) or a password written as one name. Messages here
+// never quote the text: it may hold a password.
+void translateSetRole(const QList<SqlToken>& tokens, const Translator& translator, Translation& out,
+                      bool& cacheable) {
     QList<qsizetype> sig = significant(tokens, 0, tokens.size());
     if (!sig.isEmpty() && tokens[sig.last()].isSymbol(QLatin1StringView(";")))
         sig.removeLast();
@@ -871,7 +874,8 @@ void translateSetRole(const QList<SqlToken>& tokens, Translation& out) {
     if (sig.size() != 6 || !isName(tokens[sig[2]]) ||
         !tokens[sig[3]].isWord(QLatin1StringView("IDENTIFIED")) ||
         !tokens[sig[4]].isWord(QLatin1StringView("BY")) ||
-        !(isName(tokens[sig[5]]) || tokens[sig[5]].kind == Kind::Number))
+        !(isName(tokens[sig[5]]) || tokens[sig[5]].kind == Kind::Number ||
+          tokens[sig[5]].kind == Kind::Parameter))
         throw unsupported(QStringLiteral("SET ROLE other than 'SET ROLE role IDENTIFIED BY "
                                          "password'"));
     const SqlToken& role = tokens[sig[2]];
@@ -879,9 +883,14 @@ void translateSetRole(const QList<SqlToken>& tokens, Translation& out) {
     if (role.kind == Kind::Word)
         roleName = roleName.toUpper();
     roleName.replace(u"'"_s, u"''"_s);
+    const SqlToken& password = tokens[sig[5]];
+    const bool bound = password.kind == Kind::Parameter;
     out.statements << TranslatedStatement{
-        QStringLiteral("SELECT SET_ROLE('") + roleName + QStringLiteral("', ?)"), {-1}};
-    out.ownValue = identifierText(tokens[sig[5]]);
+        QStringLiteral("SELECT SET_ROLE('") + roleName + QStringLiteral("', ?)"),
+        {bound ? translator.indexOf(password.parameterName()) : -1}};
+    if (!bound)
+        out.ownValue = identifierText(password);
+    cacheable = bound;
 }
 
 // BEGIN stmt; ... END; -> the inner statements in order. Procedure calls become
@@ -963,8 +972,7 @@ std::shared_ptr<const Translation> translateText(const QString& text, const QLis
         throw unsupported(QStringLiteral("DECLARE section of an anonymous block"));
     } else if (head.isWord(QLatin1StringView("SET")) && sig.size() > 1 &&
                tokens[sig[1]].isWord(QLatin1StringView("ROLE"))) {
-        cacheable = false;
-        translateSetRole(tokens, *out);
+        translateSetRole(tokens, translator, *out, cacheable);
     } else {
         const QList<qsizetype> cuts = separators(tokens, 0, tokens.size());
         qsizetype end = tokens.size();

@@ -595,6 +595,14 @@ void TestDialect::setRoleBindsThePassword() {
     const QString error = errorOf([&] { q.execSql(); });
     QVERIFY2(error.contains(u"SET_ROLE"_s), qPrintable(error));
     QVERIFY(!error.contains(password));
+
+    // Given as a parameter, the password is bound from the start and the text holds none.
+    const auto bound =
+        db::OracleDialect::translate(u"SET ROLE KORVA_USER IDENTIFIED BY :password"_s);
+    QCOMPARE(bound->statements.first().sql, u"SELECT SET_ROLE('KORVA_USER', ?)"_s);
+    QCOMPARE(bound->statements.first().bindings, QList<int>{0});
+    QCOMPARE(bound->parameterNames, QStringList{u"password"_s});
+    QVERIFY(bound->ownValue.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

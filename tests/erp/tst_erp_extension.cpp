@@ -172,6 +172,42 @@ private slots:
         QVERIFY_SQL(remove, remove.exec(QStringLiteral("delete from korva.korva_session")));
     }
 
+    // Consuming the hand-off as the library does (read, then delete through the view) takes
+    // work linear in its rows: four times the rows, about four times the virtual machine's
+    // steps, where a scan per deleted row would take sixteen.
+    void consumingTheHandOffIsLinear() {
+        const auto steps = [this](int rows) -> qint64 {
+            // One transaction: the rows are written once, not synced one by one.
+            if (!m_a.transaction())
+                return -1;
+            QSqlQuery insert(m_a);
+            insert.prepare(QStringLiteral(
+                "insert into korva.korva_session (name, c_value, n_value) values (?, ?, ?)"));
+            for (int i = 0; i < rows; ++i) {
+                insert.bindValue(0, QStringLiteral("*BDE*P%1").arg(i));
+                insert.bindValue(1, QStringLiteral("valor %1").arg(i));
+                insert.bindValue(2, i);
+                if (!insert.exec())
+                    return -1;
+            }
+            sqlite3* db = *static_cast<sqlite3* const*>(m_a.driver()->handle().constData());
+            sqlite3_stmt* remove = nullptr;
+            sqlite3_prepare_v2(db, "delete from korva.korva_session where name like '*BDE*%'", -1,
+                               &remove, nullptr);
+            const bool done = sqlite3_step(remove) == SQLITE_DONE;
+            const qint64 count = sqlite3_stmt_status(remove, SQLITE_STMTSTATUS_VM_STEP, 0);
+            sqlite3_finalize(remove);
+            return m_a.commit() && done ? count : -1;
+        };
+        const qint64 small = steps(1000);
+        const qint64 large = steps(4000);
+        QVERIFY(small > 0 && large > 0);
+        QCOMPARE(count(m_a, QStringLiteral("select count(*) from korva.korva_session")), 0);
+        QVERIFY2(large < 6 * small,
+                 qPrintable(
+                     QStringLiteral("%1 steps for 1000 rows, %2 for 4000").arg(small).arg(large)));
+    }
+
     void setRole_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QVariant>("password");

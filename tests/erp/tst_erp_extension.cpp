@@ -125,6 +125,31 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("incomplete"));
     }
 
+    // A damaged main file is named as what failed, not the first schema file attached after it.
+    void namesADamagedMainFile() {
+        QTemporaryDir damaged;
+        for (const QString& file : QDir(m_erp->directory()).entryList({u"*.db"_s}, QDir::Files))
+            QVERIFY(QFile::copy(QDir(m_erp->directory()).filePath(file),
+                                QDir(damaged.path()).filePath(file)));
+        const QString main = QDir(damaged.path()).filePath(u"korva.db"_s);
+        QFile garbage(main);
+        QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write(QByteArray(8192, 'x'));
+        garbage.close();
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damaged"));
+        QString message;
+        try {
+            erp::openErpDatabase(db, damaged.path(), ErpTestDatabase::userName());
+        } catch (const Exception& failure) {
+            message = failure.message();
+        }
+        QVERIFY2(message.contains(u"cannot read the ERP database "_s + main), qPrintable(message));
+        QVERIFY2(!message.contains(u"korva_base.db"_s), qPrintable(message));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("damaged"));
+    }
+
     void handOffRowsArePrivateToTheirSession() {
         QSqlQuery insert(m_a);
         QVERIFY_SQL(insert, insert.prepare(QStringLiteral(

@@ -100,7 +100,7 @@ bool QueryPrivate::fetchRow() {
             typeFromValue[size_t(c)] = false;
         }
         // Date-times are converted once here rather than at every read; rows of one
-        // invoice or day repeat the same value, and Qt's local-time conversion is costly.
+        // invoice or day repeat the same value.
         if (field.m_type == FieldType::DateTime && v.metaType().id() == QMetaType::QString) {
             QVariant& last = lastDateTimeText[size_t(c)];
             if (last != v) {

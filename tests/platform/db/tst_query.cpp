@@ -27,6 +27,8 @@ private slots:
     void fieldKinds();
     void kindStaysConsistentAcrossRows();
     void conversions();
+    void datesCarryNoZone_data();
+    void datesCarryNoZone();
     void displayText_data();
     void displayText();
     void navigation();
@@ -207,6 +209,38 @@ void TestQuery::kindStaysConsistentAcrossRows() {
     QCOMPARE(q.field(0).value(), QVariant(-0.5));
 }
 
+// Dates are wall-clock values, as Oracle's DATE: a time that the local zone skips or repeats
+// (Brazil's daylight saving began at midnight) reads, shows and binds back as it is stored.
+void TestQuery::datesCarryNoZone_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("midnight skipped by daylight saving")
+        << u"2018-11-04 00:00:00"_s << u"04/11/2018"_s;
+    QTest::newRow("hour repeated at its end")
+        << u"2019-02-16 23:30:00"_s << u"16/02/2019 23:30:00"_s;
+}
+
+void TestQuery::datesCarryNoZone() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    // The test runs with TZ=America/Sao_Paulo (the test helper's setting).
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT :D X FROM DUAL"_s});
+    q.paramByName(u"D"_s).setAsString(stored);
+    q.open();
+    QCOMPARE(q.field(0).dataType(), db::FieldType::DateTime);
+    QCOMPARE(q.field(0).displayText(), shown);
+    const QDateTime value = q.field(0).asDateTime();
+    QCOMPARE(db::dateTimeToSqlText(value), stored);
+    // Bound back, it finds the row it came from.
+    db::Query again(u"Data_Base"_s);
+    again.setSql({u"SELECT COUNT(*) N FROM DUAL WHERE :V = :D"_s});
+    again.paramByName(u"V"_s).setAsDateTime(value);
+    again.paramByName(u"D"_s).setAsString(stored);
+    again.open();
+    QCOMPARE(again.field(0).asInteger(), 1);
+}
+
 void TestQuery::conversions() {
     db::Query q(u"Data_Base"_s);
     q.setSql({u"SELECT ID, NOME, VALOR, DATA FROM ITEM ORDER BY ID"_s});
@@ -214,7 +248,7 @@ void TestQuery::conversions() {
     QCOMPARE(q.field(0).asInteger(), 1);
     QCOMPARE(q.field(2).asFloat(), 1234.5);
     QCOMPARE(q.field(2).asInteger(), 1235);
-    QCOMPARE(q.field(3).asDateTime(), QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
+    QCOMPARE(q.field(3).asDateTime(), QDateTime(QDate(2024, 3, 7), QTime(0, 0), Qt::UTC));
     QCOMPARE(q.field(1).asString(), u"um"_s);
     q.setRecNo(3);
     // An empty text reads back as NULL.

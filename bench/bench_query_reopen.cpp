@@ -1,6 +1,10 @@
 // Reopening one statement with four bound parameters, as band events reopen a sub-report
 // query per line: the engine's Query against plain QSqlQuery on the same connection and
 // the same translated statement. Prints microseconds per reopen and the ratio.
+//
+// It measures with TZ unset, as on an operator's desktop and in ./run.sh, where any
+// conversion through the local time zone would look the zone up per value; --keep-tz keeps
+// the environment's TZ.
 
 #include "Database.h"
 #include "OracleDialect.h"
@@ -100,6 +104,8 @@ int plainRun(QSqlQuery& q, const QList<int>& bindings, int iterations, int offse
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!(argc > 1 && qstrcmp(argv[1], "--keep-tz") == 0))
+        qunsetenv("TZ");
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString connectionName = u"bench_host"_s;
@@ -155,8 +161,9 @@ int main(int argc, char** argv) {
     std::printf("  plain QSqlQuery: %8.2f us per reopen (%d values read)\n", plainMicros / reopens,
                 plainRows);
     std::printf("  ratio engine / plain: %.2f\n", engineMicros / plainMicros);
-    // The engine's fields give the DATE column as a local QDateTime; Qt's local-time
-    // conversion is a large share of a reopen when TZ is not set in the environment.
+    // The engine's fields give the DATE column as a QDateTime.
+    std::printf("  TZ: %s\n",
+                qEnvironmentVariableIsSet("TZ") ? qPrintable(qEnvironmentVariable("TZ")) : "unset");
     std::printf("  plain QSqlQuery, DATE read as QDateTime: %8.2f us per reopen "
                 "(ratio engine / this: %.2f)\n",
                 plainTypedMicros / reopens, engineMicros / plainTypedMicros);

@@ -48,6 +48,18 @@ std::string execute(sqlite3* db, const std::string& sql, const std::string& path
     return error;
 }
 
+// Whether the main file reads as a database; the failure, empty when it does.
+std::string readable(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    int code =
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM main.sqlite_master", -1, &statement, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(statement) == SQLITE_ROW ? SQLITE_OK : SQLITE_ERROR;
+    std::string error = code == SQLITE_OK ? std::string() : std::string(sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+    return error;
+}
+
 // Attaches each schema file not attached yet; all or none. Returns the failure, empty on success.
 std::string attachSchemas(sqlite3* db) {
     const char* mainPath = sqlite3_db_filename(db, "main");
@@ -55,6 +67,11 @@ std::string attachSchemas(sqlite3* db) {
         return "korva_erp_sqlite: the connection has no database file; open the ERP database's " +
                std::string(erp::layout::mainFile);
     const std::filesystem::path directory = std::filesystem::path(mainPath).parent_path();
+    // SQLite reads the main file's header at the first statement, the first ATTACH here: a
+    // damaged main file would be reported as the schema file that was being attached.
+    if (const std::string error = readable(db); !error.empty())
+        return "korva_erp_sqlite: cannot read the ERP database " + std::string(mainPath) + ": " +
+               error;
 
     std::vector<std::string> attached;
     std::string error;

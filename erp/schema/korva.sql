@@ -29,7 +29,9 @@ CREATE TABLE KORVA_SESSION_DADOS (
     C_VALUE    TEXT,
     N_VALUE    NUMBER
 );
-CREATE INDEX KORVA_SESSION_DADOS_SESSAO ON KORVA_SESSION_DADOS (SESSION_ID);
+-- The view's triggers change one row at a time by its values: the name finds it without a scan
+-- of the session's rows, so consuming the hand-off takes time linear in its rows.
+CREATE INDEX KORVA_SESSION_DADOS_SESSAO ON KORVA_SESSION_DADOS (SESSION_ID, NAME);
 
 -- KORVA_SESSION: the hand-off table as a session sees it, only the rows it wrote itself (as
 -- Oracle's session-private temporary tables do). KORVA_SESSION_ID() comes from the ERP extension.

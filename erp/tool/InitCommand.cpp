@@ -151,6 +151,11 @@ int InitCommand::run(const QStringList& arguments) {
         timer.start();
         const DemoSummary summary = DemoDatabaseBuilder::build(options);
         const double seconds = double(timer.elapsed()) / 1000.0;
+        // The files hold the role's password hash: their owner's alone.
+        for (const QString& file : DemoDatabaseBuilder::existingFiles(options.directory)) {
+            if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                throw Exception(QStringLiteral("Cannot restrict the permissions of %1").arg(file));
+        }
 
         print(QStringLiteral("Created the ERP database in %1 (main file korva.db)")
                   .arg(QDir::toNativeSeparators(options.directory)));

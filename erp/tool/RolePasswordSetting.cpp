@@ -25,6 +25,23 @@ QString generatePassword() {
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+constexpr QFileDevice::Permissions othersMayRead = QFileDevice::ReadGroup |
+                                                   QFileDevice::WriteGroup |
+                                                   QFileDevice::ReadOther | QFileDevice::WriteOther;
+
+// A settings file that holds the password is its owner's alone, and so is its folder: an
+// existing one that others may read is tightened before the password is used, or refused.
+void protectExisting(const QString& path) {
+    const QFileInfo info(path);
+    const bool tightened =
+        QFile::setPermissions(info.absolutePath(), ownerOnly | QFileDevice::ExeOwner) &&
+        QFile::setPermissions(path, ownerOnly);
+    if (!tightened || (QFile::permissions(path) & othersMayRead))
+        throw Exception(QStringLiteral("%1 holds the role password and others may read it; "
+                                       "make it readable by its owner only (chmod 600)")
+                            .arg(path));
+}
+
 void writePassword(const QString& path, const QString& password) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
@@ -62,8 +79,10 @@ RolePasswordSetting::Password RolePasswordSetting::obtain() {
     const QString path = iniPath();
     if (QFileInfo::exists(path)) {
         const QString fromFile = QSettings(path, QSettings::IniFormat).value(settingKey).toString();
-        if (!fromFile.isEmpty())
+        if (!fromFile.isEmpty()) {
+            protectExisting(path);
             return {fromFile, Source::File};
+        }
     }
     const QString generated = generatePassword();
     writePassword(path, generated);

@@ -77,7 +77,9 @@ void TDataModule_Library::DataModuleCreate(const QString& hostExecutableFolder) 
 
 void TDataModule_Library::Database1AfterConnect(db::Database& Sender) {
     db::Query query(u"Data_Base"_qs);
-    query.setSql({u"SET ROLE KORVA_USER IDENTIFIED BY "_qs + m_rolePassword});
+    // Bound as a value: a password is no SQL token, whatever characters it holds.
+    query.setSql({u"SET ROLE KORVA_USER IDENTIFIED BY :password"_qs});
+    query.paramByName(u"password"_qs).setAsString(m_rolePassword);
     query.execSql();
     query.setSql({u"BEGIN KORVA.SET_NLS_PARAMETERS; END;"_qs});
     query.execSql();

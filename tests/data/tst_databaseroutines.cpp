@@ -148,7 +148,8 @@ private slots:
             QFAIL("the condition names no column of the table");
         } catch (const db::EDatabaseError& e) {
             QVERIFY2(e.message().contains(u"NO_SUCH_COLUMN"_qs), qPrintable(e.message()));
-            QVERIFY2(e.statement().contains(u"\r\nAND (NO_SUCH_COLUMN = 1)"_qs),
+            // As the backend ran it: the number compares as Oracle compares it.
+            QVERIFY2(e.statement().contains(u"\r\nAND (NO_SUCH_COLUMN = CAST(1 AS NUMERIC))"_qs),
                      qPrintable(e.statement()));
         }
     }

@@ -4,6 +4,8 @@
 #include "ErpConnection.h"
 #include "ErpTestDatabase.h"
 #include "GuardedBinding.h"
+#include "RoleStore.h"
+#include "SqliteDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +113,32 @@ private slots:
         QCOMPARE(GetEmpresa(), QVariant(0));
     }
 
+    // The role password reaches the server as a value, whatever characters it holds.
+    void rolePasswordOfAnyCharacters_data() {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("starts with a digit") << u"7Q2ZK4M0P1R8S3T6U9V5W2X4Y7Z0A"_qs;
+        QTest::newRow("comment marker") << u"pw -- x"_qs;
+        QTest::newRow("quotes, blanks and a semicolon") << u"a'b \"c\"; d"_qs;
+    }
+    void rolePasswordOfAnyCharacters() {
+        QFETCH(QString, password);
+        setRolePassword(password);
+        qputenv("KORVA_ROLE_PASSWORD", password.toUtf8());
+        TDataModule_Library module(emptyFolder.path());
+        qputenv("KORVA_ROLE_PASSWORD", ErpTestDatabase::rolePassword().toUtf8());
+        module.Database1.setParams(ownConnectionParams() << u"DEFAULT COMPANY=3"_qs);
+        QString error;
+        QVariant company;
+        try {
+            company = GetEmpresa();
+        } catch (const db::EDatabaseError& e) {
+            error = e.message();
+        }
+        setRolePassword(ErpTestDatabase::rolePassword());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(company, QVariant(3));
+    }
+
     void adoptedConnectionRunsNoSetUp() {
         QSqlDatabase host = erpDatabase.connect(u"adopted"_qs);
         QVERIFY2(host.isOpen(), qPrintable(erpDatabase.failure()));
@@ -123,6 +151,12 @@ private slots:
     }
 
 private:
+    void setRolePassword(const QString& password) {
+        erp::SqliteDatabase db(erpDatabase.directory() + u"/korva.db"_qs);
+        db.attach(erpDatabase.directory() + u"/korva_base.db"_qs, "KORVA");
+        erp::RoleStore::setPassword(db, u"KORVA_USER"_qs, password);
+    }
+
     QStringList ownConnectionParams() const {
         return {u"SERVER NAME="_qs + erpDatabase.directory() + u"/korva.db"_qs,
                 u"USER NAME="_qs + ErpTestDatabase::userName(),

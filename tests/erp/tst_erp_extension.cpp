@@ -135,6 +135,31 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("incomplete"));
     }
 
+    // A damaged main file is named as what failed, not the first schema file attached after it.
+    void namesADamagedMainFile() {
+        QTemporaryDir damaged;
+        for (const QString& file : QDir(m_erp->directory()).entryList({u"*.db"_s}, QDir::Files))
+            QVERIFY(QFile::copy(QDir(m_erp->directory()).filePath(file),
+                                QDir(damaged.path()).filePath(file)));
+        const QString main = QDir(damaged.path()).filePath(u"korva.db"_s);
+        QFile garbage(main);
+        QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write(QByteArray(8192, 'x'));
+        garbage.close();
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damaged"));
+        QString message;
+        try {
+            erp::openErpDatabase(db, damaged.path(), ErpTestDatabase::userName());
+        } catch (const Exception& failure) {
+            message = failure.message();
+        }
+        QVERIFY2(message.contains(u"cannot read the ERP database "_s + main), qPrintable(message));
+        QVERIFY2(!message.contains(u"korva_base.db"_s), qPrintable(message));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("damaged"));
+    }
+
     void handOffRowsArePrivateToTheirSession() {
         QSqlQuery insert(m_a);
         QVERIFY_SQL(insert, insert.prepare(QStringLiteral(
@@ -180,6 +205,42 @@ private slots:
         QCOMPARE(value(m_a, QStringLiteral("select name from korva.korva_session")).toString(),
                  QStringLiteral("OUTRA*BDE*"));
         QVERIFY_SQL(remove, remove.exec(QStringLiteral("delete from korva.korva_session")));
+    }
+
+    // Consuming the hand-off as the library does (read, then delete through the view) takes
+    // work linear in its rows: four times the rows, about four times the virtual machine's
+    // steps, where a scan per deleted row would take sixteen.
+    void consumingTheHandOffIsLinear() {
+        const auto steps = [this](int rows) -> qint64 {
+            // One transaction: the rows are written once, not synced one by one.
+            if (!m_a.transaction())
+                return -1;
+            QSqlQuery insert(m_a);
+            insert.prepare(QStringLiteral(
+                "insert into korva.korva_session (name, c_value, n_value) values (?, ?, ?)"));
+            for (int i = 0; i < rows; ++i) {
+                insert.bindValue(0, QStringLiteral("*BDE*P%1").arg(i));
+                insert.bindValue(1, QStringLiteral("valor %1").arg(i));
+                insert.bindValue(2, i);
+                if (!insert.exec())
+                    return -1;
+            }
+            sqlite3* db = *static_cast<sqlite3* const*>(m_a.driver()->handle().constData());
+            sqlite3_stmt* remove = nullptr;
+            sqlite3_prepare_v2(db, "delete from korva.korva_session where name like '*BDE*%'", -1,
+                               &remove, nullptr);
+            const bool done = sqlite3_step(remove) == SQLITE_DONE;
+            const qint64 count = sqlite3_stmt_status(remove, SQLITE_STMTSTATUS_VM_STEP, 0);
+            sqlite3_finalize(remove);
+            return m_a.commit() && done ? count : -1;
+        };
+        const qint64 small = steps(1000);
+        const qint64 large = steps(4000);
+        QVERIFY(small > 0 && large > 0);
+        QCOMPARE(count(m_a, QStringLiteral("select count(*) from korva.korva_session")), 0);
+        QVERIFY2(large < 6 * small,
+                 qPrintable(
+                     QStringLiteral("%1 steps for 1000 rows, %2 for 4000").arg(small).arg(large)));
     }
 
     void setRole_data() {

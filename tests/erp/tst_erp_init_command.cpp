@@ -160,6 +160,43 @@ private slots:
         QVERIFY(QFile::remove(iniPath()));
     }
 
+    // A settings file others may read is tightened, with its folder, before its password is
+    // used; the database files that keep the role's hash are their owner's alone.
+    void tightensAnExistingSetting() {
+        QTemporaryDir dir;
+        const QString folder = QFileInfo(iniPath()).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QSettings settings(iniPath(), QSettings::IniFormat);
+            settings.setValue(u"database/rolePassword"_s, u"1 senha -- com' espaços"_s);
+        }
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ReadUser | QFileDevice::WriteUser |
+                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(iniPath(), everyone));
+        QVERIFY(QFile::setPermissions(folder, everyone | QFileDevice::ExeOwner |
+                                                  QFileDevice::ExeUser | QFileDevice::ExeGroup |
+                                                  QFileDevice::ExeOther));
+        const QString target = QDir(dir.path()).filePath(u"erp"_s);
+        const Run run = korvaErp({u"init"_s, u"--sqlite"_s, target});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(QFile::permissions(iniPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QFile::permissions(folder) & (QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+        const QStringList files = QDir(target).entryList({u"*.db"_s}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& file : files) {
+            const auto permissions = QFile::permissions(QDir(target).filePath(file));
+            QVERIFY2(!(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther)),
+                     qPrintable(file));
+        }
+        // Any characters work: the password is a bound value.
+        QCOMPARE(setRole(target, u"1 senha -- com' espaços"_s), QString());
+        QVERIFY(QFile::remove(iniPath()));
+    }
+
     void showsProgressOnLargeScales() {
         QTemporaryDir dir;
         const Run run =

@@ -30,7 +30,8 @@ private:
     ErpHostSession m_session;
 
     static QDateTime day(int daysAfterReference) {
-        return QDateTime(ErpTestDatabase::referenceDay().addDays(daysAfterReference), QTime(0, 0));
+        return QDateTime(ErpTestDatabase::referenceDay().addDays(daysAfterReference), QTime(0, 0),
+                         Qt::UTC);
     }
 
     // A value straight from the tables, bypassing the engine.

@@ -107,7 +107,7 @@ void Database::setHandle(const QSqlDatabase* host) {
     if (host->driverName() != sqliteDriver)
         throw EDatabaseError(
             QStringLiteral("Unsupported database driver '%1'").arg(host->driverName()));
-    installSqliteFunctions(sqliteHandle(*host), host->userName());
+    m_hostSettings = installSqliteFunctions(sqliteHandle(*host), host->userName());
     m_adopted = *host;
 }
 
@@ -133,7 +133,7 @@ void Database::close() {
         q->release();
     if (m_adopted.isValid()) {
         if (sqlite3* handle = m_adopted.isOpen() ? sqliteHandle(m_adopted) : nullptr)
-            uninstallSqliteFunctions(handle);
+            uninstallSqliteFunctions(handle, m_hostSettings);
         m_adopted = QSqlDatabase();
     }
     if (m_own.isValid()) {
@@ -145,10 +145,23 @@ void Database::close() {
     }
 }
 
+namespace {
+
+EDatabaseError connectionLost() {
+    return EDatabaseError(QStringLiteral("The connection to the database is closed or lost"));
+}
+
+} // namespace
+
+void Database::requireOpenConnection() const {
+    const QSqlDatabase& held = m_adopted.isValid() ? m_adopted : m_own;
+    if (held.isValid() && (!held.isOpen() || !sqliteHandle(held)))
+        throw connectionLost();
+}
+
 QSqlDatabase Database::connection() {
     if (m_adopted.isValid()) {
-        if (!m_adopted.isOpen())
-            throw EDatabaseError(QStringLiteral("The adopted connection has been closed"));
+        requireOpenConnection();
         return m_adopted;
     }
     if (!m_own.isValid()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqliteFunctions.h"
+
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -67,6 +69,10 @@ public:
     // after-connect event may throw from here). Throws EDatabaseError.
     QSqlDatabase connection();
 
+    // Throws EDatabaseError "The connection to the database is closed or lost" when the
+    // connection held was closed under the engine (the host closed its own, or it broke).
+    void requireOpenConnection() const;
+
 private:
     friend class Query;
     friend class QueryPrivate;
@@ -79,6 +85,7 @@ private:
     QStringList m_params;
     std::function<void(Database&)> m_afterConnect;
     QSqlDatabase m_adopted;
+    SqliteSettings m_hostSettings; // the adopted connection's settings before the engine's
     QSqlDatabase m_own;
     std::vector<Query*> m_queries; // queries with statements prepared on the connection
 };

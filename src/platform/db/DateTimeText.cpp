@@ -26,10 +26,10 @@ bool hasShape(QStringView text, QStringView shape) {
 } // namespace
 
 QString dateTimeToSqlText(const QDateTime& value) {
-    // Binding happens at every reopen: format by hand rather than through QString::arg.
-    const QDateTime local = value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime();
-    const QDate d = local.date();
-    const QTime t = local.time();
+    // Binding happens at every reopen: format by hand rather than through QString::arg. The
+    // wall clock as it is, whatever zone the value names: no conversion.
+    const QDate d = value.date();
+    const QTime t = value.time();
     char16_t text[19] = {};
     auto put = [&text](int at, int number, int width) {
         for (int i = width - 1; i >= 0; --i, number /= 10)
@@ -60,7 +60,7 @@ QDateTime sqlTextToDateTime(QStringView text) {
         full ? QTime(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2)) : QTime(0, 0);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace db

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -23,11 +24,15 @@ EDatabaseError unsupported(const QString& what) {
     return EDatabaseError(QStringLiteral("Unsupported construct: ") + what);
 }
 
-// A token, or a parenthesised group holding the tokens between its parentheses.
+// A token, or a parenthesised group holding the tokens between its parentheses. The
+// rewrites replace a run of nodes in place (see replaceRange), never shifting the nodes after
+// it, so that a long text translates in linear time.
 struct Node {
     SqlToken token;
     std::vector<Node> children;
     bool group = false;
+    bool bare = false;      // a group written without its parentheses: a rewritten run
+    qsizetype caseEnd = -1; // a CASE word: index just past its END in the same nodes
 
     bool isSymbol(QLatin1StringView s) const { return !group && token.isSymbol(s); }
     bool isWord(QLatin1StringView w) const { return !group && token.isWord(w); }
@@ -44,6 +49,42 @@ Node emptyGroup() {
     return Node{SqlToken{Kind::Symbol, QStringLiteral("(")}, {}, true};
 }
 
+// Where each CASE of these nodes ends (its matching END), found once rather than by a scan
+// from every CASE, which would take quadratic time on nested ones.
+void markCases(std::vector<Node>& nodes) {
+    std::vector<qsizetype> open;
+    for (qsizetype i = 0; i < qsizetype(nodes.size()); ++i) {
+        Node& n = nodes[size_t(i)];
+        n.caseEnd = -1;
+        if (n.isWord(QLatin1StringView("CASE"))) {
+            open.push_back(i);
+        } else if (n.isWord(QLatin1StringView("END")) && !open.empty()) {
+            nodes[size_t(open.back())].caseEnd = i + 1;
+            open.pop_back();
+        }
+    }
+}
+
+// Replaces nodes [begin, end) with `replacement`, written in their place: the first node
+// becomes a bare group holding it, the others empty blanks.
+void replaceRange(std::vector<Node>& nodes, qsizetype begin, qsizetype end,
+                  std::vector<Node> replacement) {
+    markCases(replacement);
+    Node run{SqlToken{Kind::Symbol, QString()}, std::move(replacement), true, true};
+    for (qsizetype k = begin + 1; k < end; ++k)
+        nodes[size_t(k)] = Node{SqlToken{Kind::Whitespace, QString()}, {}, false};
+    nodes[size_t(begin)] = std::move(run);
+}
+
+// Moves nodes [begin, end) out, leaving them to be replaced.
+std::vector<Node> takeRange(std::vector<Node>& nodes, qsizetype begin, qsizetype end) {
+    return std::vector<Node>(std::make_move_iterator(nodes.begin() + begin),
+                             std::make_move_iterator(nodes.begin() + end));
+}
+
+// The deepest nesting of parentheses translated; the rewrites walk the groups recursively.
+constexpr size_t maxNesting = 200;
+
 // Builds the tree of parenthesised groups from tokens [begin, end).
 Nodes buildTree(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end) {
     std::vector<Nodes> stack(1);
@@ -51,11 +92,15 @@ Nodes buildTree(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end) {
     for (qsizetype i = begin; i < end; ++i) {
         const SqlToken& t = tokens[i];
         if (t.isSymbol(QLatin1StringView("("))) {
+            if (stack.size() > maxNesting)
+                throw EDatabaseError(
+                    QStringLiteral("SQL text nested deeper than %1 parentheses").arg(maxNesting));
             stack.emplace_back();
             openers.push_back(t);
         } else if (t.isSymbol(QLatin1StringView(")"))) {
             if (stack.size() < 2)
                 throw EDatabaseError(QStringLiteral("Unbalanced parentheses in SQL text"));
+            markCases(stack.back());
             Node g{openers.back(), std::move(stack.back()), true};
             openers.pop_back();
             stack.pop_back();
@@ -66,6 +111,7 @@ Nodes buildTree(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end) {
     }
     if (stack.size() != 1)
         throw EDatabaseError(QStringLiteral("Unbalanced parentheses in SQL text"));
+    markCases(stack.front());
     return std::move(stack.front());
 }
 
@@ -145,10 +191,15 @@ qsizetype parsePrimary(const Nodes& nodes, qsizetype i) {
     const Node* n = at(nodes, i);
     if (!n)
         return -1;
+    // Signs in a row (- - 1) without recursion: a text of many would exhaust the stack.
+    while (isUnarySign(nodes, i)) {
+        i = nextSig(nodes, i + 1);
+        n = at(nodes, i);
+        if (!n)
+            return -1;
+    }
     if (n->group)
         return i + 1;
-    if (isUnarySign(nodes, i))
-        return parsePrimary(nodes, nextSig(nodes, i + 1));
     switch (n->token.kind) {
     case Kind::String:
     case Kind::Number:
@@ -160,16 +211,8 @@ qsizetype parsePrimary(const Nodes& nodes, qsizetype i) {
     default:
         return -1;
     }
-    if (n->isWord(QLatin1StringView("CASE"))) {
-        int depth = 0;
-        for (qsizetype j = i; j < qsizetype(nodes.size()); ++j) {
-            if (nodes[j].isWord(QLatin1StringView("CASE")))
-                ++depth;
-            else if (nodes[j].isWord(QLatin1StringView("END")) && --depth == 0)
-                return j + 1;
-        }
-        return -1;
-    }
+    if (n->isWord(QLatin1StringView("CASE")))
+        return n->caseEnd;
     if (n->token.kind == Kind::Word && isKeyword(n->token))
         return -1;
     qsizetype end = i + 1;
@@ -222,6 +265,13 @@ bool isAdditive(const Node* n) {
 
 void rewriteConcatenation(Nodes& nodes) {
     for (qsizetype i = nextSig(nodes, 0); i < qsizetype(nodes.size()); i = nextSig(nodes, i + 1)) {
+        // An operand that starts with signs starts at the first of them: parsing it again
+        // from each later one would take quadratic time on a long run of signs.
+        if (isUnarySign(nodes, i)) {
+            const qsizetype before = prevSig(nodes, i);
+            if (before >= 0 && isUnarySign(nodes, before))
+                continue;
+        }
         const qsizetype first = parseOperand(nodes, i);
         if (first < 0)
             continue;
@@ -245,10 +295,138 @@ void rewriteConcatenation(Nodes& nodes) {
             else
                 call.children.push_back(std::move(nodes[k]));
         }
-        nodes.erase(nodes.begin() + i, nodes.begin() + end);
-        nodes.insert(nodes.begin() + i, std::move(call));
-        nodes.insert(nodes.begin() + i, textNode(QStringLiteral("ORA_CONCAT")));
-        ++i; // continue after the new call
+        markCases(call.children);
+        Nodes replacement;
+        replacement.push_back(textNode(QStringLiteral("ORA_CONCAT")));
+        replacement.push_back(std::move(call));
+        replaceRange(nodes, i, end, std::move(replacement));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Oracle semantics SQLite does not share.
+
+bool isComparison(const Node* n) {
+    static const QLatin1StringView operators[] = {QLatin1StringView("="),  QLatin1StringView("<>"),
+                                                  QLatin1StringView("!="), QLatin1StringView("^="),
+                                                  QLatin1StringView("<"),  QLatin1StringView(">"),
+                                                  QLatin1StringView("<="), QLatin1StringView(">=")};
+    if (!n)
+        return false;
+    for (QLatin1StringView op : operators) {
+        if (n->isSymbol(op))
+            return true;
+    }
+    return false;
+}
+
+// Oracle compares text with a number as numbers. SQLite converts only towards a side that
+// has a numeric affinity, which a bare literal lacks ('1' = 1 is false): a number literal
+// beside a comparison becomes CAST(n AS NUMERIC), whose affinity makes SQLite convert the
+// other side as Oracle does.
+void rewriteNumberComparisons(Nodes& nodes) {
+    for (qsizetype i = 0; i < qsizetype(nodes.size()); ++i) {
+        if (!isComparison(&nodes[size_t(i)]))
+            continue;
+        const qsizetype before = prevSig(nodes, i);
+        qsizetype afterBegin = nextSig(nodes, i + 1);
+        qsizetype afterEnd = afterBegin;
+        while (at(nodes, afterEnd) && isUnarySign(nodes, afterEnd))
+            afterEnd = nextSig(nodes, afterEnd + 1);
+        auto isNumber = [&nodes](qsizetype k) {
+            const Node* n = at(nodes, k);
+            return n && !n->group && n->token.kind == Kind::Number;
+        };
+        auto cast = [&nodes](qsizetype from, qsizetype to) {
+            Node group = emptyGroup();
+            group.children = takeRange(nodes, from, to + 1);
+            group.children.push_back(textNode(QStringLiteral(" AS NUMERIC")));
+            Nodes replacement;
+            replacement.push_back(textNode(QStringLiteral("CAST")));
+            replacement.push_back(std::move(group));
+            replaceRange(nodes, from, to + 1, std::move(replacement));
+        };
+        if (isNumber(afterEnd))
+            cast(afterBegin, afterEnd);
+        const qsizetype sign = prevSig(nodes, before);
+        if (isNumber(before) && !(sign >= 0 && isUnarySign(nodes, sign)))
+            cast(before, before);
+    }
+}
+
+// Oracle divides NUMBERs exactly (7/2 is 3.5) and refuses a zero divisor; SQLite divides
+// integers as integers and gives NULL for zero. The divisor becomes ORA_DIVISOR(d): d as a
+// double, or ORA-01476. '*' and '/' associate to the left, so a / b * c / d needs no other
+// change.
+void rewriteDivision(Nodes& nodes) {
+    for (qsizetype i = 0; i < qsizetype(nodes.size()); ++i) {
+        if (!nodes[size_t(i)].isSymbol(QLatin1StringView("/")))
+            continue;
+        const qsizetype begin = nextSig(nodes, i + 1);
+        const qsizetype end = parsePrimary(nodes, begin);
+        if (end < 0)
+            throw unsupported(QStringLiteral("divisor that is not a name, literal, parameter, "
+                                             "call or parenthesised expression"));
+        Node call = emptyGroup();
+        call.children = takeRange(nodes, begin, end);
+        markCases(call.children);
+        Nodes replacement;
+        replacement.push_back(textNode(QStringLiteral("ORA_DIVISOR")));
+        replacement.push_back(std::move(call));
+        replaceRange(nodes, begin, end, std::move(replacement));
+    }
+}
+
+// Words after which the items of an ORDER BY have ended.
+bool endsOrderBy(const Node& n) {
+    static const QSet<QString> words = {
+        u"LIMIT"_s,  u"OFFSET"_s, u"FETCH"_s,  u"FOR"_s,   u"ROWS"_s,      u"RANGE"_s,
+        u"GROUPS"_s, u"UNION"_s,  u"EXCEPT"_s, u"MINUS"_s, u"INTERSECT"_s,
+    };
+    return n.isSymbol(QLatin1StringView(";")) ||
+           (!n.group && n.token.kind == Kind::Word && words.contains(n.token.text.toUpper()));
+}
+
+// Oracle sorts NULLs last ascending and first descending, SQLite the other way round: each
+// ORDER BY item without a NULLS clause gets Oracle's.
+void rewriteOrderBy(Nodes& nodes) {
+    for (qsizetype i = 0; i < qsizetype(nodes.size()); ++i) {
+        if (!nodes[size_t(i)].isWord(QLatin1StringView("ORDER")))
+            continue;
+        const qsizetype by = nextSig(nodes, i + 1);
+        if (!at(nodes, by) || !nodes[size_t(by)].isWord(QLatin1StringView("BY")))
+            continue;
+        qsizetype last = -1; // last significant node of the current item
+        auto close = [&nodes, &last]() {
+            if (last < 0)
+                return;
+            const qsizetype item = std::exchange(last, -1);
+            const Node& n = nodes[size_t(item)];
+            const Node* before = at(nodes, prevSig(nodes, item));
+            if ((n.isWord(QLatin1StringView("FIRST")) || n.isWord(QLatin1StringView("LAST"))) &&
+                before && before->isWord(QLatin1StringView("NULLS")))
+                return;
+            const bool descending = n.isWord(QLatin1StringView("DESC"));
+            Nodes replacement = takeRange(nodes, item, item + 1);
+            replacement.push_back(textNode(descending ? QStringLiteral(" NULLS FIRST")
+                                                      : QStringLiteral(" NULLS LAST")));
+            replaceRange(nodes, item, item + 1, std::move(replacement));
+        };
+        qsizetype k = by + 1;
+        for (; k < qsizetype(nodes.size()); ++k) {
+            const Node& n = nodes[size_t(k)];
+            if (!n.isSignificant())
+                continue;
+            if (endsOrderBy(n))
+                break;
+            if (n.isSymbol(QLatin1StringView(","))) {
+                close();
+                continue;
+            }
+            last = k;
+        }
+        close();
+        i = by;
     }
 }
 
@@ -299,10 +477,18 @@ void replaceWithCall(Nodes& nodes, const QList<qsizetype>& parts) {
     const QString name = unitFunctionName(nodes, parts);
     const qsizetype g = nextSig(nodes, last + 1);
     const bool hasArgs = at(nodes, g) && nodes[g].group;
-    nodes.erase(nodes.begin() + first + 1, nodes.begin() + last + 1);
-    nodes[first] = textNode(name);
+    Nodes replacement;
+    replacement.push_back(textNode(name));
     if (!hasArgs)
-        nodes.insert(nodes.begin() + first + 1, emptyGroup());
+        replacement.push_back(emptyGroup());
+    if (hasArgs) {
+        // The name stays a word before its argument group.
+        for (qsizetype k = first + 1; k <= last; ++k)
+            nodes[size_t(k)] = Node{SqlToken{Kind::Whitespace, QString()}, {}, false};
+        nodes[size_t(first)] = std::move(replacement.front());
+    } else {
+        replaceRange(nodes, first, last + 1, std::move(replacement));
+    }
 }
 
 void rewriteWords(Nodes& nodes) {
@@ -533,10 +719,8 @@ void rewriteZeroMeansAll(Nodes& nodes, ZeroMeansAll& filters) {
         } else {
             replacement.push_back(std::move(filter->parameter));
         }
-        nodes.erase(nodes.begin() + filter->call, nodes.begin() + filter->group + 1);
-        nodes.insert(nodes.begin() + filter->call, std::make_move_iterator(replacement.begin()),
-                     std::make_move_iterator(replacement.end()));
-        i = filter->call + qsizetype(replacement.size()) - 1;
+        replaceRange(nodes, filter->call, filter->group + 1, std::move(replacement));
+        i = filter->group;
     }
 }
 
@@ -554,11 +738,18 @@ void rewriteLevel(Nodes& nodes, ZeroMeansAll& filters) {
         rewriteLevel(n.children, filters);
     }
     rewriteWords(nodes);
+    rewriteDivision(nodes);
+    rewriteNumberComparisons(nodes);
     rewriteConcatenation(nodes);
+    rewriteOrderBy(nodes);
 }
 
 // ---------------------------------------------------------------------------------------
 // Statements.
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
 
 class Translator {
 public:
@@ -576,13 +767,23 @@ public:
         return indices;
     }
 
+    // Index of a parameter name in the text's names.
+    int indexOf(const QString& name) const {
+        for (qsizetype i = 0; i < m_names.size(); ++i) {
+            if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        Q_ASSERT(false);
+        return -1;
+    }
+
     TranslatedStatement statement(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end) {
         Nodes nodes = buildTree(tokens, begin, end);
         const qsizetype first = nextSig(nodes, 0);
         if (const Node* f = at(nodes, first); f && f->isWord(QLatin1StringView("DELETE"))) {
             const Node* target = at(nodes, nextSig(nodes, first + 1));
             if (target && !target->isWord(QLatin1StringView("FROM")))
-                nodes.insert(nodes.begin() + first + 1, textNode(QStringLiteral(" FROM")));
+                nodes[size_t(first)].token.text += QStringLiteral(" FROM");
         }
         rewriteLevel(nodes, m_filters);
         TranslatedStatement out;
@@ -593,7 +794,14 @@ public:
 private:
     void writeNodes(const Nodes& nodes, TranslatedStatement& out) const {
         for (const Node& n : nodes) {
-            if (n.group) {
+            // A rewrite may put a word where the text had none ('' -> NULL in x''FROM):
+            // keep it a word of its own.
+            if (!n.group && !out.sql.isEmpty() && !n.token.text.isEmpty() &&
+                isWordChar(out.sql.back()) && isWordChar(n.token.text.front()))
+                out.sql += u' ';
+            if (n.bare) {
+                writeNodes(n.children, out);
+            } else if (n.group) {
                 out.sql += u'(';
                 writeNodes(n.children, out);
                 out.sql += u')';
@@ -604,15 +812,6 @@ private:
                 out.sql += n.token.text;
             }
         }
-    }
-
-    int indexOf(const QString& name) const {
-        for (qsizetype i = 0; i < m_names.size(); ++i) {
-            if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        }
-        Q_ASSERT(false);
-        return -1;
     }
 
     QStringList m_names;
@@ -661,9 +860,11 @@ QString identifierText(const SqlToken& t) {
     return t.text;
 }
 
-// SET ROLE r IDENTIFIED BY p -> SELECT SET_ROLE('R', ?) with p bound. Messages here
-// never quote the text: it holds a password.
-void translateSetRole(const QList<SqlToken>& tokens, Translation& out) {
+// SET ROLE r IDENTIFIED BY p -> SELECT SET_ROLE('R', ?) with p bound: the parameter :P
+// (any characters, never in the text) or a password written as one name. Messages here
+// never quote the text: it may hold a password.
+void translateSetRole(const QList<SqlToken>& tokens, const Translator& translator, Translation& out,
+                      bool& cacheable) {
     QList<qsizetype> sig = significant(tokens, 0, tokens.size());
     if (!sig.isEmpty() && tokens[sig.last()].isSymbol(QLatin1StringView(";")))
         sig.removeLast();
@@ -673,7 +874,8 @@ void translateSetRole(const QList<SqlToken>& tokens, Translation& out) {
     if (sig.size() != 6 || !isName(tokens[sig[2]]) ||
         !tokens[sig[3]].isWord(QLatin1StringView("IDENTIFIED")) ||
         !tokens[sig[4]].isWord(QLatin1StringView("BY")) ||
-        !(isName(tokens[sig[5]]) || tokens[sig[5]].kind == Kind::Number))
+        !(isName(tokens[sig[5]]) || tokens[sig[5]].kind == Kind::Number ||
+          tokens[sig[5]].kind == Kind::Parameter))
         throw unsupported(QStringLiteral("SET ROLE other than 'SET ROLE role IDENTIFIED BY "
                                          "password'"));
     const SqlToken& role = tokens[sig[2]];
@@ -681,9 +883,14 @@ void translateSetRole(const QList<SqlToken>& tokens, Translation& out) {
     if (role.kind == Kind::Word)
         roleName = roleName.toUpper();
     roleName.replace(u"'"_s, u"''"_s);
+    const SqlToken& password = tokens[sig[5]];
+    const bool bound = password.kind == Kind::Parameter;
     out.statements << TranslatedStatement{
-        QStringLiteral("SELECT SET_ROLE('") + roleName + QStringLiteral("', ?)"), {-1}};
-    out.ownValue = identifierText(tokens[sig[5]]);
+        QStringLiteral("SELECT SET_ROLE('") + roleName + QStringLiteral("', ?)"),
+        {bound ? translator.indexOf(password.parameterName()) : -1}};
+    if (!bound)
+        out.ownValue = identifierText(password);
+    cacheable = bound;
 }
 
 // BEGIN stmt; ... END; -> the inner statements in order. Procedure calls become
@@ -765,8 +972,7 @@ std::shared_ptr<const Translation> translateText(const QString& text, const QLis
         throw unsupported(QStringLiteral("DECLARE section of an anonymous block"));
     } else if (head.isWord(QLatin1StringView("SET")) && sig.size() > 1 &&
                tokens[sig[1]].isWord(QLatin1StringView("ROLE"))) {
-        cacheable = false;
-        translateSetRole(tokens, *out);
+        translateSetRole(tokens, translator, *out, cacheable);
     } else {
         const QList<qsizetype> cuts = separators(tokens, 0, tokens.size());
         qsizetype end = tokens.size();

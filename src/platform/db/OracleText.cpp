@@ -274,24 +274,27 @@ QDateTime truncDate(const QDateTime& value, QStringView format) {
     const QDate d = value.date();
     const QTime t = value.time();
     if (f == u"DD" || f == u"DDD" || f == u"J")
-        return QDateTime(d, QTime(0, 0));
+        return QDateTime(d, QTime(0, 0), Qt::UTC);
     if (f == u"MM" || f == u"MON" || f == u"MONTH" || f == u"RM")
-        return QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0));
+        return QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0), Qt::UTC);
     if (f == u"YYYY" || f == u"YYY" || f == u"YY" || f == u"Y" || f == u"YEAR" || f == u"SYYYY" ||
         f == u"SYEAR")
-        return QDateTime(QDate(d.year(), 1, 1), QTime(0, 0));
+        return QDateTime(QDate(d.year(), 1, 1), QTime(0, 0), Qt::UTC);
     if (f == u"Q")
-        return QDateTime(QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1), QTime(0, 0));
+        return QDateTime(QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1), QTime(0, 0), Qt::UTC);
     if (f == u"HH" || f == u"HH12" || f == u"HH24")
-        return QDateTime(d, QTime(t.hour(), 0));
+        return QDateTime(d, QTime(t.hour(), 0), Qt::UTC);
     if (f == u"MI")
-        return QDateTime(d, QTime(t.hour(), t.minute()));
+        return QDateTime(d, QTime(t.hour(), t.minute()), Qt::UTC);
     throw badDateFormat(format);
 }
 
 double truncNumber(double value, int decimals) {
     if (!std::isfinite(value))
         return value;
+    // Every double is below 10^309: cut at a higher digit, nothing is left.
+    if (decimals < -308)
+        return 0;
     if (decimals <= 0) {
         const double scale = std::pow(10.0, -decimals);
         return std::trunc(value / scale) * scale;
@@ -306,7 +309,8 @@ double truncNumber(double value, int decimals) {
 std::optional<double> parseNumber(QStringView text) {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    // 'nan' and 'inf' read as doubles, but no Oracle number has that text.
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -72,7 +72,7 @@ void Param::setValue(const QVariant& value) {
         setAsDateTime(value.toDateTime());
         break;
     case QMetaType::QDate:
-        setAsDateTime(QDateTime(value.toDate(), QTime(0, 0)));
+        setAsDateTime(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
         break;
     default:
         throw EConvertError(QStringLiteral("Parameter '%1' cannot take a value of type %2")

@@ -21,7 +21,8 @@ EDatabaseError closedDataset() {
 }
 
 // Kind of a column from its declared type; `fromValue` tells whether the first non-null
-// value may still decide it (text and undeclared columns).
+// value may still decide it (undeclared columns: expressions). A declared text column stays
+// text whatever its values look like.
 FieldType declaredType(const char* declared, bool& fromValue) {
     const QString t = QString::fromUtf8(declared).toUpper();
     fromValue = false;
@@ -29,10 +30,8 @@ FieldType declaredType(const char* declared, bool& fromValue) {
         return FieldType::DateTime;
     if (t.contains(u"INT"))
         return FieldType::Integer;
-    if (t.contains(u"CHAR") || t.contains(u"CLOB") || t.contains(u"TEXT")) {
-        fromValue = true;
+    if (t.contains(u"CHAR") || t.contains(u"CLOB") || t.contains(u"TEXT"))
         return FieldType::String;
-    }
     if (t.contains(u"BLOB"))
         return FieldType::Blob;
     if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB") || t.contains(u"NUM") ||
@@ -101,7 +100,7 @@ bool QueryPrivate::fetchRow() {
             typeFromValue[size_t(c)] = false;
         }
         // Date-times are converted once here rather than at every read; rows of one
-        // invoice or day repeat the same value, and Qt's local-time conversion is costly.
+        // invoice or day repeat the same value.
         if (field.m_type == FieldType::DateTime && v.metaType().id() == QMetaType::QString) {
             QVariant& last = lastDateTimeText[size_t(c)];
             if (last != v) {
@@ -172,8 +171,7 @@ void QueryPrivate::resetRows() {
     eof = bof = true;
     for (size_t c = 0; c < fields.size(); ++c) {
         fields[c]->m_type = declaredTypes[c];
-        typeFromValue[c] =
-            declaredTypes[c] == FieldType::Unknown || declaredTypes[c] == FieldType::String;
+        typeFromValue[c] = declaredTypes[c] == FieldType::Unknown;
     }
 }
 
@@ -262,8 +260,12 @@ void QueryPrivate::prepare(Query& query) {
     QueryPrivate& d = *this;
     const QString& text = d.currentText();
     if (d.db && !d.statements.empty() && d.preparedText == text &&
-        d.preparedZeros == OracleDialect::zeroParameters(*d.translation, d.params))
+        d.preparedZeros == OracleDialect::zeroParameters(*d.translation, d.params)) {
+        // The statements die with their connection: a host that closed it gets told so
+        // rather than a failure of the dead statement.
+        d.db->requireOpenConnection();
         return;
+    }
     query.params(); // names up to date with the text
     d.statements.clear();
     d.preparedText.clear();

@@ -46,6 +46,9 @@ bool endsOperand(const QList<SqlToken>& tokens) {
 
 QList<SqlToken> tokenizeSql(QStringView text) {
     using Kind = SqlToken::Kind;
+    // SQLite would end the statement at a NUL, silently dropping the rest of the text.
+    if (text.contains(QChar(0)))
+        throw EDatabaseError(QStringLiteral("NUL character in SQL text"));
     QList<SqlToken> tokens;
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace db {
 
@@ -23,6 +25,33 @@ bool isNumeric(sqlite3_value* v) {
     return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
+QString textOf(sqlite3_value* v);
+
+EDatabaseError invalidNumber() {
+    return EDatabaseError(QStringLiteral("ORA-01722: invalid number"));
+}
+
+// SQLite reads a literal such as 1e999 as an infinity; Oracle's NUMBER has none.
+double numberOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_value_double(v);
+        if (!std::isfinite(value))
+            throw EDatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
+        return value;
+    }
+    case SQLITE_TEXT:
+        if (const auto n = oracle::parseNumber(textOf(v)))
+            return *n;
+        break;
+    default:
+        break;
+    }
+    throw invalidNumber();
+}
+
 // The value as Oracle converts it to text (numbers as TO_CHAR(n) gives them).
 QString textOf(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
@@ -31,7 +60,7 @@ QString textOf(sqlite3_value* v) {
     case SQLITE_INTEGER:
         return QString::number(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
-        return oracle::numberText(sqlite3_value_double(v));
+        return oracle::numberText(numberOf(v));
     case SQLITE_BLOB:
         return QString::fromLatin1(
             QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v))
@@ -43,28 +72,11 @@ QString textOf(sqlite3_value* v) {
     }
 }
 
-EDatabaseError invalidNumber() {
-    return EDatabaseError(QStringLiteral("ORA-01722: invalid number"));
-}
-
-double numberOf(sqlite3_value* v) {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return double(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
-    case SQLITE_TEXT:
-        if (const auto n = oracle::parseNumber(textOf(v)))
-            return *n;
-        break;
-    default:
-        break;
-    }
-    throw invalidNumber();
-}
-
+// A position or length: whole, and held within a range where every count of characters
+// fits, so that no huge double is cast to an integer.
 qint64 wholeNumberOf(sqlite3_value* v) {
-    return qint64(std::trunc(numberOf(v)));
+    constexpr double limit = 4611686018427387904.0; // 2^62
+    return qint64(std::clamp(std::trunc(numberOf(v)), -limit, limit));
 }
 
 void resultText(sqlite3_context* ctx, const QString& text) {
@@ -85,10 +97,18 @@ void resultNumber(sqlite3_context* ctx, double value) {
 
 using Body = void (*)(sqlite3_context*, int, sqlite3_value**);
 
-// Runs a function body; an exception becomes the statement's error (it must not cross
-// SQLite's C frames).
-template <Body body> void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+constexpr int anyCount = std::numeric_limits<int>::max();
+
+// Runs a function body once the argument count is one it takes (from minArgs to maxArgs),
+// so that no body reads past its arguments; an exception becomes the statement's error (it
+// must not cross SQLite's C frames).
+template <Body body, int minArgs, int maxArgs = minArgs>
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     try {
+        if (argc < minArgs)
+            throw EDatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
+        if (argc > maxArgs)
+            throw EDatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
         body(ctx, argc, argv);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
@@ -106,8 +126,6 @@ bool decodeMatches(sqlite3_value* a, sqlite3_value* b) {
 }
 
 void decodeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (argc < 3)
-        throw EDatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
     for (int i = 1; i + 1 < argc; i += 2) {
         if (decodeMatches(argv[0], argv[i])) {
             sqlite3_result_value(ctx, argv[i + 1]);
@@ -192,12 +210,19 @@ void truncFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             return;
         }
     }
-    const int decimals = argc == 2 ? int(wholeNumberOf(argv[1])) : 0;
+    if (argc == 2 && isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double value = numberOf(argv[0]);
+    // Past a few hundred digits either way every double is kept whole or cut to zero.
+    const int decimals =
+        argc == 2 ? int(std::clamp(wholeNumberOf(argv[1]), qint64(-400), qint64(400))) : 0;
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && decimals >= 0) {
         sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    resultNumber(ctx, oracle::truncNumber(numberOf(argv[0]), decimals));
+    resultNumber(ctx, oracle::truncNumber(value, decimals));
 }
 
 void signFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -268,6 +293,19 @@ void oraConcatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, text);
 }
 
+// The divisor of '/' (the dialect wraps it): a double, so that integers divide exactly as
+// Oracle's NUMBERs do, and zero is Oracle's error rather than SQLite's NULL.
+void divisorFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double divisor = numberOf(argv[0]);
+    if (divisor == 0)
+        throw EDatabaseError(QStringLiteral("ORA-01476: divisor is equal to zero"));
+    sqlite3_result_double(ctx, divisor);
+}
+
 void sessionUserFn(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, *static_cast<const QString*>(sqlite3_user_data(ctx)));
 }
@@ -278,30 +316,28 @@ void sysdateFn(sqlite3_context* ctx, int, sqlite3_value**) {
 
 struct FunctionDef {
     const char* name;
-    int argCount; // -1: any number
     bool deterministic;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
 };
 
+// Each is registered for any number of arguments and checks the count itself, so that a
+// wrong count gets Oracle's error.
 const FunctionDef functions[] = {
-    {"ORA_DECODE", -1, true, guarded<decodeFn>},
-    {"ORA_NVL", 2, true, guarded<nvlFn>},
-    {"ORA_UPPER", 1, true, guarded<upperFn>},
-    {"ORA_LOWER", 1, true, guarded<lowerFn>},
-    {"ORA_SUBSTR", 2, true, guarded<substrFn>},
-    {"ORA_SUBSTR", 3, true, guarded<substrFn>},
-    {"ORA_TO_CHAR", 1, true, guarded<toCharFn>},
-    {"ORA_TO_CHAR", 2, true, guarded<toCharFn>},
-    {"ORA_TRUNC", 1, true, guarded<truncFn>},
-    {"ORA_TRUNC", 2, true, guarded<truncFn>},
-    {"ORA_SIGN", 1, true, guarded<signFn>},
-    {"ORA_LEAST", -1, true, guarded<extremeFn<false>>},
-    {"ORA_GREATEST", -1, true, guarded<extremeFn<true>>},
-    {"ORA_REPLACE", 2, true, guarded<replaceFn>},
-    {"ORA_REPLACE", 3, true, guarded<replaceFn>},
-    {"ORA_STR", 1, true, guarded<oraStrFn>},
-    {"ORA_CONCAT", -1, true, guarded<oraConcatFn>},
-    {"ORA_SYSDATE", 0, false, guarded<sysdateFn>},
+    {"ORA_DECODE", true, guarded<decodeFn, 3, anyCount>},
+    {"ORA_NVL", true, guarded<nvlFn, 2>},
+    {"ORA_UPPER", true, guarded<upperFn, 1>},
+    {"ORA_LOWER", true, guarded<lowerFn, 1>},
+    {"ORA_SUBSTR", true, guarded<substrFn, 2, 3>},
+    {"ORA_TO_CHAR", true, guarded<toCharFn, 1, 2>},
+    {"ORA_TRUNC", true, guarded<truncFn, 1, 2>},
+    {"ORA_SIGN", true, guarded<signFn, 1>},
+    {"ORA_LEAST", true, guarded<extremeFn<false>, 1, anyCount>},
+    {"ORA_GREATEST", true, guarded<extremeFn<true>, 1, anyCount>},
+    {"ORA_REPLACE", true, guarded<replaceFn, 2, 3>},
+    {"ORA_STR", true, guarded<oraStrFn, 1>},
+    {"ORA_CONCAT", true, guarded<oraConcatFn, 0, anyCount>},
+    {"ORA_DIVISOR", true, guarded<divisorFn, 1>},
+    {"ORA_SYSDATE", false, guarded<sysdateFn, 0>},
 };
 
 void check(sqlite3* handle, int rc) {
@@ -309,32 +345,54 @@ void check(sqlite3* handle, int rc) {
         throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
+// SQLite has no way to read the case_sensitive_like setting back but to try it.
+bool likeIsCaseSensitive(sqlite3* handle) {
+    sqlite3_stmt* statement = nullptr;
+    check(handle, sqlite3_prepare_v2(handle, "SELECT 'a' LIKE 'A'", -1, &statement, nullptr));
+    const bool sensitive =
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 0;
+    sqlite3_finalize(statement);
+    return sensitive;
+}
+
 } // namespace
 
-void installSqliteFunctions(sqlite3* handle, const QString& userName) {
+SqliteSettings installSqliteFunctions(sqlite3* handle, const QString& userName) {
     Q_ASSERT(handle);
+    SqliteSettings found;
+    found.caseSensitiveLike = likeIsCaseSensitive(handle);
+    int dqs = 1;
+    check(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, -1, &dqs));
+    found.doubleQuotedStrings = dqs != 0;
     for (const FunctionDef& f : functions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        check(handle, sqlite3_create_function_v2(handle, f.name, f.argCount, flags, nullptr, f.fn,
-                                                 nullptr, nullptr, nullptr));
+        check(handle, sqlite3_create_function_v2(handle, f.name, -1, flags, nullptr, f.fn, nullptr,
+                                                 nullptr, nullptr));
     }
     // SQLite owns the copy of the user name and frees it when the function is replaced or
     // the connection closes.
     check(handle, sqlite3_create_function_v2(handle, "SESSION_USER_NAME", 0, SQLITE_UTF8,
                                              new QString(userName.toUpper()),
-                                             guarded<sessionUserFn>, nullptr, nullptr,
+                                             guarded<sessionUserFn, 0>, nullptr, nullptr,
                                              [](void* p) { delete static_cast<QString*>(p); }));
     check(handle, sqlite3_exec(handle, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr));
     check(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
+    return found;
 }
 
-void uninstallSqliteFunctions(sqlite3* handle) noexcept {
+void uninstallSqliteFunctions(sqlite3* handle, const SqliteSettings& settings) noexcept {
     // Null callbacks delete a function; SQLite's own built-ins show through again.
     for (const FunctionDef& f : functions)
-        sqlite3_create_function_v2(handle, f.name, f.argCount, SQLITE_UTF8, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(handle, f.name, -1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
     sqlite3_create_function_v2(handle, "SESSION_USER_NAME", 0, SQLITE_UTF8, nullptr, nullptr,
                                nullptr, nullptr, nullptr);
+    sqlite3_exec(handle,
+                 settings.caseSensitiveLike ? "PRAGMA case_sensitive_like=ON"
+                                            : "PRAGMA case_sensitive_like=OFF",
+                 nullptr, nullptr, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, settings.doubleQuotedStrings ? 1 : 0,
+                      nullptr);
 }
 
 } // namespace db

@@ -10,6 +10,20 @@
 
 namespace report {
 
+namespace {
+
+// What could not be printed to: the file, the printer by its name, or no printer at all.
+QString failureText(const QPrinter& printer) {
+    if (!printer.outputFileName().isEmpty())
+        return QStringLiteral("Não foi possível imprimir no arquivo %1")
+            .arg(printer.outputFileName());
+    if (!printer.printerName().isEmpty())
+        return QStringLiteral("Não foi possível imprimir em %1").arg(printer.printerName());
+    return QStringLiteral("Não foi possível imprimir: nenhuma impressora instalada");
+}
+
+} // namespace
+
 void PrinterOutput::setUp(Document& document, QPrinter& printer) {
     printer.setDocName(document.documentName());
     printer.setFullPage(true);
@@ -45,8 +59,7 @@ void PrinterOutput::print(Document& document, QPrinter& printer) {
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Exception(
-            QStringLiteral("Não foi possível imprimir em %1").arg(printer.printerName()));
+        throw Exception(failureText(printer));
     for (int copy = 0; copy < copies; ++copy) {
         if (copy > 0)
             printer.newPage();

@@ -3,9 +3,12 @@
 // event, and closing every dataset.
 
 #include "DbTestSupport.h"
+#include "SqliteHandles.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 using namespace dbtest;
 
@@ -58,6 +61,10 @@ private slots:
     void extensionLoadFailureIsADatabaseError();
     void missingDatabaseFileIsNotCreated();
     void closingTheOwnConnectionRemovesIt();
+    void hostSettingsComeBack_data();
+    void hostSettingsComeBack();
+    void closedHostConnectionIsNamed_data();
+    void closedHostConnectionIsNamed();
 
 private:
     QStringList ownParams() const;
@@ -293,6 +300,64 @@ void TestDatabase::closingTheOwnConnectionRemovesIt() {
     QCOMPARE(q.field(0).asInteger(), 1);
     QCOMPARE(engineConnections().size(), 1);
     QVERIFY(engineConnections() != names);
+}
+
+// Letting the host's connection go gives it back its own way of reading SQL, whatever that
+// was before the engine adopted it.
+void TestDatabase::hostSettingsComeBack_data() {
+    QTest::addColumn<bool>("caseSensitiveLike");
+    QTest::addColumn<bool>("doubleQuotedStrings");
+    QTest::newRow("SQLite's defaults") << false << true;
+    QTest::newRow("the host's own choices") << true << false;
+}
+
+void TestDatabase::hostSettingsComeBack() {
+    QFETCH(bool, caseSensitiveLike);
+    QFETCH(bool, doubleQuotedStrings);
+    HostConnection host(m_file->path());
+    if (caseSensitiveLike)
+        QVERIFY(host.exec(u"PRAGMA case_sensitive_like=ON"_s).isEmpty());
+    if (!doubleQuotedStrings)
+        QCOMPARE(sqlite3_db_config(db::sqliteHandle(host.database()), SQLITE_DBCONFIG_DQS_DML, 0,
+                                   nullptr),
+                 SQLITE_OK);
+    {
+        db::Database database(u"Data_Base"_s);
+        const QSqlDatabase h = host.database();
+        database.setHandle(&h);
+        db::Query q(u"Data_Base"_s);
+        q.setSql({u"SELECT NOME FROM T WHERE NOME LIKE 'UM'"_s});
+        q.open();
+        QVERIFY(q.isEmpty());
+        database.setHandle(nullptr);
+    }
+    QCOMPARE(host.scalar(u"SELECT 'abc' LIKE 'ABC'"_s).toInt(), caseSensitiveLike ? 0 : 1);
+    QCOMPARE(host.exec(u"SELECT \"abc\""_s).isEmpty(), doubleQuotedStrings);
+}
+
+// A connection the host closed under the engine is named for what it is, whether the query
+// had its statement prepared already or not.
+void TestDatabase::closedHostConnectionIsNamed_data() {
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("prepared statement") << true;
+    QTest::newRow("new statement") << false;
+}
+
+void TestDatabase::closedHostConnectionIsNamed() {
+    QFETCH(bool, prepared);
+    HostConnection host(m_file->path());
+    db::Database database(u"Data_Base"_s);
+    const QSqlDatabase h = host.database();
+    database.setHandle(&h);
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT NOME FROM T WHERE ID = :ID"_s});
+    q.paramByName(u"ID"_s).setAsInteger(1);
+    if (prepared) {
+        q.open();
+        q.close();
+    }
+    host.database().close();
+    QCOMPARE(errorOf([&] { q.open(); }), u"The connection to the database is closed or lost"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -34,6 +34,7 @@ private slots:
     void blockRunsInOrder();
     void blockIsAllOrNothing();
     void setRoleBindsThePassword();
+    void longTexts();
 
 private:
     QString open(const QString& sql, const QVariantMap& params = {});
@@ -106,7 +107,7 @@ void TestDialect::translatedText_data() {
         << u"delete korva.korva_session where name like 'x%'"_s
         << u"delete FROM korva.korva_session where name like 'x%'"_s;
     QTest::newRow("delete with from")
-        << u"DELETE FROM T WHERE ID = 1"_s << u"DELETE FROM T WHERE ID = 1"_s;
+        << u"DELETE FROM T WHERE ID = 1"_s << u"DELETE FROM T WHERE ID = CAST(1 AS NUMERIC)"_s;
     QTest::newRow("concatenation chain")
         << u"SELECT 'a'||NOME||'b' FROM T"_s << u"SELECT ORA_CONCAT('a',NOME,'b') FROM T"_s;
     QTest::newRow("concatenation of calls and aliases")
@@ -119,7 +120,7 @@ void TestDialect::translatedText_data() {
         << u"SELECT ORA_CONCAT(COUNT(1) OVER () , 'x') FROM T"_s;
     QTest::newRow("concatenation of a case")
         << u"SELECT CASE WHEN A = 1 THEN 'u' END || 'x' FROM T"_s
-        << u"SELECT ORA_CONCAT(CASE WHEN A = 1 THEN 'u' END , 'x') FROM T"_s;
+        << u"SELECT ORA_CONCAT(CASE WHEN A = CAST(1 AS NUMERIC) THEN 'u' END , 'x') FROM T"_s;
     QTest::newRow("concatenation inside a call")
         << u"SELECT NVL(A || B, 'z') FROM T"_s
         << u"SELECT ORA_NVL(ORA_CONCAT(A , B), 'z') FROM T"_s;
@@ -138,6 +139,24 @@ void TestDialect::translatedText_data() {
         << u"SELECT 'it''s :X' || NOME FROM T"_s
         << u"SELECT ORA_CONCAT('it''s :X' , NOME) FROM T"_s;
     QTest::newRow("trailing semicolon dropped") << u"SELECT 1 FROM T;"_s << u"SELECT 1 FROM T"_s;
+    QTest::newRow("nulls sort as in Oracle")
+        << u"SELECT A FROM T ORDER BY A, B DESC, UPPER(C) ASC, D NULLS FIRST, E DESC NULLS LAST"_s
+        << u"SELECT A FROM T ORDER BY A NULLS LAST, B DESC NULLS FIRST, ORA_UPPER(C) ASC NULLS "
+           u"LAST, D NULLS FIRST, E DESC NULLS LAST"_s;
+    QTest::newRow("nulls sort as in Oracle in a window and a subquery")
+        << u"SELECT ROW_NUMBER() OVER (ORDER BY A DESC) FROM (SELECT A FROM T ORDER BY A) "
+           u"ORDER BY 1 LIMIT 5"_s
+        << u"SELECT ROW_NUMBER() OVER (ORDER BY A DESC NULLS FIRST) FROM (SELECT A FROM T ORDER "
+           u"BY A NULLS LAST) ORDER BY 1 NULLS LAST LIMIT 5"_s;
+    QTest::newRow("divisors divide exactly")
+        << u"SELECT A / B * C / (D + 1), E/-2 FROM T"_s
+        << u"SELECT A / ORA_DIVISOR(B) * C / ORA_DIVISOR((D + 1)), E/ORA_DIVISOR(-2) FROM T"_s;
+    QTest::newRow("number literals beside a comparison")
+        << u"SELECT 1 FROM T WHERE 1 = '1' AND A >= -2.5 AND B IN (1, 2)"_s
+        << u"SELECT 1 FROM T WHERE CAST(1 AS NUMERIC) = '1' AND A >= CAST(-2.5 AS NUMERIC) AND B "
+           u"IN (1, 2)"_s;
+    QTest::newRow("empty string between words stays apart")
+        << u"SELECT x''FROM T"_s << u"SELECT x NULL FROM T"_s;
 }
 
 void TestDialect::translatedText() {
@@ -185,6 +204,20 @@ void TestDialect::rows_data() {
     QTest::newRow("quotes and question marks in comments")
         << u"SELECT ID -- it's the id?\r\nFROM T /* \"a\" [b] `c` ? */ WHERE ID = :ID"_s
         << QVariantMap{{u"ID"_s, 2}} << u"2"_s;
+    QTest::newRow("nulls last ascending")
+        << u"SELECT ID FROM T ORDER BY NOME"_s << QVariantMap{} << u"2;1;3"_s;
+    QTest::newRow("nulls first descending")
+        << u"SELECT ID FROM T ORDER BY VALOR DESC"_s << QVariantMap{} << u"2;3;1"_s;
+    QTest::newRow("integers divide exactly")
+        << u"SELECT 7/2 A, ID/2 B, ID/100 C FROM T WHERE ID = 3"_s << QVariantMap{}
+        << u"3.5|1.5|0.03"_s;
+    QTest::newRow("division by NULL")
+        << u"SELECT 7/NULL X FROM DUAL"_s << QVariantMap{} << u"NULL"_s;
+    QTest::newRow("text compared with a number converts")
+        << u"SELECT COUNT(*) FROM DUAL WHERE 1 = '1' AND '1.0' = 1 AND '10' > 2 AND 10 > '9'"_s
+        << QVariantMap{} << u"1"_s;
+    QTest::newRow("text column compared with a number converts")
+        << u"SELECT ID FROM Z WHERE S = 5.0 OR S = 0 ORDER BY ID"_s << QVariantMap{} << u"1;4"_s;
     QTest::newRow("repeated parameter, one value")
         << u"SELECT :a || :A || :a X FROM DUAL"_s << QVariantMap{{u"A"_s, u"z"_s}} << u"zzz"_s;
 }
@@ -213,7 +246,7 @@ void TestDialect::zeroMeansAllText_data() {
         << QStringList{u"P"_s};
     QTest::newRow("names in other case, blanks in the call")
         << u"select x from t where ie.Seq =decode( :Nota,0,IE.SEQ , :NOTA ) order by 1"_s
-        << QStringList{} << u"select x from t where ie.Seq =? order by 1"_s
+        << QStringList{} << u"select x from t where ie.Seq =? order by 1 NULLS LAST"_s
         << QStringList{u"Nota"_s};
     QTest::newRow("quoted column")
         << u"SELECT 1 FROM T WHERE \"c\" = DECODE(:P, 0, \"c\", :P)"_s << QStringList{u"P"_s}
@@ -237,7 +270,7 @@ void TestDialect::zeroMeansAllText_data() {
            u"THEN 1 END = 1"_s
         << QStringList{}
         << u"SELECT (SELECT MAX(V) FROM U WHERE U.K = ?) M FROM T LEFT JOIN W ON W.K = ? "
-           u"WHERE CASE WHEN C = ? THEN 1 END = 1"_s
+           u"WHERE CASE WHEN C = ? THEN 1 END = CAST(1 AS NUMERIC)"_s
         << QStringList{u"P"_s};
     QTest::newRow("under NOT") << u"SELECT 1 FROM T WHERE NOT C = DECODE(:P, 0, C, :P)"_s
                                << QStringList{u"P"_s} << u"SELECT 1 FROM T WHERE NOT C = +C"_s
@@ -452,6 +485,10 @@ void TestDialect::refused_data() {
     QTest::newRow("unterminated literal") << u"SELECT 'abc FROM DUAL"_s << u"Unterminated string"_s;
     QTest::newRow("four-part name") << u"SELECT A.B.C.D FROM T"_s << u"more than two parts"_s;
     QTest::newRow("set role all") << u"SET ROLE ALL"_s << u"SET ROLE"_s;
+    QTest::newRow("NUL character") << u"SELECT 1 FROM T\0 WHERE 1 = 0"_s << u"NUL character"_s;
+    QTest::newRow("too deep") << u"SELECT "_s + u"("_s.repeated(60000) + u"1"_s +
+                                     u")"_s.repeated(60000) + u" FROM T"_s
+                              << u"nested deeper than"_s;
 }
 
 void TestDialect::refused() {
@@ -463,6 +500,29 @@ void TestDialect::refused() {
     db::Query q(u"Data_Base"_s);
     q.setSql({sql});
     QCOMPARE(errorOf([&] { q.execSql(); }), error);
+}
+
+// Long texts translate in one pass: thousands of CASE expressions side by side or nested,
+// and thousands of signs in a row, come out whole.
+void TestDialect::longTexts() {
+    QString sequence = u"SELECT 0"_s;
+    for (int i = 0; i < 20000; ++i)
+        sequence += u", CASE WHEN A = 1 THEN 'x' || B ELSE C / 2 END"_s;
+    const auto flat = db::OracleDialect::translate(sequence + u" FROM T"_s);
+    QCOMPARE(flat->statements.first().sql.count(u"ORA_CONCAT('x' , B)"_s), 20000);
+    QCOMPARE(flat->statements.first().sql.count(u"C / ORA_DIVISOR(2)"_s), 20000);
+
+    const int depth = 20000;
+    const QString nested = u"SELECT "_s + u"CASE WHEN A = 1 THEN "_s.repeated(depth) + u"'y'"_s +
+                           u" END"_s.repeated(depth) + u" || 'z' FROM T"_s;
+    const auto deep = db::OracleDialect::translate(nested);
+    QVERIFY(deep->statements.first().sql.startsWith(u"SELECT ORA_CONCAT(CASE WHEN"_s));
+
+    const QString signs = u"- "_s.repeated(60000) + u"7"_s;
+    const auto negated = db::OracleDialect::translate(u"SELECT "_s + signs + u" || 'z' FROM T"_s);
+    QCOMPARE(negated->statements.first().sql,
+             u"SELECT ORA_CONCAT("_s + signs + u" , 'z') FROM T"_s);
+    QCOMPARE(open(u"SELECT "_s + u"- "_s.repeated(40) + u"7 X FROM DUAL"_s), u"7"_s);
 }
 
 void TestDialect::parameterNames_data() {
@@ -535,6 +595,14 @@ void TestDialect::setRoleBindsThePassword() {
     const QString error = errorOf([&] { q.execSql(); });
     QVERIFY2(error.contains(u"SET_ROLE"_s), qPrintable(error));
     QVERIFY(!error.contains(password));
+
+    // Given as a parameter, the password is bound from the start and the text holds none.
+    const auto bound =
+        db::OracleDialect::translate(u"SET ROLE KORVA_USER IDENTIFIED BY :password"_s);
+    QCOMPARE(bound->statements.first().sql, u"SELECT SET_ROLE('KORVA_USER', ?)"_s);
+    QCOMPARE(bound->statements.first().bindings, QList<int>{0});
+    QCOMPARE(bound->parameterNames, QStringList{u"password"_s});
+    QVERIFY(bound->ownValue.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

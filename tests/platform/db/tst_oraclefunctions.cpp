@@ -116,6 +116,17 @@ void TestOracleFunctions::results_data() {
     QTest::newRow("concatenation before *") << u"2 * 3 || 4"_s << u"64"_s;
     QTest::newRow("ora_str of NULL is empty") << u"LENGTH(ORA_STR(NULL))"_s << u"0"_s;
     QTest::newRow("window count") << u"COUNT(1) OVER ()"_s << u"1"_s;
+    QTest::newRow("division of integers") << u"7/2"_s << u"3.5"_s;
+    QTest::newRow("division of a percentage") << u"CAST(15 AS INTEGER)/100"_s << u"0.15"_s;
+    QTest::newRow("substr from a huge position") << u"SUBSTR('abc', 1e300)"_s << u"NULL"_s;
+    QTest::newRow("substr of a huge length") << u"SUBSTR('abc', 2, 1e300)"_s << u"bc"_s;
+    QTest::newRow("substr from a huge negative position")
+        << u"SUBSTR('abc', -1e300)"_s << u"NULL"_s;
+    QTest::newRow("trunc keeps every digit") << u"TRUNC(1.5, 4294967296)"_s << u"1.5"_s;
+    QTest::newRow("trunc past every digit") << u"TRUNC(2.5, -400)"_s << u"0"_s;
+    QTest::newRow("trunc at the smallest integer") << u"TRUNC(1.5, -2147483648)"_s << u"0"_s;
+    QTest::newRow("trunc of a huge double") << u"TRUNC(1e300, -300)"_s << u"1e+300"_s;
+    QTest::newRow("trunc with NULL decimals") << u"TRUNC(1.5, NULL)"_s << u"NULL"_s;
 }
 
 void TestOracleFunctions::results() {
@@ -138,6 +149,18 @@ void TestOracleFunctions::errors_data() {
         << u"TO_CHAR('2024-03-07 00:00:00', 'DD/MON/YYYY')"_s << u"element 'MON'"_s;
     QTest::newRow("to_char currency") << u"TO_CHAR(5, '$99')"_s << u"element '$99'"_s;
     QTest::newRow("trunc of text") << u"TRUNC('abc')"_s << u"ORA-01722"_s;
+    QTest::newRow("division by zero") << u"5/0"_s << u"ORA-01476: divisor is equal to zero"_s;
+    QTest::newRow("division by a zero text") << u"5/'0.0'"_s << u"ORA-01476"_s;
+    QTest::newRow("division by a text that is no number") << u"5/'x'"_s << u"ORA-01722"_s;
+    QTest::newRow("least without arguments") << u"LEAST()"_s << u"ORA-00938"_s;
+    QTest::newRow("greatest without arguments") << u"GREATEST()"_s << u"ORA-00938"_s;
+    QTest::newRow("nvl with one argument") << u"NVL(1)"_s << u"ORA-00938"_s;
+    QTest::newRow("substr with four arguments") << u"SUBSTR('a', 1, 1, 1)"_s << u"ORA-00939"_s;
+    QTest::newRow("sign with two arguments") << u"SIGN(1, 2)"_s << u"ORA-00939"_s;
+    QTest::newRow("nan text is no number") << u"SUBSTR('abc', 'nan')"_s << u"ORA-01722"_s;
+    QTest::newRow("inf text is no number") << u"TRUNC(1.5, 'inf')"_s << u"ORA-01722"_s;
+    QTest::newRow("infinite literal") << u"SUBSTR('abc', 1e999)"_s << u"ORA-01426"_s;
+    QTest::newRow("infinite number to text") << u"TO_CHAR(-1e999)"_s << u"ORA-01426"_s;
 }
 
 void TestOracleFunctions::errors() {
@@ -170,6 +193,11 @@ void TestOracleFunctions::installedOnTheHostConnection() {
              u"Éx"_s);
     QCOMPARE(m_host->scalar(u"SELECT UPPER('é') || SUBSTR('abc', 0, 2)"_s).toString(), u"éa"_s);
     QCOMPARE(m_host->scalar(u"SELECT 'A' LIKE 'a'"_s).toInt(), 0);
+    // The host may call the pack's names itself: a wrong count is an error, never a read
+    // past the arguments.
+    for (const QString& call : {u"ORA_LEAST()"_s, u"ORA_GREATEST()"_s, u"ORA_DECODE()"_s,
+                                u"ORA_TRUNC()"_s, u"ORA_SUBSTR('a')"_s})
+        QVERIFY2(m_host->exec(u"SELECT "_s + call).contains(u"ORA-00938"_s), qPrintable(call));
 }
 
 QTEST_GUILESS_MAIN(TestOracleFunctions)

@@ -27,6 +27,8 @@ private slots:
     void fieldKinds();
     void kindStaysConsistentAcrossRows();
     void conversions();
+    void datesCarryNoZone_data();
+    void datesCarryNoZone();
     void displayText_data();
     void displayText();
     void navigation();
@@ -170,7 +172,7 @@ void TestQuery::fieldKinds_data() {
     QTest::newRow("varchar2 column") << u"NOME"_s << db::FieldType::String;
     QTest::newRow("number column") << u"VALOR"_s << db::FieldType::Float;
     QTest::newRow("date column") << u"DATA"_s << db::FieldType::DateTime;
-    QTest::newRow("text column with canonical date-time") << u"QUANDO"_s << db::FieldType::DateTime;
+    QTest::newRow("text column holding a date-time") << u"QUANDO"_s << db::FieldType::String;
     QTest::newRow("blob column") << u"FOTO"_s << db::FieldType::Blob;
     QTest::newRow("count expression") << u"COUNT(1) OVER ()"_s << db::FieldType::Float;
     QTest::newRow("to_char expression") << u"TO_CHAR(ID)"_s << db::FieldType::String;
@@ -207,6 +209,38 @@ void TestQuery::kindStaysConsistentAcrossRows() {
     QCOMPARE(q.field(0).value(), QVariant(-0.5));
 }
 
+// Dates are wall-clock values, as Oracle's DATE: a time that the local zone skips or repeats
+// (Brazil's daylight saving began at midnight) reads, shows and binds back as it is stored.
+void TestQuery::datesCarryNoZone_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("midnight skipped by daylight saving")
+        << u"2018-11-04 00:00:00"_s << u"04/11/2018"_s;
+    QTest::newRow("hour repeated at its end")
+        << u"2019-02-16 23:30:00"_s << u"16/02/2019 23:30:00"_s;
+}
+
+void TestQuery::datesCarryNoZone() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    // The test runs with TZ=America/Sao_Paulo (the test helper's setting).
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT :D X FROM DUAL"_s});
+    q.paramByName(u"D"_s).setAsString(stored);
+    q.open();
+    QCOMPARE(q.field(0).dataType(), db::FieldType::DateTime);
+    QCOMPARE(q.field(0).displayText(), shown);
+    const QDateTime value = q.field(0).asDateTime();
+    QCOMPARE(db::dateTimeToSqlText(value), stored);
+    // Bound back, it finds the row it came from.
+    db::Query again(u"Data_Base"_s);
+    again.setSql({u"SELECT COUNT(*) N FROM DUAL WHERE :V = :D"_s});
+    again.paramByName(u"V"_s).setAsDateTime(value);
+    again.paramByName(u"D"_s).setAsString(stored);
+    again.open();
+    QCOMPARE(again.field(0).asInteger(), 1);
+}
+
 void TestQuery::conversions() {
     db::Query q(u"Data_Base"_s);
     q.setSql({u"SELECT ID, NOME, VALOR, DATA FROM ITEM ORDER BY ID"_s});
@@ -214,7 +248,7 @@ void TestQuery::conversions() {
     QCOMPARE(q.field(0).asInteger(), 1);
     QCOMPARE(q.field(2).asFloat(), 1234.5);
     QCOMPARE(q.field(2).asInteger(), 1235);
-    QCOMPARE(q.field(3).asDateTime(), QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
+    QCOMPARE(q.field(3).asDateTime(), QDateTime(QDate(2024, 3, 7), QTime(0, 0), Qt::UTC));
     QCOMPARE(q.field(1).asString(), u"um"_s);
     q.setRecNo(3);
     // An empty text reads back as NULL.
@@ -234,9 +268,12 @@ void TestQuery::displayText_data() {
     QTest::newRow("integer") << u"ID"_s << QString() << u"1"_s;
     QTest::newRow("integer with pattern") << u"ID"_s << u"000"_s << u"001"_s;
     QTest::newRow("date at midnight") << u"DATA"_s << QString() << u"07/03/2024"_s;
-    QTest::newRow("date-time") << u"QUANDO"_s << QString() << u"07/03/2024 14:05:09"_s;
+    QTest::newRow("date-time") << u"NVL(QUANDO, SYSDATE)"_s << QString()
+                               << u"07/03/2024 14:05:09"_s;
     QTest::newRow("date-time with pattern")
-        << u"QUANDO"_s << u"dd/mm/yyyy hh:nn"_s << u"07/03/2024 14:05"_s;
+        << u"NVL(QUANDO, SYSDATE)"_s << u"dd/mm/yyyy hh:nn"_s << u"07/03/2024 14:05"_s;
+    QTest::newRow("text that looks like a date-time stays verbatim")
+        << u"QUANDO"_s << QString() << u"2024-03-07 14:05:09"_s;
     QTest::newRow("text") << u"NOME"_s << QString() << u"um"_s;
     QTest::newRow("NULL") << u"NULL"_s << u",0.00"_s << QString();
 }

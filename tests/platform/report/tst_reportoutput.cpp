@@ -194,6 +194,7 @@ private slots:
     void pdfPlacesTextsWhereTheLayoutSays();
     void printerPrintsItsPageRange();
     void unwritablePdfFails();
+    void unwritablePrinterFileIsNamed();
     void failingReportLeavesNoOutput_data();
     void failingReportLeavesNoOutput();
     void renderedPageShowsItsItems();
@@ -282,6 +283,22 @@ void TestReportOutput::printerPrintsItsPageRange() {
     const QString info = runTool(u"pdfinfo"_s, {file});
     QVERIFY2(info.contains(QRegularExpression(u"Page size:\\s+84[12][.\\d]* x 595[.\\d]* pts"_s)),
              qPrintable(info));
+}
+
+// A print that cannot start names where it was going.
+void TestReportOutput::unwritablePrinterFileIsNamed() {
+    Sample sample(1, 1);
+    Document document(sample.report);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(u"/nonexistent-folder/impresso.pdf"_s);
+    QString message;
+    try {
+        PrinterOutput::print(document, printer);
+    } catch (const Exception& e) {
+        message = e.message();
+    }
+    QCOMPARE(message, u"Não foi possível imprimir no arquivo /nonexistent-folder/impresso.pdf"_s);
 }
 
 void TestReportOutput::unwritablePdfFails() {

@@ -1,6 +1,7 @@
 #include "RolePasswordSetting.h"
 
 #include "Exception.h"
+#include "OwnerOnlyFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,18 +26,10 @@ QString generatePassword() {
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-constexpr QFileDevice::Permissions othersMayRead = QFileDevice::ReadGroup |
-                                                   QFileDevice::WriteGroup |
-                                                   QFileDevice::ReadOther | QFileDevice::WriteOther;
-
 // A settings file that holds the password is its owner's alone, and so is its folder: an
 // existing one that others may read is tightened before the password is used, or refused.
 void protectExisting(const QString& path) {
-    const QFileInfo info(path);
-    const bool tightened =
-        QFile::setPermissions(info.absolutePath(), ownerOnly | QFileDevice::ExeOwner) &&
-        QFile::setPermissions(path, ownerOnly);
-    if (!tightened || (QFile::permissions(path) & othersMayRead))
+    if (!keepToOwner(path))
         throw Exception(QStringLiteral("%1 holds the role password and others may read it; "
                                        "make it readable by its owner only (chmod 600)")
                             .arg(path));

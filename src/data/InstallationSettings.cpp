@@ -1,5 +1,8 @@
 #include "InstallationSettings.h"
 
+#include "Exception.h"
+#include "OwnerOnlyFile.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -21,6 +24,12 @@ QString InstallationSettings::filePath() {
 
 InstallationSettings InstallationSettings::read() {
     const QSettings file(filePath(), QSettings::IniFormat);
+    // Passwords are read from a file only other users cannot read.
+    const bool holdsSecrets =
+        file.contains(u"database/password"_qs) || file.contains(u"database/rolePassword"_qs);
+    if (holdsSecrets && !keepToOwner(filePath()))
+        throw Exception(u"%1 guarda senhas e outros usuários podem lê-lo; deixe-o legível só "
+                        "pelo dono (chmod 600)"_qs.arg(filePath()));
     InstallationSettings settings;
     settings.serverName = setting(file, "KORVA_SERVER_NAME", u"serverName"_qs);
     settings.userName = setting(file, "KORVA_USER_NAME", u"userName"_qs);

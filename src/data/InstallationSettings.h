@@ -8,6 +8,8 @@
 // $XDG_CONFIG_HOME/korva/korva.ini (~/.config/korva/korva.ini); missing values are empty.
 // Passwords read here are never logged or shown.
 struct InstallationSettings {
+    // A settings file holding a password that others may read is first made its owner's
+    // alone (0600, its folder 0700); where that fails, throws Exception naming the file.
     static InstallationSettings read();
 
     // The settings file consulted after the environment.

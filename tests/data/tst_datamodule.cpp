@@ -4,11 +4,14 @@
 #include "ErpConnection.h"
 #include "ErpTestDatabase.h"
 #include "GuardedBinding.h"
+#include "InstallationSettings.h"
 #include "RoleStore.h"
 #include "SqliteDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +79,31 @@ private slots:
         QCOMPARE(module.Database1.paramValue(u"DEFAULT COMPANY"_qs), u"1"_qs);
         QCOMPARE(module.Database1.paramValue(u"SQLPASSTHRU MODE"_qs), u"SHARED AUTOCOMMIT"_qs);
         QCOMPARE(module.siLangDispatcher_Main.activeLanguage(), 1);
+    }
+
+    // A settings file holding a password that others may read is made its owner's alone
+    // before the password is used.
+    void settingsFileWithAPasswordIsKeptToItsOwner() {
+        const QString path = InstallationSettings::filePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        {
+            QSettings file(path, QSettings::IniFormat);
+            file.setValue(u"database/password"_qs, u"segredo"_qs);
+        }
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(path, readable));
+        QVERIFY(QFile::setPermissions(QFileInfo(path).absolutePath(),
+                                      readable | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        const InstallationSettings settings = InstallationSettings::read();
+        const QFileDevice::Permissions filePermissions = QFile::permissions(path);
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(settings.password, u"segredo"_qs);
+        QCOMPARE(filePermissions & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFile::permissions(QFileInfo(path).absolutePath()) &
+                     (QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
     }
 
     void ownConnectionMakesTheDefaultCompanyCurrent_data() {

@@ -105,6 +105,7 @@ private slots:
         QVERIFY(screen->totals().has_value());
         const ConsultationTotals& totals = *screen->totals();
         QCOMPARE(totals.lines, expected.lines);
+        compareWithTheSingleStatement(first, last, warehouse, material);
         if (expected.lines == 0) {
             QCOMPARE(screen->DBText1->text(), QString());
             QCOMPARE(screen->DBText2->text(), QString());
@@ -227,31 +228,6 @@ private slots:
         screen->DBGrid1->setFocus();
         QTest::keyClick(screen->DBGrid1, Qt::Key_Down);
         QCOMPARE(result.recNo(), 2);
-    }
-
-    // The rows are those of the single statement that computed the totals on every row, in
-    // its order (newest issue date first; lines of one date in any order), with the invoice's
-    // own total in place of that total once per listed line, and the totals its figures gave.
-    void sameResultAsTheSingleStatement_data() {
-        QTest::addColumn<int>("daysBack");
-        QTest::addColumn<int>("days");
-        QTest::addColumn<double>("warehouse");
-        QTest::addColumn<double>("material");
-        QTest::newRow("the demo day") << 0 << 1 << 0.0 << 0.0;
-        QTest::newRow("a generated month") << 60 << 31 << 0.0 << 0.0;
-        QTest::newRow("a month, warehouse 2") << 60 << 31 << 2.0 << 0.0;
-        QTest::newRow("a month, material 10") << 60 << 31 << 0.0 << 10.0;
-        QTest::newRow("nothing issued") << -400 << 5 << 0.0 << 0.0;
-    }
-    void sameResultAsTheSingleStatement() {
-        QFETCH(int, daysBack);
-        QFETCH(int, days);
-        QFETCH(double, warehouse);
-        QFETCH(double, material);
-        const QDate first = ErpTestDatabase::referenceDay().addDays(-daysBack);
-        const QDate last = first.addDays(days - 1);
-        run(first, last, warehouse, material);
-        compareWithTheSingleStatement(first, last, warehouse, material);
     }
 
     // The invoice with the most lines, alone on its day.
@@ -709,6 +685,9 @@ private:
         return lines;
     }
 
+    // The rows are those of the single statement that computed the totals on every row, in
+    // its order (newest issue date first; lines of one date in any order), with the invoice's
+    // own total in place of that total once per listed line, and the totals its figures gave.
     void compareWithTheSingleStatement(const QDate& first, const QDate& last, double warehouse,
                                        double material) {
         db::Query single(u"Data_Base"_qs);

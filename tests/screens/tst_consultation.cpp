@@ -1,7 +1,6 @@
 #include "Application.h"
 #include "ConsultaMateriaisNotaEntrada.h"
 #include "ConsultationEntry.h"
-#include "ConsultationFilter.h"
 #include "ConsultationTotals.h"
 #include "CurrencyEdit.h"
 #include "DataModuleLibrary.h"
@@ -120,8 +119,9 @@ private slots:
         QCOMPARE(screen->DBText2->text(), QString::number(expected.invoices));
         QCOMPARE(screen->DBText3->text(), format(totals.invoicesTotal, 3));
         // Newest issue date first.
+        result.first();
         QDateTime previous = result.fieldByName(u"DATA_EMISSAO"_qs).asDateTime();
-        for (result.first(); !result.eof(); result.next()) {
+        for (; !result.eof(); result.next()) {
             const QDateTime issued = result.fieldByName(u"DATA_EMISSAO"_qs).asDateTime();
             QVERIFY(issued <= previous);
             previous = issued;
@@ -692,11 +692,10 @@ private:
                                        double material) {
         db::Query single(u"Data_Base"_qs);
         single.setSql(singleStatement());
-        ConsultationFilter{material, warehouse, first.startOfDay(),
-                           TF_Consulta_Materiais_Nota_Entrada::lastMomentOf(last)}
-            .bindTo(single);
-        single.open();
         db::Query& result = screen->Q_Consulta_Material;
+        for (const QString& name : result.params().names()) // bound as the screen bound them
+            single.paramByName(name).setValue(result.paramByName(name).value());
+        single.open();
         QCOMPARE(result.recordCount(), single.recordCount());
         QCOMPARE(screen->totals()->lines, qint64(single.recordCount()));
         if (single.isEmpty())

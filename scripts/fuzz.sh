@@ -11,7 +11,7 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_sqldialect fuzz_format fuzz_sqlitefunctions)
+    targets=(fuzz_sqldialect fuzz_format fuzz_sqlitefunctions fuzz_localizer fuzz_lookupsql)
 fi
 
 mkdir -p build/fuzz/artifacts

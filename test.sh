@@ -11,3 +11,9 @@ QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$(nproc)"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$(nproc)" --target tst_pluginlifecycle
 QT_QPA_PLATFORM=offscreen ctest --preset asan -R '^tst_pluginlifecycle$'
+
+# The fuzz targets (clang, libFuzzer), each briefly from its seed corpus: a crash, a hang
+# or a property that does not hold fails the run. scripts/fuzz.sh 3600 fuzzes for hours.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target fuzzers
+scripts/fuzz.sh 20

@@ -10,6 +10,7 @@ packages=(
     fonts-liberation2 locales poppler-utils unzip
     libxlsxwriter-dev
     qt6-translations-l10n
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,3 +1,6 @@
+set(KORVA_TEST_ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;LANGUAGE=pt_BR;TZ=America/Sao_Paulo")
+
 # korva_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One QtTest executable per file, run headless with the locale pinned to pt_BR.
 function(korva_add_test name)
@@ -7,5 +10,32 @@ function(korva_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;LANGUAGE=pt_BR;TZ=America/Sao_Paulo")
+        ENVIRONMENT "${KORVA_TEST_ENVIRONMENT}")
+endfunction()
+
+# The throwaway PostgreSQL cluster of the test run: started before the first test that needs
+# it and stopped after the last (also when tests fail). The socket lives in a folder of its own
+# under /tmp, short enough for a socket path and reachable by the unprivileged server user.
+string(MD5 KORVA_PG_DIR_HASH "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${KORVA_PG_DIR_HASH}" 0 12 KORVA_PG_DIR_HASH)
+set(KORVA_PG_DIR "/tmp/korva-pg-${KORVA_PG_DIR_HASH}")
+set(KORVA_PG_CONNINFO "host=${KORVA_PG_DIR} port=5432 dbname=postgres user=korva_admin")
+add_test(NAME postgres_cluster_start
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh start ${KORVA_PG_DIR})
+add_test(NAME postgres_cluster_stop
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh stop ${KORVA_PG_DIR})
+set_tests_properties(postgres_cluster_start PROPERTIES FIXTURES_SETUP postgres TIMEOUT 120)
+set_tests_properties(postgres_cluster_stop PROPERTIES FIXTURES_CLEANUP postgres TIMEOUT 120)
+
+# korva_test_on_postgres(<name>)
+# Runs the test <name> a second time as <name>@postgres, with KORVA_TEST_BACKEND=postgres and
+# KORVA_TEST_PG_CONNINFO naming the throwaway cluster; the test's fixture chooses the backend
+# from them (SQLite when unset). A test that cannot reach the server fails; it is never skipped.
+function(korva_test_on_postgres name)
+    add_test(NAME ${name}@postgres COMMAND ${name})
+    set_tests_properties(${name}@postgres PROPERTIES
+        TIMEOUT 300
+        FIXTURES_REQUIRED postgres
+        RESOURCE_LOCK postgres_${name}
+        ENVIRONMENT "${KORVA_TEST_ENVIRONMENT};KORVA_TEST_BACKEND=postgres;KORVA_TEST_PG_CONNINFO=${KORVA_PG_CONNINFO}")
 endfunction()

@@ -2,6 +2,16 @@
 # Sets everything up and runs the tests headless. Non-zero exit on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# The tests' throwaway PostgreSQL cluster stops with the run however it ends (ctest stops it
+# too, unless interrupted).
+stop_test_clusters() {
+    for f in build/*/postgres-cluster-dir; do
+        if [ -f "$f" ]; then scripts/pg-cluster.sh stop "$(cat "$f")" || true; fi
+    done
+}
+trap stop_test_clusters EXIT
+
 scripts/install-deps.sh
 scripts/build.sh dev
 QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$(nproc)"

@@ -25,7 +25,10 @@ add_test(NAME postgres_cluster_start
 add_test(NAME postgres_cluster_stop
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh stop ${KORVA_PG_DIR})
 set_tests_properties(postgres_cluster_start PROPERTIES FIXTURES_SETUP postgres TIMEOUT 120)
-set_tests_properties(postgres_cluster_stop PROPERTIES FIXTURES_CLEANUP postgres TIMEOUT 120)
+set_tests_properties(postgres_cluster_stop PROPERTIES FIXTURES_CLEANUP postgres TIMEOUT 120
+                     DEPENDS postgres_cluster_start)
+# For test.sh, which stops the cluster also when the run is interrupted.
+file(WRITE "${CMAKE_BINARY_DIR}/postgres-cluster-dir" "${KORVA_PG_DIR}\n")
 
 # korva_test_on_postgres(<name>)
 # Runs the test <name> a second time as <name>@postgres, with KORVA_TEST_BACKEND=postgres and

@@ -83,6 +83,20 @@ BEGIN
 END
 $$;
 
+-- The same for a code given as text, which must read as a number: an argument whose type the
+-- caller leaves open (a bound value, a quoted literal) comes here.
+CREATE FUNCTION public.korva__pkg_korva__set_empresa(codigo varchar) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF codigo IS NOT NULL
+       AND btrim(codigo) !~ '^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$' THEN
+        RAISE EXCEPTION USING MESSAGE = 'ORA-06502: PL/SQL: erro numérico ou de valor: código de '
+            'empresa ''' || codigo || ''' inválido';
+    END IF;
+    PERFORM public.korva__pkg_korva__set_empresa(btrim(codigo)::numeric);
+END
+$$;
+
 -- KORVA.PKG_KORVA.GET_EMPRESA: the session's current company, null before any SET_EMPRESA.
 CREATE FUNCTION public.korva__pkg_korva__get_empresa() RETURNS bigint
 LANGUAGE sql STABLE AS $$

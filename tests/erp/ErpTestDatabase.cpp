@@ -28,7 +28,11 @@ QString ErpTestDatabase::unitMessage(const QSqlError& error) {
     return text;
 }
 
-ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed) {
+ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed)
+    : ErpTestDatabase(scale, seed, backend()) {}
+
+ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed, Backend on)
+    : m_backend(on) {
     erp::DemoOptions options;
     options.directory = m_dir.path();
     options.scale = scale;
@@ -37,7 +41,7 @@ ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed) {
     options.userName = userName();
     options.rolePassword = rolePassword();
     try {
-        if (backend() == Backend::Sqlite) {
+        if (m_backend == Backend::Sqlite) {
             erp::DemoDatabaseBuilder::build(options);
             return;
         }
@@ -76,13 +80,13 @@ ErpTestDatabase::~ErpTestDatabase() {
 }
 
 QStringList ErpTestDatabase::toolArguments() const {
-    if (backend() == Backend::Postgres)
+    if (m_backend == Backend::Postgres)
         return {QStringLiteral("--postgres"), m_adminConninfo};
     return {QStringLiteral("--sqlite"), m_dir.path()};
 }
 
 QSqlDatabase ErpTestDatabase::connect(const QString& name) {
-    const bool postgres = backend() == Backend::Postgres;
+    const bool postgres = m_backend == Backend::Postgres;
     QSqlDatabase db = QSqlDatabase::addDatabase(
         postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
     m_connections << name;

@@ -29,10 +29,13 @@ public:
     static QString unitMessage(const QSqlError& error);
 
     explicit ErpTestDatabase(qint64 scale = 2000, quint64 seed = 7);
+    // On the given backend, whatever the environment chooses.
+    ErpTestDatabase(qint64 scale, quint64 seed, Backend on);
     ~ErpTestDatabase();
 
     bool isValid() const { return !m_failure.isEmpty() ? false : m_dir.isValid(); }
     QString failure() const { return m_failure; }
+    Backend databaseBackend() const { return m_backend; }
     // The SQLite database's directory (on PostgreSQL an empty scratch directory).
     QString directory() const { return m_dir.path(); }
     // On PostgreSQL: the superuser's connection string to this test's database.
@@ -45,6 +48,7 @@ public:
     QSqlDatabase connect(const QString& name);
 
 private:
+    Backend m_backend;
     QTemporaryDir m_dir;
     QString m_failure;
     QStringList m_connections;

@@ -31,7 +31,7 @@ QString ErpTestDatabase::unitMessage(const QSqlError& error) {
 ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed)
     : ErpTestDatabase(scale, seed, backend()) {}
 
-ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed, Backend on)
+ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed, Backend on, bool build)
     : m_backend(on) {
     erp::DemoOptions options;
     options.directory = m_dir.path();
@@ -42,7 +42,8 @@ ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed, Backend on)
     options.rolePassword = rolePassword();
     try {
         if (m_backend == Backend::Sqlite) {
-            erp::DemoDatabaseBuilder::build(options);
+            if (build)
+                erp::DemoDatabaseBuilder::build(options);
             return;
         }
         m_serverConninfo = qEnvironmentVariable("KORVA_TEST_PG_CONNINFO");
@@ -57,7 +58,8 @@ ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed, Backend on)
             .execute("CREATE DATABASE " + m_databaseName.toStdString());
         // A later keyword wins in a connection string.
         m_adminConninfo = m_serverConninfo + QStringLiteral(" dbname=") + m_databaseName;
-        erp::PostgresDatabaseBuilder::build(m_adminConninfo, options, false);
+        if (build)
+            erp::PostgresDatabaseBuilder::build(m_adminConninfo, options, false);
     } catch (const Exception& failure) {
         m_failure = failure.message();
     }

@@ -29,8 +29,9 @@ public:
     static QString unitMessage(const QSqlError& error);
 
     explicit ErpTestDatabase(qint64 scale = 2000, quint64 seed = 7);
-    // On the given backend, whatever the environment chooses.
-    ErpTestDatabase(qint64 scale, quint64 seed, Backend on);
+    // On the given backend, whatever the environment chooses; without build, only an empty
+    // place for one (a directory, or a database on the server) for `korva-erp init` to fill.
+    ErpTestDatabase(qint64 scale, quint64 seed, Backend on, bool build = true);
     ~ErpTestDatabase();
 
     bool isValid() const { return !m_failure.isEmpty() ? false : m_dir.isValid(); }

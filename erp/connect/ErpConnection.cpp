@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -72,6 +73,21 @@ void openErpDatabase(QSqlDatabase& db, const QString& dir, const QString& userNa
     }
 }
 
+QString erpLoginPassword() {
+    const QString fromEnvironment = qEnvironmentVariable("KORVA_DB_PASSWORD");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::home().filePath(QStringLiteral(".config"));
+    const QString path = QDir(base).filePath(QStringLiteral("korva/korva.ini"));
+    if (!QFileInfo::exists(path))
+        return {};
+    return QSettings(path, QSettings::IniFormat)
+        .value(QStringLiteral("database/userPassword"))
+        .toString();
+}
+
 void openErpServerDatabase(QSqlDatabase& db, const QString& conninfo, const QString& userName,
                            const QString& password) {
     if (db.driverName() != QLatin1String("QPSQL"))
@@ -107,6 +123,14 @@ void openErpServerDatabase(QSqlDatabase& db, const QString& conninfo, const QStr
         db.close();
         throw Exception(QStringLiteral("Cannot open the ERP database on PostgreSQL as %1: %2")
                             .arg(userName.toLower(), error));
+    }
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT to_regclass('korva.korva_session') IS NOT NULL")) ||
+        !probe.next() || !probe.value(0).toBool()) {
+        probe = QSqlQuery();
+        db.close();
+        throw Exception(QStringLiteral("No ERP database on the PostgreSQL server (korva-erp init "
+                                       "--postgres CONNINFO builds one)"));
     }
 }
 

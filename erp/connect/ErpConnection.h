@@ -26,6 +26,12 @@ void openErpDatabase(QSqlDatabase& db, const QString& dir, const QString& userNa
 void openErpServerDatabase(QSqlDatabase& db, const QString& conninfo, const QString& userName,
                            const QString& password);
 
+// The password of the database user's login on a PostgreSQL server, a setting kept outside
+// the repository: the environment variable KORVA_DB_PASSWORD, else the key userPassword of the
+// section [database] in $XDG_CONFIG_HOME/korva/korva.ini (~/.config by default), the file
+// korva-erp keeps its settings in; empty when neither is set (a server that trusts the login).
+QString erpLoginPassword();
+
 // Lets SQLite read the ERP's files (the main one and every attached schema) through memory
 // mapped up to their whole size, which spares a copy of every page a long consultation
 // reads. Returns the size mapped, in bytes; 0 when the connection gives no file list.

@@ -72,6 +72,25 @@ std::string PgConnection::queryText(std::string_view sql,
     return PQgetvalue(result.get(), 0, 0);
 }
 
+void PgConnection::send(std::string_view sql) {
+    m_sent = sql;
+    if (PQsendQuery(m_conn, m_sent.c_str()) != 1)
+        fail(sql);
+}
+
+void PgConnection::finish() {
+    QString error;
+    while (PGresult* raw = PQgetResult(m_conn)) {
+        const Result result(raw);
+        const auto status = PQresultStatus(raw);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && error.isEmpty())
+            error = QString::fromUtf8(PQresultErrorMessage(raw)).trimmed();
+    }
+    if (!error.isEmpty())
+        throw Exception(QStringLiteral("%1 (%2)").arg(
+            error, QString::fromStdString(m_sent).simplified().left(120)));
+}
+
 void PgConnection::beginCopy(std::string_view copyStatement) {
     const Result result(PQexec(m_conn, std::string(copyStatement).c_str()));
     if (PQresultStatus(result.get()) != PGRES_COPY_IN)

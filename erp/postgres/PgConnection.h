@@ -32,6 +32,11 @@ public:
     std::string queryText(std::string_view sql,
                           const std::vector<std::optional<std::string>>& values = {});
 
+    // Sends statements without waiting for them (one at a time per connection); finish() waits
+    // for them and throws when one failed.
+    void send(std::string_view sql);
+    void finish();
+
     // COPY ... FROM STDIN: begin, send rows in COPY's text format (any number of times), end.
     void beginCopy(std::string_view copyStatement);
     void sendCopyData(std::string_view rows);
@@ -45,6 +50,7 @@ private:
     [[noreturn]] void fail(std::string_view what) const;
 
     pg_conn* m_conn = nullptr;
+    std::string m_sent; // the statements send() is running
 };
 
 } // namespace erp

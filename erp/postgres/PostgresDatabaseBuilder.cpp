@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <memory>
+#include <vector>
+
 #include <libpq-fe.h>
 
 namespace erp {
@@ -119,6 +122,29 @@ void grantRights(PgConnection& db, const std::string& role) {
     db.execute("GRANT INSERT, DELETE ON korva_fis.inconsistencia_contabilizacao TO " + name);
 }
 
+// The indexes on two connections at once (the server builds each on a core of its own), then
+// the statistics.
+void createIndexes(const QString& conninfo, const QByteArray& script) {
+    constexpr int workers = 2;
+    std::string statements[workers];
+    int next = 0;
+    for (const QByteArray& line : script.split('\n')) {
+        if (!line.startsWith("CREATE INDEX"))
+            continue; // comments
+        statements[next++ % workers] += line.toStdString() + "\n";
+    }
+    std::vector<std::unique_ptr<PgConnection>> connections;
+    for (const std::string& work : statements) {
+        auto connection = std::make_unique<PgConnection>(conninfo);
+        connection->execute("SET maintenance_work_mem = '256MB'");
+        connection->send(work);
+        connections.push_back(std::move(connection));
+    }
+    for (auto& connection : connections)
+        connection->finish();
+    connections.front()->execute("ANALYZE");
+}
+
 QList<DemoSummary::Table> countRows(PgConnection& db) {
     QList<DemoSummary::Table> tables;
     const std::string list =
@@ -173,8 +199,7 @@ DemoSummary PostgresDatabaseBuilder::build(const QString& conninfo, const DemoOp
     }
 
     report(QStringLiteral("indexes"), 0, 2);
-    db.execute(script(QStringLiteral("indexes.sql")).toStdString());
-    db.execute("ANALYZE");
+    createIndexes(conninfo, script(QStringLiteral("indexes.sql")));
     report(QStringLiteral("indexes"), 1, 2);
     db.execute("BEGIN");
     db.execute(script(QStringLiteral("units.sql")).toStdString());

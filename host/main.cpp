@@ -65,7 +65,7 @@ HostOptions parseOptions(const QApplication& app) {
     const QCommandLineOption db(
         u"db"_qs,
         u"ERP database: sqlite:DIR or postgres:CONNINFO, the login's "
-        "password then from KORVA_DB_PASSWORD or [database] userPassword "
+        "password then from KORVA_PASSWORD or [database] password "
         "in ~/.config/korva/korva.ini (default sqlite:%1)."_qs.arg(defaultDir),
         u"sqlite:DIR|postgres:CONNINFO"_qs, u"sqlite:"_qs + defaultDir);
     const QCommandLineOption language(u"language"_qs, u"Language number handed over (1)."_qs,
@@ -102,8 +102,8 @@ HostOptions parseOptions(const QApplication& app) {
         options.conninfo = dbValue.mid(9).trimmed();
         // The password belongs in the settings, where no process list shows it.
         if (options.conninfo.contains(u"password="_qs))
-            throw Exception(u"--db postgres: takes no password; set KORVA_DB_PASSWORD or "
-                            "[database] userPassword in ~/.config/korva/korva.ini"_qs);
+            throw Exception(u"--db postgres: takes no password; set KORVA_PASSWORD or "
+                            "[database] password in ~/.config/korva/korva.ini"_qs);
         if (options.conninfo.isEmpty())
             throw Exception(u"--db postgres: needs a connection string"_qs);
     } else {

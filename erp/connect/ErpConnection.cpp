@@ -74,7 +74,7 @@ void openErpDatabase(QSqlDatabase& db, const QString& dir, const QString& userNa
 }
 
 QString erpLoginPassword() {
-    const QString fromEnvironment = qEnvironmentVariable("KORVA_DB_PASSWORD");
+    const QString fromEnvironment = qEnvironmentVariable("KORVA_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -84,7 +84,7 @@ QString erpLoginPassword() {
     if (!QFileInfo::exists(path))
         return {};
     return QSettings(path, QSettings::IniFormat)
-        .value(QStringLiteral("database/userPassword"))
+        .value(QStringLiteral("database/password"))
         .toString();
 }
 

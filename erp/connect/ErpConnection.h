@@ -27,7 +27,7 @@ void openErpServerDatabase(QSqlDatabase& db, const QString& conninfo, const QStr
                            const QString& password);
 
 // The password of the database user's login on a PostgreSQL server, a setting kept outside
-// the repository: the environment variable KORVA_DB_PASSWORD, else the key userPassword of the
+// the repository: the environment variable KORVA_PASSWORD, else the key password of the
 // section [database] in $XDG_CONFIG_HOME/korva/korva.ini (~/.config by default), the file
 // korva-erp keeps its settings in; empty when neither is set (a server that trusts the login).
 QString erpLoginPassword();

@@ -83,15 +83,14 @@ RolePasswordSetting::Password RolePasswordSetting::obtain() {
 }
 
 QString RolePasswordSetting::loginPassword() {
-    const QString fromEnvironment = qEnvironmentVariable("KORVA_DB_PASSWORD");
+    const QString fromEnvironment = qEnvironmentVariable("KORVA_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     const QString path = iniPath();
     if (!QFileInfo::exists(path))
         return {};
-    const QString fromFile = QSettings(path, QSettings::IniFormat)
-                                 .value(QStringLiteral("database/userPassword"))
-                                 .toString();
+    const QString fromFile =
+        QSettings(path, QSettings::IniFormat).value(QStringLiteral("database/password")).toString();
     if (!fromFile.isEmpty())
         protectExisting(path);
     return fromFile;

@@ -22,7 +22,7 @@ public:
     static Password obtain();
 
     // The password of the database user's login on a PostgreSQL server: the environment
-    // variable KORVA_DB_PASSWORD, else the key userPassword of [database] in the same INI file;
+    // variable KORVA_PASSWORD, else the key password of [database] in the same INI file;
     // empty when neither is set (the login then keeps whatever password it has).
     static QString loginPassword();
 };

@@ -23,7 +23,8 @@
 namespace {
 
 struct HostOptions {
-    QString databaseDir;
+    QString databaseDir; // SQLite
+    QString conninfo;    // PostgreSQL: libpq words without user or password
     QString userName;
     QString pluginPath;
     QString screenshotPath;
@@ -61,8 +62,12 @@ HostOptions parseOptions(const QApplication& app) {
     parser.addHelpOption();
     const QString defaultDir =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/korva/demo"_qs;
-    const QCommandLineOption db(u"db"_qs, u"ERP database (default sqlite:%1)."_qs.arg(defaultDir),
-                                u"sqlite:DIR"_qs, u"sqlite:"_qs + defaultDir);
+    const QCommandLineOption db(
+        u"db"_qs,
+        u"ERP database: sqlite:DIR or postgres:CONNINFO, the login's "
+        "password then from KORVA_PASSWORD or [database] password "
+        "in ~/.config/korva/korva.ini (default sqlite:%1)."_qs.arg(defaultDir),
+        u"sqlite:DIR|postgres:CONNINFO"_qs, u"sqlite:"_qs + defaultDir);
     const QCommandLineOption language(u"language"_qs, u"Language number handed over (1)."_qs,
                                       u"N"_qs, u"1"_qs);
     const QCommandLineOption company(
@@ -91,9 +96,20 @@ HostOptions parseOptions(const QApplication& app) {
 
     HostOptions options;
     const QString dbValue = parser.value(db);
-    if (!dbValue.startsWith(u"sqlite:"_qs))
-        throw Exception(u"--db must be sqlite:DIR, not \"%1\""_qs.arg(dbValue));
-    options.databaseDir = QDir(dbValue.mid(7)).absolutePath();
+    if (dbValue.startsWith(u"sqlite:"_qs)) {
+        options.databaseDir = QDir(dbValue.mid(7)).absolutePath();
+    } else if (dbValue.startsWith(u"postgres:"_qs)) {
+        options.conninfo = dbValue.mid(9).trimmed();
+        // The password belongs in the settings, where no process list shows it.
+        if (options.conninfo.contains(u"password="_qs))
+            throw Exception(u"--db postgres: takes no password; set KORVA_PASSWORD or "
+                            "[database] password in ~/.config/korva/korva.ini"_qs);
+        if (options.conninfo.isEmpty())
+            throw Exception(u"--db postgres: needs a connection string"_qs);
+    } else {
+        throw Exception(
+            u"--db must be sqlite:DIR or postgres:CONNINFO, not \"%1\""_qs.arg(dbValue));
+    }
     bool isNumber = false;
     options.language = parser.value(language).toInt(&isNumber);
     if (!isNumber)
@@ -131,17 +147,30 @@ void ensureDatabase(const QString& dir) {
 
 int run(QApplication& app) {
     const HostOptions options = parseOptions(app);
-    ensureDatabase(options.databaseDir);
-
-    QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"korva-host"_qs);
-    erp::openErpDatabase(database, options.databaseDir, options.userName);
-    erp::mapErpFilesIntoMemory(database);
+    const bool onServer = !options.conninfo.isEmpty();
+    QSqlDatabase database;
+    if (onServer) {
+        database = QSqlDatabase::addDatabase(u"QPSQL"_qs, u"korva-host"_qs);
+        erp::openErpServerDatabase(database, options.conninfo, options.userName,
+                                   erp::erpLoginPassword());
+    } else {
+        ensureDatabase(options.databaseDir);
+        database = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"korva-host"_qs);
+        erp::openErpDatabase(database, options.databaseDir, options.userName);
+        erp::mapErpFilesIntoMemory(database);
+    }
     setSessionCompany(database, options.company);
     // The password stays with the host: the plug-in works on the adopted connection.
-    writeHandOff(database, {u"SERVER NAME="_qs + options.databaseDir + u"/korva.db"_qs,
-                            u"USER NAME="_qs + options.userName,
-                            u"SQLITE EXTENSION="_qs + erp::erpExtensionPath(),
-                            u"LANGUAGE="_qs + QString::number(options.language)});
+    if (onServer) {
+        writeHandOff(database,
+                     {u"SERVER NAME="_qs + options.conninfo, u"USER NAME="_qs + options.userName,
+                      u"LANGUAGE="_qs + QString::number(options.language)});
+    } else {
+        writeHandOff(database, {u"SERVER NAME="_qs + options.databaseDir + u"/korva.db"_qs,
+                                u"USER NAME="_qs + options.userName,
+                                u"SQLITE EXTENSION="_qs + erp::erpExtensionPath(),
+                                u"LANGUAGE="_qs + QString::number(options.language)});
+    }
 
     PluginLibrary plugin(options.pluginPath);
     plugin.DBSync(database);

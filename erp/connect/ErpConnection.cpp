@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -69,6 +70,67 @@ void openErpDatabase(QSqlDatabase& db, const QString& dir, const QString& userNa
         db.close();
         throw Exception(QStringLiteral("Cannot load the ERP extension %1: %2")
                             .arg(QDir::toNativeSeparators(extension), failure));
+    }
+}
+
+QString erpLoginPassword() {
+    const QString fromEnvironment = qEnvironmentVariable("KORVA_PASSWORD");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::home().filePath(QStringLiteral(".config"));
+    const QString path = QDir(base).filePath(QStringLiteral("korva/korva.ini"));
+    if (!QFileInfo::exists(path))
+        return {};
+    return QSettings(path, QSettings::IniFormat)
+        .value(QStringLiteral("database/password"))
+        .toString();
+}
+
+void openErpServerDatabase(QSqlDatabase& db, const QString& conninfo, const QString& userName,
+                           const QString& password) {
+    if (db.driverName() != QLatin1String("QPSQL"))
+        throw Exception(QStringLiteral("An ERP database on PostgreSQL needs a QPSQL connection"));
+    if (db.isOpen())
+        throw Exception(
+            QStringLiteral("The connection %1 is open already").arg(db.connectionName()));
+    QStringList options;
+    for (const QString& word : conninfo.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype equals = word.indexOf(u'=');
+        if (equals <= 0)
+            throw Exception(QStringLiteral("Not a key=value word in the connection string: %1")
+                                .arg(word.left(40)));
+        const QString key = word.left(equals);
+        const QString value = word.mid(equals + 1);
+        if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
+            db.setHostName(value);
+        else if (key == QLatin1String("port"))
+            db.setPort(value.toInt());
+        else if (key == QLatin1String("dbname"))
+            db.setDatabaseName(value);
+        else if (key != QLatin1String("user") && key != QLatin1String("password"))
+            options << word;
+    }
+    db.setConnectOptions(options.join(u';'));
+    db.setUserName(userName.toLower());
+    db.setPassword(password);
+    const bool opened = db.open();
+    // The password stays with the caller's settings, not with the connection.
+    db.setPassword(QString());
+    if (!opened) {
+        const QString error = db.lastError().text();
+        db.close();
+        throw Exception(QStringLiteral("Cannot open the ERP database on PostgreSQL as %1: %2")
+                            .arg(userName.toLower(), error));
+    }
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT to_regclass('korva.korva_session') IS NOT NULL")) ||
+        !probe.next() || !probe.value(0).toBool()) {
+        probe = QSqlQuery();
+        db.close();
+        throw Exception(QStringLiteral("No ERP database on the PostgreSQL server (korva-erp init "
+                                       "--postgres CONNINFO builds one)"));
     }
 }
 

@@ -1,16 +1,12 @@
 #include "DemoDatabaseBuilder.h"
 
-#include "BulkInvoices.h"
-#include "DemoCalendar.h"
+#include "DemoData.h"
 #include "ErpLayout.h"
 #include "Exception.h"
-#include "InvoiceWriter.h"
-#include "MasterData.h"
-#include "Random.h"
 #include "RoleStore.h"
-#include "ScenarioInvoices.h"
 #include "SchemaBuilder.h"
 #include "SqliteDatabase.h"
+#include "SqliteRowTarget.h"
 #include "SqliteStatement.h"
 
 #include <QDateTime>
@@ -22,7 +18,6 @@ namespace erp {
 namespace {
 
 constexpr int schemaVersion = 1;
-constexpr qint64 progressStep = 10000; // item lines between two progress reports
 
 QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -69,10 +64,7 @@ QList<DemoSummary::Table> countRows(SqliteDatabase& db) {
 } // namespace
 
 qint64 DemoDatabaseBuilder::minimumScale() {
-    qint64 lines = 0;
-    for (const demo::Invoice& invoice : demo::scenarioInvoices())
-        lines += qint64(invoice.items.size() + invoice.returned.size());
-    return lines;
+    return DemoData::minimumScale();
 }
 
 QStringList DemoDatabaseBuilder::existingFiles(const QString& dir) {
@@ -85,13 +77,7 @@ QStringList DemoDatabaseBuilder::existingFiles(const QString& dir) {
 }
 
 DemoSummary DemoDatabaseBuilder::build(const DemoOptions& options) {
-    if (options.scale < minimumScale()) {
-        throw Exception(QStringLiteral("The scale must be at least %1 item lines, the fixed "
-                                       "invoices' own")
-                            .arg(minimumScale()));
-    }
-    if (!options.referenceDay.isValid() || options.userName.isEmpty())
-        throw Exception(QStringLiteral("A demo database needs a reference day and a user name"));
+    DemoData::check(options);
     if (!existingFiles(options.directory).isEmpty()) {
         throw Exception(QStringLiteral("%1 already holds an ERP database")
                             .arg(QDir::toNativeSeparators(options.directory)));
@@ -116,25 +102,9 @@ DemoSummary DemoDatabaseBuilder::build(const DemoOptions& options) {
         writeBuildRecord(db, options);
         RoleStore::setPassword(db, toQString(layout::roleName), options.rolePassword);
 
-        const demo::DemoCalendar calendar(options.referenceDay);
-        const demo::MasterData master =
-            demo::MasterDataWriter(db, calendar).write(options.scale, options.userName);
-        demo::InvoiceWriter writer(db, master, calendar);
-        for (const demo::Invoice& invoice : demo::scenarioInvoices())
-            writer.write(invoice);
-        Random random(options.seed);
-        demo::BulkInvoiceGenerator bulk(master, random);
-        qint64 reported = 0;
-        while (writer.itemLines() < options.scale) {
-            writer.write(bulk.next(options.scale - writer.itemLines()));
-            if (writer.itemLines() - reported >= progressStep) {
-                reported = writer.itemLines();
-                report(QStringLiteral("items"), reported, options.scale);
-            }
-        }
-        report(QStringLiteral("items"), writer.itemLines(), options.scale);
+        SqliteRowTarget target(db);
+        summary.itemLines = DemoData::write(target, options);
         db.execute("COMMIT");
-        summary.itemLines = writer.itemLines();
     }
 
     SchemaBuilder::createIndexes(options.directory, [&](int done, int total) {

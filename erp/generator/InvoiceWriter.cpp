@@ -4,7 +4,6 @@
 #include "DemoCalendar.h"
 #include "DemoCatalog.h"
 #include "MasterData.h"
-#include "SqliteDatabase.h"
 
 #include <cmath>
 
@@ -54,64 +53,57 @@ struct InvoiceWriter::ItemAmounts {
     double unitCost = 0;
 };
 
-InvoiceWriter::InvoiceWriter(SqliteDatabase& db, const MasterData& master,
+InvoiceWriter::InvoiceWriter(RowTarget& target, const MasterData& master,
                              const DemoCalendar& calendar)
     : m_master(master)
     , m_calendar(calendar)
-    , m_invoice(db, "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA,"
-                    " NOTA_ENTRADA, NUMERO_COMPLEMENTO, ESPECIE, SERIE, DATA_EMISSAO, DATA_ENTRADA,"
-                    " CODIGO_FORNECEDOR, CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_ENTRADA, ORIGEM,"
-                    " TOTAL_PRODUTOS, DESCONTOS, FRETE, DESPESAS_ACESSORIAS, VALOR_IPI,"
-                    " VALOR_ICMS_ST, VALOR_TOTAL, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO,"
-                    " CHAVE_ACESSO, OBSERVACAO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
-                    " ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)")
-    , m_item(db, "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA,"
-                 " SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO,"
-                 " CODIGO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO_ITEM, VALOR_UNITARIO,"
-                 " VALOR_TOTAL, PERCENTUAL_DESCONTO, VALOR_DESCONTO, PERCENTUAL_ACRESCIMO,"
-                 " VALOR_ACRESCIMO, VALOR_FRETE, DESPESAS_ACESSORIAS, CODIGO_NATUREZA_OPERACAO,"
-                 " CODIGO_TIPO_IMPOSTO, CODIGO_SITUACAO_TRIBUTARIA, SITUACAO_TRIBUTARIA_ICMS, ICMS,"
-                 " ALIQUOTA_ICMS_NFE, REDUCAO_ICMS, BASE_CALCULO_ICMS, VALOR_ICMS_NFE,"
-                 " SITUACAO_TRIBUTARIA_IPI, IPI, ALIQUOTA_IPI_NFE, BASE_CALCULO_IPI, VALOR_IPI,"
-                 " ALIQUOTA_ICMS_ST, ALIQUOTA_REDUCAO_ICMS_ST, BASE_CALCULO_ICMS_ST,"
-                 " VALOR_ICMS_ST, SITUACAO_TRIBUTARIA_PIS, ALIQUOTA_PIS, BASE_CALCULO_PIS,"
-                 " VALOR_PIS_NFE, SITUACAO_TRIBUTARIA_COFINS, ALIQUOTA_COFINS, BASE_CALCULO_COFINS,"
-                 " VALOR_COFINS_NFE, DIFERENCIAL_ALIQUOTA, BASE_DIFERENCIAL_ALIQUOTA,"
-                 " VALOR_DIFERENCIAL_ALIQUOTA) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
-                 " ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26,"
-                 " ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35, ?36, ?37, ?38, ?39, ?40, ?41, ?42,"
-                 " ?43, ?44)")
-    , m_itemCost(db, "INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"
-                     " (SEQUENCIAL_OBJETO_CUSTO_ITEM, SEQUENCIAL_NOTA_ENTRADA,"
-                     " SEQUENCIAL_ITEM_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO,"
-                     " CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, ID_BEM, VALOR)"
-                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
-    , m_returnedItem(db, "INSERT INTO KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO"
-                         " (SEQUENCIAL_ITEM_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_PRODUTO,"
-                         " CODIGO_ALMOXARIFADO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, ICMS, IPI,"
-                         " VALOR_IPI) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
-    , m_returnRecord(db, "INSERT INTO KORVA_VEN.DEVOLUCAO_CLIENTE (SEQUENCIAL_DEVOLUCAO,"
-                         " SEQUENCIAL_NOTA_ENTRADA, CODIGO_CLIENTE, DATA_DEVOLUCAO, MOTIVO)"
-                         " VALUES (?1, ?2, ?3, ?4, ?5)")
-    , m_invoiceCost(db, "INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (SEQUENCIAL_NOTA_ENTRADA_CUSTO,"
-                        " SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR)"
-                        " VALUES (?1, ?2, ?3, ?4, ?5)")
-    , m_title(db, "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR,"
-                  " SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO,"
-                  " PARCELA, DATA_EMISSAO, DATA_VENCIMENTO, VALOR)"
-                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
-    , m_titleCost(db, "INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_CUSTO_TITULO_PAGAR,"
-                      " SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR)"
-                      " VALUES (?1, ?2, ?3, ?4, ?5)")
-    , m_tax(db, "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA,"
-                " SEQUENCIAL_NOTA_ENTRADA, CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO,"
-                " CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO)"
-                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
-    , m_order(db, "INSERT INTO KORVA_MAT.ORDEM_COMPRA (NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA,"
-                  " CODIGO_FORNECEDOR, DATA_EMISSAO) VALUES (?1, ?2, ?3, ?4)")
-    , m_orderDelivered(db, "INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE"
-                           " (SEQUENCIAL_ORDEM_ENTREGUE, NUMERO_ORDEM_COMPRA,"
-                           " SEQUENCIAL_NOTA_ENTRADA) VALUES (?1, ?2, ?3)") {}
+    , m_invoice(target, "KORVA_MAT.NOTA_ENTRADA",
+                "SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, NUMERO_COMPLEMENTO, "
+                "ESPECIE, SERIE, DATA_EMISSAO, DATA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_CLIENTE, "
+                "SEQUENCIAL_CATEGORIA_ENTRADA, ORIGEM, TOTAL_PRODUTOS, DESCONTOS, FRETE, "
+                "DESPESAS_ACESSORIAS, VALOR_IPI, VALOR_ICMS_ST, VALOR_TOTAL, CODIGO_OBJETO_CUSTO, "
+                "CODIGO_EMPENHO, CHAVE_ACESSO, OBSERVACAO")
+    , m_item(
+          target, "KORVA_MAT.ITEM_ENTRADA",
+          "SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
+          "CODIGO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO_ITEM, VALOR_UNITARIO, VALOR_TOTAL, "
+          "PERCENTUAL_DESCONTO, VALOR_DESCONTO, PERCENTUAL_ACRESCIMO, VALOR_ACRESCIMO, "
+          "VALOR_FRETE, DESPESAS_ACESSORIAS, CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_IMPOSTO, "
+          "CODIGO_SITUACAO_TRIBUTARIA, SITUACAO_TRIBUTARIA_ICMS, ICMS, ALIQUOTA_ICMS_NFE, "
+          "REDUCAO_ICMS, BASE_CALCULO_ICMS, VALOR_ICMS_NFE, SITUACAO_TRIBUTARIA_IPI, IPI, "
+          "ALIQUOTA_IPI_NFE, BASE_CALCULO_IPI, VALOR_IPI, ALIQUOTA_ICMS_ST, "
+          "ALIQUOTA_REDUCAO_ICMS_ST, BASE_CALCULO_ICMS_ST, VALOR_ICMS_ST, SITUACAO_TRIBUTARIA_PIS, "
+          "ALIQUOTA_PIS, BASE_CALCULO_PIS, VALOR_PIS_NFE, SITUACAO_TRIBUTARIA_COFINS, "
+          "ALIQUOTA_COFINS, BASE_CALCULO_COFINS, VALOR_COFINS_NFE, DIFERENCIAL_ALIQUOTA, "
+          "BASE_DIFERENCIAL_ALIQUOTA, VALOR_DIFERENCIAL_ALIQUOTA")
+    , m_itemCost(target, "KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA",
+                 "SEQUENCIAL_OBJETO_CUSTO_ITEM, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, "
+                 "CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, "
+                 "ID_BEM, VALOR")
+    , m_returnedItem(
+          target, "KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO",
+          "SEQUENCIAL_ITEM_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_PRODUTO, "
+          "CODIGO_ALMOXARIFADO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, ICMS, IPI, VALOR_IPI")
+    , m_returnRecord(
+          target, "KORVA_VEN.DEVOLUCAO_CLIENTE",
+          "SEQUENCIAL_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_CLIENTE, DATA_DEVOLUCAO, MOTIVO")
+    , m_invoiceCost(target, "KORVA_MAT.NOTA_ENTRADA_CUSTO",
+                    "SEQUENCIAL_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, "
+                    "CODIGO_OBJETO_CUSTO, VALOR")
+    , m_title(target, "KORVA_FIN.TITULO_PAGAR",
+              "SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
+              "CODIGO_FORNECEDOR, NUMERO_TITULO, PARCELA, DATA_EMISSAO, DATA_VENCIMENTO, VALOR")
+    , m_titleCost(target, "KORVA_FIN.CUSTO_TITULO_PAGAR",
+                  "SEQUENCIAL_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
+                  "CODIGO_OBJETO_CUSTO, VALOR")
+    , m_tax(
+          target, "KORVA_MAT.TRIBUTACAO_ENTRADA",
+          "SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_NATUREZA_OPERACAO, "
+          "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO")
+    , m_order(target, "KORVA_MAT.ORDEM_COMPRA",
+              "NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, DATA_EMISSAO")
+    , m_orderDelivered(target, "KORVA_MAT.ORDEM_COMPRA_ENTREGUE",
+                       "SEQUENCIAL_ORDEM_ENTREGUE, NUMERO_ORDEM_COMPRA, SEQUENCIAL_NOTA_ENTRADA") {}
 
 InvoiceWriter::ItemAmounts InvoiceWriter::amountsOf(const ItemLine& item) const {
     const TaxProfile& taxes = item.taxes;
@@ -331,8 +323,8 @@ void InvoiceWriter::writeReturnedItem(qint64 invoiceKey, const ReturnedItem& ite
     m_returnedItem.execute();
 }
 
-void InvoiceWriter::writeCosts(SqliteStatement& insert, qint64& sequence, qint64 owner,
-                               double total, const std::vector<CostShare>& shares) {
+void InvoiceWriter::writeCosts(RowSink& insert, qint64& sequence, qint64 owner, double total,
+                               const std::vector<CostShare>& shares) {
     const std::vector<double> values = splitShares(total, shares);
     for (std::size_t i = 0; i < shares.size(); ++i) {
         insert.bind(1, ++sequence);

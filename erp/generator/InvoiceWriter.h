@@ -1,13 +1,9 @@
 #pragma once
 
 #include "InvoiceModel.h"
-#include "SqliteStatement.h"
+#include "RowTarget.h"
 
 #include <vector>
-
-namespace erp {
-class SqliteDatabase;
-}
 
 namespace erp::demo {
 
@@ -21,7 +17,7 @@ struct MasterData;
 // to the cent unless told otherwise. Assigns the keys, from 1, in the order of writing.
 class InvoiceWriter {
 public:
-    InvoiceWriter(SqliteDatabase& db, const MasterData& master, const DemoCalendar& calendar);
+    InvoiceWriter(RowTarget& target, const MasterData& master, const DemoCalendar& calendar);
 
     // Returns the invoice's key.
     qint64 write(const Invoice& invoice);
@@ -34,24 +30,24 @@ private:
     ItemAmounts amountsOf(const ItemLine& item) const;
     void writeItem(qint64 invoiceKey, const ItemLine& item, const ItemAmounts& amounts);
     void writeReturnedItem(qint64 invoiceKey, const ReturnedItem& item);
-    void writeCosts(SqliteStatement& insert, qint64& sequence, qint64 owner, double total,
+    void writeCosts(RowSink& insert, qint64& sequence, qint64 owner, double total,
                     const std::vector<CostShare>& shares);
     void writeTitles(qint64 invoiceKey, const Invoice& invoice, double total);
     void writeOrders(qint64 invoiceKey, const Invoice& invoice);
 
     const MasterData& m_master;
     const DemoCalendar& m_calendar;
-    SqliteStatement m_invoice;
-    SqliteStatement m_item;
-    SqliteStatement m_itemCost;
-    SqliteStatement m_returnedItem;
-    SqliteStatement m_returnRecord;
-    SqliteStatement m_invoiceCost;
-    SqliteStatement m_title;
-    SqliteStatement m_titleCost;
-    SqliteStatement m_tax;
-    SqliteStatement m_order;
-    SqliteStatement m_orderDelivered;
+    RowSink m_invoice;
+    RowSink m_item;
+    RowSink m_itemCost;
+    RowSink m_returnedItem;
+    RowSink m_returnRecord;
+    RowSink m_invoiceCost;
+    RowSink m_title;
+    RowSink m_titleCost;
+    RowSink m_tax;
+    RowSink m_order;
+    RowSink m_orderDelivered;
 
     qint64 m_invoiceKey = 0;
     qint64 m_itemKey = 0;

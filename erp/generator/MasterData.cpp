@@ -6,8 +6,7 @@
 #include "DemoCatalog.h"
 #include "DemoScenarios.h"
 #include "Random.h"
-#include "SqliteDatabase.h"
-#include "SqliteStatement.h"
+#include "RowTarget.h"
 
 #include <cstdio>
 #include <optional>
@@ -53,8 +52,8 @@ QString initials(std::string_view tradeName) {
 // The registers' own chance: the same for every seed.
 constexpr quint64 registersSeed = 0x4b4f525641;
 
-MasterDataWriter::MasterDataWriter(SqliteDatabase& db, const DemoCalendar& calendar)
-    : m_db(db)
+MasterDataWriter::MasterDataWriter(RowTarget& target, const DemoCalendar& calendar)
+    : m_target(target)
     , m_random(std::make_unique<Random>(registersSeed))
     , m_calendar(calendar) {}
 
@@ -89,9 +88,8 @@ MasterData MasterDataWriter::write(qint64 scale, const QString& userName) {
 }
 
 void MasterDataWriter::writeCompanies() {
-    SqliteStatement insert(m_db, "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL,"
-                                 " NOME_FANTASIA, CGC, CIDADE, UF, LOGOTIPO)"
-                                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    RowSink insert(m_target, "KORVA_FIS.EMPRESA",
+                   "CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, CIDADE, UF, LOGOTIPO");
     for (const auto& company : catalog::companies()) {
         insert.bind(1, company.code);
         insert.bind(2, company.legalName);
@@ -113,15 +111,13 @@ void MasterDataWriter::writeCompanies() {
 }
 
 void MasterDataWriter::writeTaxTables() {
-    SqliteStatement taxation(m_db, "INSERT INTO KORVA_FIS.TIPO_TRIBUTACAO"
-                                   " (CODIGO_TIPO_TRIBUTACAO, DESCRICAO) VALUES (?1, ?2)");
+    RowSink taxation(m_target, "KORVA_FIS.TIPO_TRIBUTACAO", "CODIGO_TIPO_TRIBUTACAO, DESCRICAO");
     for (const auto& kind : catalog::taxationKinds()) {
         taxation.bind(1, kind.code);
         taxation.bind(2, kind.name);
         taxation.execute();
     }
-    SqliteStatement taxKind(m_db, "INSERT INTO KORVA_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO,"
-                                  " DESCRICAO) VALUES (?1, ?2)");
+    RowSink taxKind(m_target, "KORVA_FIS.TIPO_IMPOSTO", "CODIGO_TIPO_IMPOSTO, DESCRICAO");
     for (const auto& kind : catalog::taxKinds()) {
         taxKind.bind(1, kind.code);
         taxKind.bind(2, kind.name);
@@ -129,10 +125,8 @@ void MasterDataWriter::writeTaxTables() {
     }
     const auto writeSituations = [this](const char* table, const char* codeColumn,
                                         std::span<const catalog::Situation> situations) {
-        SqliteStatement insert(m_db, std::string("INSERT INTO KORVA_FIS.") + table + " (" +
-                                         codeColumn +
-                                         ", DESCRICAO, CODIGO_TIPO_TRIBUTACAO)"
-                                         " VALUES (?1, ?2, ?3)");
+        RowSink insert(m_target, std::string("KORVA_FIS.") + table,
+                       std::string(codeColumn) + ", DESCRICAO, CODIGO_TIPO_TRIBUTACAO");
         for (const auto& situation : situations) {
             insert.bind(1, situation.code);
             insert.bind(2, situation.description);
@@ -147,22 +141,19 @@ void MasterDataWriter::writeTaxTables() {
 }
 
 void MasterDataWriter::writeAccounting() {
-    SqliteStatement costObject(m_db, "INSERT INTO KORVA_GER.OBJETO_CUSTO"
-                                     " (CODIGO_OBJETO_CUSTO, DESCRICAO) VALUES (?1, ?2)");
+    RowSink costObject(m_target, "KORVA_GER.OBJETO_CUSTO", "CODIGO_OBJETO_CUSTO, DESCRICAO");
     for (const auto& object : catalog::costObjects()) {
         costObject.bind(1, object.code);
         costObject.bind(2, object.description);
         costObject.execute();
     }
-    SqliteStatement account(m_db, "INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO)"
-                                  " VALUES (?1, ?2)");
+    RowSink account(m_target, "KORVA_GER.EMPENHO", "CODIGO_EMPENHO, DESCRICAO");
     for (const auto& entry : catalog::accounts()) {
         account.bind(1, entry.code);
         account.bind(2, entry.name);
         account.execute();
     }
-    SqliteStatement asset(m_db, "INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO,"
-                                " CODIGO_EMPRESA) VALUES (?1, ?2, ?3, ?4)");
+    RowSink asset(m_target, "KORVA_FIS.BEM", "ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA");
     for (const auto& entry : catalog::assets()) {
         asset.bind(1, entry.id);
         asset.bind(2, entry.code);
@@ -173,10 +164,8 @@ void MasterDataWriter::writeAccounting() {
 }
 
 void MasterDataWriter::writeEmployees(const QString& userName) {
-    SqliteStatement employee(m_db, "INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME,"
-                                   " USERNAME) VALUES (?1, ?2, ?3)");
-    SqliteStatement company(m_db, "INSERT INTO KORVA_RH.FUNCIONARIO_EMPRESA"
-                                  " (CODIGO_FUNCIONARIO, CODIGO_EMPRESA) VALUES (?1, ?2)");
+    RowSink employee(m_target, "KORVA_RH.FUNCIONARIO", "CODIGO_FUNCIONARIO, NOME, USERNAME");
+    RowSink company(m_target, "KORVA_RH.FUNCIONARIO_EMPRESA", "CODIGO_FUNCIONARIO, CODIGO_EMPRESA");
     const std::string user = userName.toUpper().toStdString();
     for (const auto& entry : catalog::employees()) {
         employee.bind(1, entry.code);
@@ -195,17 +184,16 @@ void MasterDataWriter::writeEmployees(const QString& userName) {
 }
 
 void MasterDataWriter::writeWarehousesAndCategories() {
-    SqliteStatement warehouse(m_db, "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO,"
-                                    " NOME, ATIVO) VALUES (?1, ?2, ?3)");
+    RowSink warehouse(m_target, "KORVA_MAT.ALMOXARIFADO", "CODIGO_ALMOXARIFADO, NOME, ATIVO");
     for (const auto& entry : catalog::warehouses()) {
         warehouse.bind(1, entry.code);
         warehouse.bind(2, entry.name);
         warehouse.bind(3, entry.active ? 1 : 0);
         warehouse.execute();
     }
-    SqliteStatement category(m_db, "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA"
-                                   " (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, DEVOLUCAO,"
-                                   " INFORMAR_EQUIPAMENTO_ITEM) VALUES (?1, ?2, ?3, ?4)");
+    RowSink category(
+        m_target, "KORVA_MAT.CATEGORIA_NOTA_ENTRADA",
+        "SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, DEVOLUCAO, INFORMAR_EQUIPAMENTO_ITEM");
     for (const auto& entry : catalog::categories()) {
         category.bind(1, entry.code);
         category.bind(2, entry.description);
@@ -216,11 +204,10 @@ void MasterDataWriter::writeWarehousesAndCategories() {
 }
 
 void MasterDataWriter::writeSuppliers(MasterData& data, int count) {
-    SqliteStatement insert(
-        m_db, "INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, NOME_FANTASIA,"
-              " CGC, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, FONE, CODIGO_BANCO, CODIGO_AGENCIA,"
-              " DIGITO_AGENCIA, CONTA_CORRENTE_FORNECEDOR, DIGITO_CONTA_CORRENTE, ATIVO)"
-              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+    RowSink insert(m_target, "KORVA_MAT.FORNECEDOR",
+                   "CODIGO_FORNECEDOR, RAZAO_SOCIAL, NOME_FANTASIA, CGC, ENDERECO, NUMERO, BAIRRO, "
+                   "CIDADE, UF, FONE, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA, "
+                   "CONTA_CORRENTE_FORNECEDOR, DIGITO_CONTA_CORRENTE, ATIVO");
     const auto fixed = catalog::fixedSuppliers();
     static constexpr std::array banks{"001"sv, "033"sv, "104"sv, "237"sv,
                                       "341"sv, "748"sv, "756"sv};
@@ -288,9 +275,8 @@ void MasterDataWriter::writeSuppliers(MasterData& data, int count) {
 }
 
 void MasterDataWriter::writeCustomers(int count) {
-    SqliteStatement insert(m_db, "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL,"
-                                 " CGC, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, FONE)"
-                                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    RowSink insert(m_target, "KORVA_FIN.CLIENTE",
+                   "CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, FONE");
     for (int code = 1; code <= count; ++code) {
         const auto& city = code == 1 ? catalog::cities()[0] : m_random->pick(catalog::cities());
         insert.bind(1, code);
@@ -308,8 +294,8 @@ void MasterDataWriter::writeCustomers(int count) {
 }
 
 void MasterDataWriter::writeMaterials(MasterData& data, int count) {
-    SqliteStatement insert(m_db, "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME,"
-                                 " CODIGO_UNIDADE_MEDIDA, ATIVO) VALUES (?1, ?2, ?3, ?4)");
+    RowSink insert(m_target, "KORVA_MAT.MATERIAL",
+                   "CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, ATIVO");
     for (int code = 1; code <= count; ++code) {
         const auto& family = m_random->pick(catalog::materialFamilies());
         const std::string name =
@@ -325,9 +311,8 @@ void MasterDataWriter::writeMaterials(MasterData& data, int count) {
 }
 
 void MasterDataWriter::writeProducts(MasterData& data) {
-    SqliteStatement insert(m_db, "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO,"
-                                 " CODIGO_PRODUTO, DESCRICAO, CODIGO_UNIDADE_MEDIDA)"
-                                 " VALUES (?1, ?2, ?3, ?4)");
+    RowSink insert(m_target, "KORVA_VEN.PRODUTO",
+                   "SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_UNIDADE_MEDIDA");
     int sequence = 0;
     for (const auto& product : catalog::fixedProducts()) {
         insert.bind(1, ++sequence);
@@ -354,11 +339,14 @@ void MasterDataWriter::writeProducts(MasterData& data) {
 }
 
 void MasterDataWriter::writeConfiguration() {
-    SqliteStatement insert(m_db, "INSERT INTO KORVA.CONFIG_KORVA (CODIGO_CONFIG, NOME_SISTEMA,"
-                                 " UTILIZA_OBJETO_CUSTO_ENTRADA, DATA_SISTEMA_CUSTO_NE,"
-                                 " DATA_FECHAMENTO_CONTABIL) VALUES (1, 'KORVA ERP', 0, ?1, ?2)");
-    insert.bind(1, m_calendar.day(closedPeriodDays + 360));
-    insert.bind(2, m_calendar.day(closedPeriodDays));
+    RowSink insert(m_target, "KORVA.CONFIG_KORVA",
+                   "CODIGO_CONFIG, NOME_SISTEMA, UTILIZA_OBJETO_CUSTO_ENTRADA, "
+                   "DATA_SISTEMA_CUSTO_NE, DATA_FECHAMENTO_CONTABIL");
+    insert.bind(1, 1);
+    insert.bind(2, "KORVA ERP");
+    insert.bind(3, 0);
+    insert.bind(4, m_calendar.day(closedPeriodDays + 360));
+    insert.bind(5, m_calendar.day(closedPeriodDays));
     insert.execute();
 }
 

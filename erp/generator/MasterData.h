@@ -8,7 +8,7 @@
 
 namespace erp {
 class Random;
-class SqliteDatabase;
+class RowTarget;
 } // namespace erp
 
 namespace erp::demo {
@@ -41,7 +41,7 @@ struct MasterData {
 // larger scale adds registers after the same first ones.
 class MasterDataWriter {
 public:
-    MasterDataWriter(SqliteDatabase& db, const DemoCalendar& calendar);
+    MasterDataWriter(RowTarget& target, const DemoCalendar& calendar);
     ~MasterDataWriter();
 
     // scale: item lines the database is built for; userName: the database user, an employee
@@ -64,7 +64,7 @@ private:
     void writeProducts(MasterData& data);
     void writeConfiguration();
 
-    SqliteDatabase& m_db;
+    RowTarget& m_target;
     std::unique_ptr<Random> m_random;
     const DemoCalendar& m_calendar;
 };

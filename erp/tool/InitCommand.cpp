@@ -2,6 +2,7 @@
 
 #include "DemoDatabaseBuilder.h"
 #include "Exception.h"
+#include "PostgresDatabaseBuilder.h"
 #include "RolePasswordSetting.h"
 
 #include <QCommandLineParser>
@@ -77,6 +78,11 @@ int InitCommand::run(const QStringList& arguments) {
     const QCommandLineOption sqlite(QStringLiteral("sqlite"),
                                     QStringLiteral("Directory of the SQLite database."),
                                     QStringLiteral("DIR"));
+    const QCommandLineOption postgres(
+        QStringLiteral("postgres"),
+        QStringLiteral("libpq connection string of a PostgreSQL database (a superuser's or the "
+                       "database owner's)."),
+        QStringLiteral("CONNINFO"));
     const QCommandLineOption scale(
         QStringLiteral("scale"),
         QStringLiteral("Item lines to generate (default %1).").arg(defaultScale),
@@ -90,7 +96,7 @@ int InitCommand::run(const QStringList& arguments) {
         QStringLiteral("NAME"), QStringLiteral("COMPRADOR"));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("Replace an existing database in DIR."));
-    parser.addOptions({sqlite, scale, seed, user, force});
+    parser.addOptions({sqlite, postgres, scale, seed, user, force});
     if (!parser.parse(arguments)) {
         complain(parser.errorText());
         return 2;
@@ -99,17 +105,20 @@ int InitCommand::run(const QStringList& arguments) {
         print(parser.helpText());
         return 0;
     }
+    const bool onSqlite = parser.isSet(sqlite) && !parser.value(sqlite).isEmpty();
+    const bool onPostgres = parser.isSet(postgres) && !parser.value(postgres).isEmpty();
     if (parser.positionalArguments() != QStringList{QStringLiteral("init")} ||
-        !parser.isSet(sqlite) || parser.value(sqlite).isEmpty()) {
-        complain(QStringLiteral("usage: korva-erp init --sqlite DIR [--scale ITEMS] [--seed N] "
-                                "[--user NAME] [--force]"));
+        onSqlite == onPostgres) {
+        complain(QStringLiteral("usage: korva-erp init (--sqlite DIR | --postgres CONNINFO) "
+                                "[--scale ITEMS] [--seed N] [--user NAME] [--force]"));
         return 2;
     }
 
     DemoOptions options;
     bool scaleOk = false;
     bool seedOk = false;
-    options.directory = QDir(parser.value(sqlite)).absolutePath();
+    if (onSqlite)
+        options.directory = QDir(parser.value(sqlite)).absolutePath();
     options.scale = parser.value(scale).toLongLong(&scaleOk);
     options.seed = parser.value(seed).toULongLong(&seedOk);
     options.userName = parser.value(user).trimmed().toUpper();
@@ -129,15 +138,25 @@ int InitCommand::run(const QStringList& arguments) {
     }
 
     try {
-        const QStringList existing = DemoDatabaseBuilder::existingFiles(options.directory);
-        if (!existing.isEmpty() && !parser.isSet(force)) {
-            complain(QStringLiteral("%1 already holds an ERP database; use --force to replace it")
-                         .arg(QDir::toNativeSeparators(options.directory)));
-            return 1;
-        }
-        for (const QString& file : existing) {
-            if (!QFile::remove(file))
-                throw Exception(QStringLiteral("Cannot remove %1").arg(file));
+        if (onPostgres) {
+            if (!parser.isSet(force) &&
+                PostgresDatabaseBuilder::holdsErpDatabase(parser.value(postgres))) {
+                complain(QStringLiteral("The PostgreSQL database already holds an ERP database; "
+                                        "use --force to replace it"));
+                return 1;
+            }
+        } else {
+            const QStringList existing = DemoDatabaseBuilder::existingFiles(options.directory);
+            if (!existing.isEmpty() && !parser.isSet(force)) {
+                complain(
+                    QStringLiteral("%1 already holds an ERP database; use --force to replace it")
+                        .arg(QDir::toNativeSeparators(options.directory)));
+                return 1;
+            }
+            for (const QString& file : existing) {
+                if (!QFile::remove(file))
+                    throw Exception(QStringLiteral("Cannot remove %1").arg(file));
+            }
         }
 
         const RolePasswordSetting::Password password = RolePasswordSetting::obtain();
@@ -149,16 +168,25 @@ int InitCommand::run(const QStringList& arguments) {
 
         QElapsedTimer timer;
         timer.start();
-        const DemoSummary summary = DemoDatabaseBuilder::build(options);
+        const DemoSummary summary =
+            onPostgres ? PostgresDatabaseBuilder::build(parser.value(postgres), options,
+                                                        parser.isSet(force),
+                                                        RolePasswordSetting::loginPassword())
+                       : DemoDatabaseBuilder::build(options);
         const double seconds = double(timer.elapsed()) / 1000.0;
-        // The files hold the role's password hash: their owner's alone.
-        for (const QString& file : DemoDatabaseBuilder::existingFiles(options.directory)) {
-            if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-                throw Exception(QStringLiteral("Cannot restrict the permissions of %1").arg(file));
+        if (onPostgres) {
+            print(QStringLiteral("Created the ERP database on PostgreSQL (login role %1)")
+                      .arg(PostgresDatabaseBuilder::loginRole(options.userName)));
+        } else {
+            // The files hold the role's password hash: their owner's alone.
+            for (const QString& file : DemoDatabaseBuilder::existingFiles(options.directory)) {
+                if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                    throw Exception(
+                        QStringLiteral("Cannot restrict the permissions of %1").arg(file));
+            }
+            print(QStringLiteral("Created the ERP database in %1 (main file korva.db)")
+                      .arg(QDir::toNativeSeparators(options.directory)));
         }
-
-        print(QStringLiteral("Created the ERP database in %1 (main file korva.db)")
-                  .arg(QDir::toNativeSeparators(options.directory)));
         print(QStringLiteral("  seed %1, %2 item lines in %3 invoices, reference day %4, "
                              "database user %5")
                   .arg(options.seed)

@@ -82,4 +82,18 @@ RolePasswordSetting::Password RolePasswordSetting::obtain() {
     return {generated, Source::Generated};
 }
 
+QString RolePasswordSetting::loginPassword() {
+    const QString fromEnvironment = qEnvironmentVariable("KORVA_PASSWORD");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString path = iniPath();
+    if (!QFileInfo::exists(path))
+        return {};
+    const QString fromFile =
+        QSettings(path, QSettings::IniFormat).value(QStringLiteral("database/password")).toString();
+    if (!fromFile.isEmpty())
+        protectExisting(path);
+    return fromFile;
+}
+
 } // namespace erp

@@ -3,8 +3,36 @@
 #include "DemoDatabaseBuilder.h"
 #include "ErpConnection.h"
 #include "Exception.h"
+#include "PgConnection.h"
+#include "PostgresDatabaseBuilder.h"
 
-ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed) {
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+ErpTestDatabase::Backend ErpTestDatabase::backend() {
+    return qEnvironmentVariable("KORVA_TEST_BACKEND") == QLatin1String("postgres")
+               ? Backend::Postgres
+               : Backend::Sqlite;
+}
+
+QString ErpTestDatabase::unitMessage(const QSqlError& error) {
+    QString text = error.databaseText();
+    if (backend() == Backend::Sqlite)
+        return text;
+    if (text.startsWith(QLatin1String("ERROR:  ")))
+        text = text.mid(8);
+    if (const qsizetype context = text.indexOf(QLatin1String("\nCONTEXT:  ")); context >= 0)
+        text.truncate(context);
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed)
+    : ErpTestDatabase(scale, seed, backend()) {}
+
+ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed, Backend on, bool build)
+    : m_backend(on) {
     erp::DemoOptions options;
     options.directory = m_dir.path();
     options.scale = scale;
@@ -13,7 +41,25 @@ ErpTestDatabase::ErpTestDatabase(qint64 scale, quint64 seed) {
     options.userName = userName();
     options.rolePassword = rolePassword();
     try {
-        erp::DemoDatabaseBuilder::build(options);
+        if (m_backend == Backend::Sqlite) {
+            if (build)
+                erp::DemoDatabaseBuilder::build(options);
+            return;
+        }
+        m_serverConninfo = qEnvironmentVariable("KORVA_TEST_PG_CONNINFO");
+        if (m_serverConninfo.isEmpty())
+            throw Exception(QStringLiteral("KORVA_TEST_BACKEND=postgres without "
+                                           "KORVA_TEST_PG_CONNINFO"));
+        m_databaseName = QStringLiteral("korva_%1_%2_%3")
+                             .arg(QCoreApplication::applicationName().toLower())
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        erp::PgConnection(m_serverConninfo)
+            .execute("CREATE DATABASE " + m_databaseName.toStdString());
+        // A later keyword wins in a connection string.
+        m_adminConninfo = m_serverConninfo + QStringLiteral(" dbname=") + m_databaseName;
+        if (build)
+            erp::PostgresDatabaseBuilder::build(m_adminConninfo, options, false);
     } catch (const Exception& failure) {
         m_failure = failure.message();
     }
@@ -24,13 +70,33 @@ ErpTestDatabase::~ErpTestDatabase() {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
+    if (!m_databaseName.isEmpty()) {
+        try {
+            erp::PgConnection(m_serverConninfo)
+                .execute("DROP DATABASE IF EXISTS " + m_databaseName.toStdString() +
+                         " WITH (FORCE)");
+        } catch (const Exception& failure) {
+            qWarning("Cannot drop the test database: %s", qPrintable(failure.message()));
+        }
+    }
+}
+
+QStringList ErpTestDatabase::toolArguments() const {
+    if (m_backend == Backend::Postgres)
+        return {QStringLiteral("--postgres"), m_adminConninfo};
+    return {QStringLiteral("--sqlite"), m_dir.path()};
 }
 
 QSqlDatabase ErpTestDatabase::connect(const QString& name) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    const bool postgres = m_backend == Backend::Postgres;
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
     m_connections << name;
     try {
-        erp::openErpDatabase(db, m_dir.path(), userName());
+        if (postgres)
+            erp::openErpServerDatabase(db, m_adminConninfo, userName(), QString());
+        else
+            erp::openErpDatabase(db, m_dir.path(), userName());
     } catch (const Exception& failure) {
         m_failure = failure.message();
     }

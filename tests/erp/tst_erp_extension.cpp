@@ -2,6 +2,7 @@
 #include "ErpConnection.h"
 #include "ErpTestDatabase.h"
 #include "Exception.h"
+#include "PgConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,8 @@
 using namespace erp::demo;
 using namespace Qt::StringLiterals;
 
-// The ERP's stored program units as the SQLite extension provides them, on a demo database:
+// The ERP's stored program units on a demo database, as the SQLite extension provides them and
+// as PL/pgSQL functions on PostgreSQL (the backend chosen by ErpTestDatabase):
 // attaching the schemas, the session-private hand-off table, the role, the current company,
 // the operator's wording of errors, the refused accounting posting and its inconsistencies,
 // and the texts per invoice.
@@ -41,14 +43,14 @@ private:
         QSqlQuery query(db);
         Outcome outcome;
         if (!query.prepare(sql)) {
-            outcome.error = query.lastError().databaseText();
+            outcome.error = ErpTestDatabase::unitMessage(query.lastError());
             return outcome;
         }
         for (const QVariant& value : values)
             query.addBindValue(value);
         outcome.ok = query.exec();
         if (!outcome.ok)
-            outcome.error = query.lastError().databaseText();
+            outcome.error = ErpTestDatabase::unitMessage(query.lastError());
         else if (query.next())
             outcome.value = query.value(0);
         return outcome;
@@ -79,6 +81,8 @@ private slots:
 
     // The host maps every file, attached schemas included, not only the main one.
     void memoryMappingReachesEveryAttachedFile() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("SQLite only: maps the ERP files into memory");
         QSqlDatabase db = m_erp->connect(QStringLiteral("mapped"));
         const qint64 mapped = erp::mapErpFilesIntoMemory(db);
         QVERIFY(mapped > QFileInfo(m_erp->directory() + u"/korva_mat.db"_s).size());
@@ -87,6 +91,8 @@ private slots:
     }
 
     void attachesEverySchema() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("SQLite only: the schemas are attached files");
         QSqlQuery query(m_a);
         QVERIFY_SQL(query, query.exec(QStringLiteral("PRAGMA database_list")));
         QStringList names;
@@ -100,6 +106,8 @@ private slots:
 
     // Loaded by path alone, through the entry point SQLite derives from the file name.
     void loadingAgainKeepsTheSession() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("SQLite only: the units are a loadable extension");
         const QString before = value(m_a, QStringLiteral("SELECT KORVA_SESSION_ID()")).toString();
         QVERIFY(!before.isEmpty());
         QVERIFY(before != value(m_b, QStringLiteral("SELECT KORVA_SESSION_ID()")).toString());
@@ -118,6 +126,8 @@ private slots:
     }
 
     void refusesADirectoryWithoutItsSchemaFiles() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("SQLite only: the schemas are files");
         QTemporaryDir incomplete;
         QVERIFY(QFile::copy(QDir(m_erp->directory()).filePath(QStringLiteral("korva.db")),
                             QDir(incomplete.path()).filePath(QStringLiteral("korva.db"))));
@@ -137,6 +147,8 @@ private slots:
 
     // A damaged main file is named as what failed, not the first schema file attached after it.
     void namesADamagedMainFile() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("SQLite only: the schemas are files");
         QTemporaryDir damaged;
         for (const QString& file : QDir(m_erp->directory()).entryList({u"*.db"_s}, QDir::Files))
             QVERIFY(QFile::copy(QDir(m_erp->directory()).filePath(file),
@@ -181,9 +193,10 @@ private slots:
                                                    "like '*BDE*%' order by n_value")));
         const QSqlRecord record = read.record();
         QCOMPARE(record.count(), 3);
-        QCOMPARE(record.fieldName(0), QStringLiteral("NAME"));
-        QCOMPARE(record.fieldName(1), QStringLiteral("C_VALUE"));
-        QCOMPARE(record.fieldName(2), QStringLiteral("N_VALUE"));
+        // PostgreSQL reports unquoted names in lower case.
+        QCOMPARE(record.fieldName(0).toUpper(), QStringLiteral("NAME"));
+        QCOMPARE(record.fieldName(1).toUpper(), QStringLiteral("C_VALUE"));
+        QCOMPARE(record.fieldName(2).toUpper(), QStringLiteral("N_VALUE"));
         QStringList lines;
         while (read.next())
             lines << read.value(0).toString() + QLatin1Char('=') + read.value(1).toString();
@@ -196,12 +209,12 @@ private slots:
         QCOMPARE(count(m_a, QStringLiteral("select count(*) from korva.korva_session")), 3);
         QVERIFY(m_a.transaction());
         QSqlQuery remove(m_a);
-        QVERIFY_SQL(remove, remove.exec(QStringLiteral(
-                                "delete from korva.korva_session where name like '*BDE*%'")));
+        const QString consume = u"delete from korva.korva_session where name like '*BDE*%'"_s;
+        QVERIFY_SQL(remove, remove.exec(consume));
         QCOMPARE(count(m_a, QStringLiteral("select count(*) from korva.korva_session")), 1);
         QVERIFY(m_a.rollback());
         QCOMPARE(count(m_a, QStringLiteral("select count(*) from korva.korva_session")), 3);
-        QVERIFY_SQL(remove, remove.exec());
+        QVERIFY_SQL(remove, remove.exec(consume));
         QCOMPARE(value(m_a, QStringLiteral("select name from korva.korva_session")).toString(),
                  QStringLiteral("OUTRA*BDE*"));
         QVERIFY_SQL(remove, remove.exec(QStringLiteral("delete from korva.korva_session")));
@@ -211,6 +224,8 @@ private slots:
     // work linear in its rows: four times the rows, about four times the virtual machine's
     // steps, where a scan per deleted row would take sixteen.
     void consumingTheHandOffIsLinear() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("SQLite only: counts the virtual machine steps of SQLite");
         const auto steps = [this](int rows) -> qint64 {
             // One transaction: the rows are written once, not synced one by one.
             if (!m_a.transaction())
@@ -282,6 +297,18 @@ private slots:
     }
 
     void theRolePasswordIsNotStored() {
+        if (ErpTestDatabase::onPostgres()) {
+            // The login may not even read the hashes; the owner sees no password among them.
+            QVERIFY(!run(m_a, QStringLiteral("SELECT * FROM KORVA.ROLE_BANCO")).ok);
+            erp::PgConnection owner(m_erp->adminConninfo());
+            const std::string stored =
+                owner.queryText("SELECT string_agg(role || algoritmo || iteracoes || hash, '|') "
+                                "FROM korva.role_banco");
+            QVERIFY(!stored.empty());
+            QVERIFY(!QByteArray::fromStdString(stored).contains(
+                ErpTestDatabase::rolePassword().toUtf8()));
+            return;
+        }
         QSqlQuery query(m_a);
         QVERIFY_SQL(query, query.exec(QStringLiteral("SELECT * FROM KORVA.ROLE_BANCO")));
         QVERIFY(query.next());
@@ -487,6 +514,9 @@ private slots:
     // The units keep their statements prepared from call to call; a schema change in between
     // (an index they used dropped, then the change rolled back) prepares them again.
     void unitsFollowASchemaChange() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("SQLite only: the extension caches its prepared statements; the login on the "
+                  "server may not change the schema");
         const QString due =
             QStringLiteral("SELECT KORVA_FIN__PKG_TITULO_PAGAR__CONCATENA_VENCIMENTO_NOTA(?)");
         const QString before = QStringLiteral("11/04/2025 R$ 693,80; 09/05/2025 R$ 693,80");
@@ -509,6 +539,8 @@ private slots:
     // A connection whose units ran closes at once: sqlite3_close refuses while a prepared
     // statement is left, and the host's driver would lose the connection then.
     void aConnectionClosesAfterItsUnitsRan() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("SQLite only: sqlite3_close and the statement cache of the extension");
         sqlite3* db = nullptr;
         const QByteArray file = QFile::encodeName(QDir(m_erp->directory()).filePath(u"korva.db"_s));
         QCOMPARE(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);

@@ -2,6 +2,7 @@
 #include "DemoScenarios.h"
 #include "ErpTestDatabase.h"
 #include "Exception.h"
+#include "PostgresDatabaseBuilder.h"
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -35,37 +36,86 @@ private:
         return query.value(0).toLongLong();
     }
 
-    // A digest per table of every row, in key order; the role's random salt left out.
-    static QMap<QString, QByteArray> digests(QSqlDatabase db, const QString& condition = {}) {
-        QMap<QString, QByteArray> result;
+    // The ERP's tables, SCHEMA.TABLE, whichever the backend.
+    static QStringList tables(QSqlDatabase db) {
+        QStringList names;
+        QSqlQuery list(db);
+        if (db.driverName() == u"QPSQL"_s) {
+            list.exec(u"SELECT upper(table_schema || '.' || table_name) FROM"
+                      u" information_schema.tables WHERE table_type = 'BASE TABLE'"
+                      u" AND table_schema LIKE 'korva%' ORDER BY 1"_s);
+            while (list.next())
+                names << list.value(0).toString();
+            return names;
+        }
         QSqlQuery schemas(db);
         schemas.exec(u"PRAGMA database_list"_s);
         while (schemas.next()) {
             const QString schema = schemas.value(1).toString();
             if (schema == u"main"_s)
                 continue;
-            QSqlQuery tables(db);
-            tables.exec(u"SELECT name FROM %1.sqlite_master WHERE type = 'table'"_s.arg(schema));
-            while (tables.next()) {
-                const QString table = schema + u'.' + tables.value(0).toString();
-                if (table == u"KORVA.ROLE_BANCO"_s)
-                    continue;
-                QSqlQuery rows(db);
-                if (!rows.exec(u"SELECT * FROM %1 %2 ORDER BY rowid"_s.arg(table, condition)))
-                    continue; // the condition names a column this table lacks
-                QCryptographicHash hash(QCryptographicHash::Sha256);
-                while (rows.next()) {
-                    for (int i = 0; i < rows.record().count(); ++i) {
-                        const QVariant value = rows.value(i);
-                        hash.addData(QByteArray::number(value.typeId()));
-                        hash.addData(value.toByteArray());
-                        hash.addData("|");
-                    }
+            list.exec(u"SELECT name FROM %1.sqlite_master WHERE type = 'table'"
+                      u" AND name NOT LIKE 'sqlite%' ORDER BY 1"_s.arg(schema));
+            while (list.next())
+                names << schema + u'.' + list.value(0).toString();
+        }
+        names.sort();
+        return names;
+    }
+
+    // A digest per table of every row, in key order; the role's random salt left out.
+    static QMap<QString, QByteArray> digests(QSqlDatabase db, const QString& condition = {}) {
+        QMap<QString, QByteArray> result;
+        for (const QString& table : tables(db)) {
+            if (table == u"KORVA.ROLE_BANCO"_s)
+                continue;
+            QSqlQuery rows(db);
+            if (!rows.exec(u"SELECT * FROM %1 %2 ORDER BY 1, 2"_s.arg(table, condition)))
+                continue; // the condition names a column this table lacks
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            while (rows.next()) {
+                for (int i = 0; i < rows.record().count(); ++i) {
+                    const QVariant value = rows.value(i);
+                    hash.addData(QByteArray::number(value.typeId()));
+                    hash.addData(value.toByteArray());
+                    hash.addData("|");
                 }
-                result.insert(table, hash.result().toHex());
             }
+            result.insert(table, hash.result().toHex());
         }
         return result;
+    }
+
+    // A value as text that reads the same from either backend: date-times in the stored form,
+    // doubles to the last bit.
+    static QString comparable(const QVariant& value) {
+        if (value.isNull())
+            return u"<null>"_s;
+        switch (value.typeId()) {
+        case QMetaType::QDateTime:
+            return value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        case QMetaType::Double:
+            return QString::number(value.toDouble(), 'g', 17);
+        case QMetaType::QByteArray:
+            return QString::fromLatin1(value.toByteArray().toHex());
+        default:
+            return value.toString();
+        }
+    }
+
+    // Every row of a table as text, in key order, with the columns as the reference names them.
+    static QStringList rowsOf(QSqlDatabase db, const QString& table, const QStringList& columns) {
+        QStringList rows;
+        QSqlQuery query(db);
+        if (!query.exec(u"SELECT %1 FROM %2 ORDER BY 1, 2"_s.arg(columns.join(u", "_s), table)))
+            return {query.lastError().text()};
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < columns.size(); ++i)
+                values << comparable(query.value(i));
+            rows << values.join(u'|');
+        }
+        return rows;
     }
 
     static bool validCnpj(const QString& cnpj) {
@@ -121,6 +171,37 @@ private slots:
         QCOMPARE(digests(other, fixed), fixedFirst);
     }
 
+    // Both backends get the same rows from the same options: a database on the chosen backend
+    // against one on SQLite, table by table, value by value.
+    void sameRowsOnEveryBackend() {
+        ErpTestDatabase reference(scale, 7, ErpTestDatabase::Backend::Sqlite);
+        QVERIFY2(reference.isValid(), qPrintable(reference.failure()));
+        QSqlDatabase sqlite = reference.connect(u"reference"_s);
+        QVERIFY2(sqlite.isOpen(), qPrintable(reference.failure()));
+        // Each backend keeps the role's password hash its own way, out of the user's reach on a
+        // server.
+        const auto withoutRoles = [](QStringList names) {
+            names.removeAll(u"KORVA.ROLE_BANCO"_s);
+            return names;
+        };
+        const QStringList names = withoutRoles(tables(sqlite));
+        QCOMPARE(withoutRoles(tables(m_db)), names);
+        for (const QString& table : names) {
+            QSqlQuery columns(sqlite);
+            QVERIFY_SQL(columns, columns.exec(u"SELECT * FROM %1 LIMIT 0"_s.arg(table)));
+            QStringList names;
+            for (int i = 0; i < columns.record().count(); ++i)
+                names << columns.record().fieldName(i);
+            const QStringList expected = rowsOf(sqlite, table, names);
+            const QStringList actual = rowsOf(m_db, table, names);
+            QCOMPARE(actual.size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                QVERIFY2(actual[i] == expected[i],
+                         qPrintable(table + u": "_s + actual[i] + u" <> "_s + expected[i]));
+            }
+        }
+    }
+
     void scaleIsTheNumberOfItemLines() {
         QCOMPARE(count(m_db, u"SELECT (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA)"
                              u" + (SELECT COUNT(*) FROM KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO)"_s),
@@ -146,12 +227,19 @@ private slots:
         options.rolePassword = ErpTestDatabase::rolePassword();
         QString message;
         try {
-            erp::DemoDatabaseBuilder::build(options);
+            if (ErpTestDatabase::onPostgres())
+                erp::PostgresDatabaseBuilder::build(m_first->adminConninfo(), options, false);
+            else
+                erp::DemoDatabaseBuilder::build(options);
         } catch (const Exception& failure) {
             message = failure.message();
         }
         QVERIFY2(message.contains(u"already holds an ERP database"_s), qPrintable(message));
-        QCOMPARE(erp::DemoDatabaseBuilder::existingFiles(m_first->directory()).size(), 8);
+        if (!ErpTestDatabase::onPostgres())
+            QCOMPARE(erp::DemoDatabaseBuilder::existingFiles(m_first->directory()).size(), 8);
+        QCOMPARE(count(m_db, u"SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA"_s) +
+                     count(m_db, u"SELECT COUNT(*) FROM KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO"_s),
+                 scale);
     }
 
     void onlyTheFixedInvoicesFallOnTheReferenceDay() {
@@ -184,7 +272,7 @@ private slots:
             u"SELECT COUNT(*) FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_BANCO IS NULL"_s);
         row("customer", u"SELECT COUNT(*) FROM KORVA_FIN.CLIENTE WHERE CGC IS NOT NULL"_s);
         row("product with a text code",
-            u"SELECT COUNT(*) FROM KORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO GLOB '*[A-Z]*'"_s);
+            u"SELECT COUNT(*) FROM KORVA_VEN.PRODUTO WHERE LOWER(CODIGO_PRODUTO) <> CODIGO_PRODUTO"_s);
         row("inactive warehouse", u"SELECT COUNT(*) FROM KORVA_MAT.ALMOXARIFADO WHERE ATIVO = 0"_s);
         for (const auto& [name, where] :
              {std::pair{"purchase category", "DEVOLUCAO = 0 AND INFORMAR_EQUIPAMENTO_ITEM = 0"},
@@ -200,7 +288,7 @@ private slots:
                        QLatin1String(origin));
         }
         row("issued at a time of day",
-            u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE DATA_EMISSAO NOT LIKE '% 00:00:00'"_s);
+            u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SUBSTR(CAST(DATA_EMISSAO AS VARCHAR(19)), 12) <> '00:00:00'"_s);
         row("complement number",
             u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE NUMERO_COMPLEMENTO > NOTA_ENTRADA"_s);
         row("customer return with its items and record",
@@ -311,33 +399,36 @@ private slots:
         QTest::addColumn<QString>("sql"); // counts the rows that do not add up
         QTest::newRow("invoice products = its items")
             << u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE ABS(N.TOTAL_PRODUTOS -"
-               u" (SELECT TOTAL(VALOR_TOTAL) FROM KORVA_MAT.ITEM_ENTRADA I WHERE"
+               u" (SELECT COALESCE(SUM(VALOR_TOTAL), 0) FROM KORVA_MAT.ITEM_ENTRADA I WHERE"
                u" I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) -"
-               u" (SELECT TOTAL(VALOR_TOTAL) FROM KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO I WHERE"
+               u" (SELECT COALESCE(SUM(VALOR_TOTAL), 0) FROM KORVA_VEN.ITEM_DEVOLUCAO_PRODUTO I "
+               u"WHERE"
                u" I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)) > 0.005"_s;
         QTest::newRow("invoice total = products - discounts + freight + expenses + taxes")
             << u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE ABS(VALOR_TOTAL - "
                u"(TOTAL_PRODUTOS"
                u" - DESCONTOS + FRETE + DESPESAS_ACESSORIAS + VALOR_IPI + VALOR_ICMS_ST +"
-               u" (SELECT TOTAL(ROUND(VALOR_TOTAL * PERCENTUAL_ACRESCIMO / 100, 2) + "
-               u"VALOR_ACRESCIMO)"
+               u" (SELECT COALESCE(SUM(ROUND(VALOR_TOTAL * PERCENTUAL_ACRESCIMO / 100, 2) + "
+               u"VALOR_ACRESCIMO), 0)"
                u" FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA ="
                u" N.SEQUENCIAL_NOTA_ENTRADA))) > 0.005"_s;
         QTest::newRow("titles = invoice total")
             << u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE EXISTS (SELECT 1 FROM"
                u" KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_NOTA_ENTRADA = "
                u"N.SEQUENCIAL_NOTA_ENTRADA)"
-               u" AND ABS(N.VALOR_TOTAL - (SELECT TOTAL(VALOR) FROM KORVA_FIN.TITULO_PAGAR T WHERE"
+               u" AND ABS(N.VALOR_TOTAL - (SELECT COALESCE(SUM(VALOR), 0) FROM "
+               u"KORVA_FIN.TITULO_PAGAR T WHERE"
                u" T.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)) > 0.005"_s;
         QTest::newRow("title cost rows = title")
             << u"SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR T WHERE ABS(T.VALOR - (SELECT "
-               u"TOTAL(VALOR)"
+               u"COALESCE(SUM(VALOR), 0)"
                u" FROM KORVA_FIN.CUSTO_TITULO_PAGAR C WHERE C.SEQUENCIAL_TITULO_PAGAR ="
                u" T.SEQUENCIAL_TITULO_PAGAR)) > 0.005"_s;
         QTest::newRow("invoice cost rows = invoice total, but for the unbalanced invoice")
             << u"SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA <> "
                u"%1"
-               u" AND ABS(N.VALOR_TOTAL - (SELECT TOTAL(VALOR) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO C"
+               u" AND ABS(N.VALOR_TOTAL - (SELECT COALESCE(SUM(VALOR), 0) FROM "
+               u"KORVA_MAT.NOTA_ENTRADA_CUSTO C"
                u" WHERE C.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)) > 0.005"_s.arg(
                    erp::demo::scenario::unbalancedCosts);
         QTest::newRow("item cost rows = item, where there are any, but for the unbalanced invoice")
@@ -345,7 +436,7 @@ private slots:
                u"%1"
                u" AND EXISTS (SELECT 1 FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE"
                u" O.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA) AND ABS(I.VALOR_TOTAL -"
-               u" (SELECT TOTAL(VALOR) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE"
+               u" (SELECT COALESCE(SUM(VALOR), 0) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE"
                u" O.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA)) > 0.005"_s.arg(
                    erp::demo::scenario::unbalancedCosts);
         QTest::newRow("only taxed situations carry tax")
@@ -360,6 +451,18 @@ private slots:
     }
 
     void datesKeepTheCanonicalForm() {
+        if (ErpTestDatabase::onPostgres()) {
+            // The type keeps it: every date column is a wall-clock timestamp to the second.
+            QCOMPARE(count(m_db, u"SELECT COUNT(*) FROM information_schema.columns WHERE"
+                                 u" table_schema LIKE 'korva%' AND (data_type LIKE '%time zone%'"
+                                 u" OR data_type = 'date') AND (data_type <> 'timestamp without"
+                                 u" time zone' OR datetime_precision <> 0)"_s),
+                     0);
+            QVERIFY(count(m_db, u"SELECT COUNT(*) FROM information_schema.columns WHERE"
+                                u" table_schema = 'korva_mat' AND data_type = 'timestamp without"
+                                u" time zone'"_s) >= 3);
+            return;
+        }
         QSqlQuery insert(m_db);
         const bool stored =
             insert.exec(u"UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = '2025-03-14T00:00:00'"

@@ -2,7 +2,6 @@
 #include "ErpTestDatabase.h"
 #include "Exception.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -53,13 +52,23 @@ private:
 
     QString iniPath() const { return QDir(m_config.path()).filePath(u"korva/korva.ini"_s); }
 
-    static QByteArray digest(const QString& path) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    // Whether SET_ROLE accepts the password on the database: the error, empty when it does.
+    static QString setRole(ErpTestDatabase& erp, const QString& password) {
+        static int connections = 0;
+        const QString name = u"role check %1"_s.arg(++connections);
+        QSqlDatabase db = erp.connect(name);
+        if (!db.isOpen())
+            return erp.failure();
+        QSqlQuery query(db);
+        query.prepare(u"SELECT SET_ROLE('KORVA_USER', ?)"_s);
+        query.addBindValue(password);
+        const QString outcome = query.exec() ? QString() : query.lastError().databaseText();
+        query = QSqlQuery();
+        db.close();
+        return outcome;
     }
 
-    // Whether SET_ROLE accepts the password on the database in dir.
+    // Whether SET_ROLE accepts the password on the SQLite database in dir.
     static QString setRole(const QString& dir, const QString& password) {
         const QString name = u"role check"_s;
         QString outcome;
@@ -79,6 +88,22 @@ private:
         }
         QSqlDatabase::removeDatabase(name);
         return outcome;
+    }
+
+    // A figure of the item lines that changes with the seed.
+    static QString itemsFigure(ErpTestDatabase& erp) {
+        static int connections = 0;
+        QSqlDatabase db = erp.connect(u"figure %1"_s.arg(++connections));
+        QSqlQuery query(db);
+        if (!query.exec(u"SELECT COUNT(*), SUM(QUANTIDADE), MAX(CODIGO_MATERIAL)"
+                        u" FROM KORVA_MAT.ITEM_ENTRADA"_s) ||
+            !query.next())
+            return query.lastError().text();
+        const QString figure = query.value(0).toString() + u'/' + query.value(1).toString() + u'/' +
+                               query.value(2).toString();
+        query = QSqlQuery();
+        db.close();
+        return figure;
     }
 
 private slots:
@@ -105,38 +130,49 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
     }
 
+    // Twice on the same database: refused, then replaced with --force; the role's password
+    // works on what each run built.
     void createsAndRefusesToReplace() {
-        QTemporaryDir dir;
+        ErpTestDatabase erp(0, 0, ErpTestDatabase::backend(), false);
+        QVERIFY2(erp.failure().isEmpty(), qPrintable(erp.failure()));
         const QString password = u"Senha-Do-Ambiente-7"_s;
-        const QString target = QDir(dir.path()).filePath(u"erp"_s);
-        Run run = korvaErp({u"init"_s, u"--sqlite"_s, target}, password);
+        const QStringList init = QStringList{u"init"_s} + erp.toolArguments();
+        Run run = korvaErp(init, password);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QVERIFY2(run.out.contains(u"Created the ERP database in "_s + target), qPrintable(run.out));
+        QVERIFY2(run.out.contains(u"Created the ERP database "_s), qPrintable(run.out));
+        if (!ErpTestDatabase::onPostgres())
+            QVERIFY2(run.out.contains(u"Created the ERP database in "_s + erp.directory()),
+                     qPrintable(run.out));
         QVERIFY2(run.out.contains(u"KORVA_MAT.ITEM_ENTRADA"_s), qPrintable(run.out));
         QVERIFY2(run.out.contains(u"password from KORVA_ROLE_PASSWORD"_s), qPrintable(run.out));
         QVERIFY(!run.out.contains(password) && !run.err.contains(password));
         QVERIFY(run.err.isEmpty()); // no progress on small scales
-        QCOMPARE(setRole(target, password), QString());
+        QCOMPARE(setRole(erp, password), QString());
+        QVERIFY(!setRole(erp, u"outra"_s).isEmpty());
         QVERIFY(!QFile::exists(iniPath()));
 
-        const QString items = QDir(target).filePath(u"korva_mat.db"_s);
-        const QByteArray before = digest(items);
-        run = korvaErp({u"init"_s, u"--sqlite"_s, target, u"--seed"_s, u"2"_s}, password);
+        const QString before = itemsFigure(erp);
+        run = korvaErp(init + QStringList{u"--seed"_s, u"2"_s}, password);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(u"already holds an ERP database; use --force"_s),
                  qPrintable(run.err));
-        QCOMPARE(digest(items), before);
+        QCOMPARE(itemsFigure(erp), before);
 
-        run = korvaErp({u"init"_s, u"--sqlite"_s, target, u"--seed"_s, u"2"_s, u"--force"_s},
-                       password);
+        const QString replaced = u"Outra-Senha-8"_s;
+        run = korvaErp(init + QStringList{u"--seed"_s, u"2"_s, u"--force"_s}, replaced);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QVERIFY(digest(items) != before);
         QVERIFY2(run.out.contains(u"seed 2"_s), qPrintable(run.out));
+        const QString after = itemsFigure(erp);
+        QVERIFY2(after != before, qPrintable(after));
+        QCOMPARE(setRole(erp, replaced), QString());
+        QVERIFY(!setRole(erp, password).isEmpty());
     }
 
     // Without a setting, init makes a password, keeps it in the settings file for its owner
     // only and never shows it; the next build takes it from there.
     void generatesThePasswordSetting() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("The settings file is the same whatever the backend: tested on SQLite");
         QTemporaryDir dir;
         const QString first = QDir(dir.path()).filePath(u"first"_s);
         Run run = korvaErp({u"init"_s, u"--sqlite"_s, first});
@@ -163,6 +199,8 @@ private slots:
     // A settings file others may read is tightened, with its folder, before its password is
     // used; the database files that keep the role's hash are their owner's alone.
     void tightensAnExistingSetting() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("The settings file is the same whatever the backend: tested on SQLite");
         QTemporaryDir dir;
         const QString folder = QFileInfo(iniPath()).absolutePath();
         QVERIFY(QDir().mkpath(folder));
@@ -198,9 +236,11 @@ private slots:
     }
 
     void showsProgressOnLargeScales() {
-        QTemporaryDir dir;
-        const Run run =
-            korvaErp({u"init"_s, u"--sqlite"_s, dir.path(), u"--scale"_s, u"50000"_s}, u"x"_s);
+        ErpTestDatabase erp(0, 0, ErpTestDatabase::backend(), false);
+        QVERIFY2(erp.failure().isEmpty(), qPrintable(erp.failure()));
+        const Run run = korvaErp(QStringList{u"init"_s} + erp.toolArguments() +
+                                     QStringList{u"--scale"_s, u"50000"_s},
+                                 u"x"_s);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(run.err.contains(u"items 100%"_s) && run.err.contains(u"indexes 100%"_s),
                  qPrintable(run.err));

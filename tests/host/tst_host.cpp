@@ -67,6 +67,26 @@ private slots:
         QFile::remove(picture);
     }
 
+    // A server's connection string never carries the password (the settings do), and a
+    // database the host cannot name is refused before anything opens.
+    void databaseOption_data() {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("password in the connection string")
+            << u"postgres:host=/nenhum dbname=erp password=segredo"_s << u"takes no password"_s;
+        QTest::newRow("empty connection string") << u"postgres:"_s << u"needs a connection"_s;
+        QTest::newRow("unknown kind")
+            << u"oracle:ERP"_s << u"--db must be sqlite:DIR or postgres:CONNINFO"_s;
+    }
+    void databaseOption() {
+        QFETCH(QString, database);
+        QFETCH(QString, reported);
+        const auto [code, output] = runHost({}, database);
+        QVERIFY2(code > 0, qPrintable(u"exit %1: %2"_s.arg(code).arg(output)));
+        QVERIFY2(output.contains(reported), qPrintable(output));
+        QVERIFY(!output.contains(u"segredo"_s));
+    }
+
 private:
     bool execute(const QString& file, const QString& statement) {
         bool done = false;
@@ -82,17 +102,18 @@ private:
         return done;
     }
 
-    // Runs the built demo host; its exit code (-1 when it crashed or did not finish) and
-    // its messages.
-    std::pair<int, QString> runHost(const QStringList& arguments) {
+    // Runs the built demo host on the database (the test's SQLite one by default); its exit code
+    // (-1 when it crashed or did not finish) and its messages.
+    std::pair<int, QString> runHost(const QStringList& arguments, QString database = {}) {
+        if (database.isEmpty())
+            database = u"sqlite:"_s + folder.path();
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"KORVA_ROLE_PASSWORD"_s, ErpTestDatabase::rolePassword());
         environment.insert(u"XDG_CONFIG_HOME"_s, emptyFolder.path());
         environment.insert(u"XDG_DATA_HOME"_s, emptyFolder.path());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KORVA_HOST),
-                      QStringList{u"--db"_s, u"sqlite:"_s + folder.path()} + arguments);
+        process.start(QStringLiteral(KORVA_HOST), QStringList{u"--db"_s, database} + arguments);
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished(5000);

@@ -51,14 +51,22 @@ CREATE OR REPLACE FUNCTION public.ora_divisor(divisor text) RETURNS numeric
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT public.ora_divisor(public.ora_number(divisor)) $$;
 
+-- A position or length within what a text can hold (a larger one means the same).
+CREATE OR REPLACE FUNCTION public.ora_position(value numeric) RETURNS integer
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT greatest(least(trunc(value), 1073741824), -1073741824)::integer $$;
+
 -- SUBSTR: position 0 acts as 1, a negative one counts from the end (orafce's).
 CREATE OR REPLACE FUNCTION public.ora_substr(value text, start numeric) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
-    AS $$ SELECT NULLIF(oracle.substr(value::varchar, start), '') $$;
+    AS $$ SELECT NULLIF(oracle.substr(value::varchar, public.ora_position(start)), '') $$;
 CREATE OR REPLACE FUNCTION public.ora_substr(value text, start numeric, length numeric)
     RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
-    AS $$ SELECT NULLIF(oracle.substr(value::varchar, start, length), '') $$;
+    AS $$
+    SELECT NULLIF(oracle.substr(value::varchar, public.ora_position(start),
+                                public.ora_position(length)), '')
+$$;
 
 -- TO_CHAR: a number without a format in Oracle's shortest form (0.5 is '.5'); with
 -- a format, PostgreSQL's number and date formats, which are Oracle's. A text argument is read
@@ -71,10 +79,14 @@ CREATE OR REPLACE FUNCTION public.ora_to_char(value double precision) RETURNS te
     AS $$ SELECT public.ora_to_char(value::numeric) $$;
 CREATE OR REPLACE FUNCTION public.ora_to_char(value numeric, format text) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
-    AS $$ SELECT NULLIF(pg_catalog.to_char(value, format), '') $$;
+    AS $$
+    -- A number too wide for the format: Oracle fills the whole width with '#'.
+    SELECT CASE WHEN r LIKE '%#%' THEN repeat('#', length(r)) ELSE NULLIF(r, '') END
+      FROM pg_catalog.to_char(value, format) r
+$$;
 CREATE OR REPLACE FUNCTION public.ora_to_char(value double precision, format text) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
-    AS $$ SELECT NULLIF(pg_catalog.to_char(value::numeric, format), '') $$;
+    AS $$ SELECT public.ora_to_char(value::numeric, format) $$;
 CREATE OR REPLACE FUNCTION public.ora_to_char(value timestamp without time zone) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT pg_catalog.to_char(value, 'DD/MM/YYYY HH24:MI:SS') $$;
@@ -106,7 +118,10 @@ CREATE OR REPLACE FUNCTION public.ora_trunc(value numeric) RETURNS numeric
     AS $$ SELECT pg_catalog.trunc(value) $$;
 CREATE OR REPLACE FUNCTION public.ora_trunc(value numeric, places numeric) RETURNS numeric
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
-    AS $$ SELECT pg_catalog.trunc(value, greatest(least(places, 1000), -1000)::integer) $$;
+    AS $$
+    SELECT CASE WHEN places IS NOT NULL
+                THEN pg_catalog.trunc(value, greatest(least(places, 1000), -1000)::integer) END
+$$;
 CREATE OR REPLACE FUNCTION public.ora_trunc(value double precision) RETURNS numeric
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT pg_catalog.trunc(value::numeric) $$;
@@ -122,6 +137,10 @@ CREATE OR REPLACE FUNCTION public.ora_trunc(value timestamp without time zone, f
     RETURNS timestamp without time zone
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT oracle.trunc(value, format) $$;
+CREATE OR REPLACE FUNCTION public.ora_trunc(value text, format text)
+    RETURNS timestamp without time zone
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT oracle.trunc(value::timestamp without time zone, format) $$;
 CREATE OR REPLACE FUNCTION public.ora_trunc(value text) RETURNS numeric
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT pg_catalog.trunc(public.ora_number(value)) $$;
@@ -170,15 +189,22 @@ CREATE OR REPLACE FUNCTION public.ora_sign(value numeric) RETURNS numeric
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT sign(value) $$;
 
--- '||': NULLs count as '', and all of them give NULL.
+-- '||' over texts: NULLs count as '', and all of them give NULL.
 CREATE OR REPLACE FUNCTION public.ora_concat(VARIADIC parts text[]) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT NULLIF(array_to_string(parts, ''), '') $$;
 
--- A value as Oracle turns it into text, '' for NULL.
+-- A value as Oracle's '||' turns it into text, '' for NULL: numbers in their shortest form,
+-- date-times as stored.
 CREATE OR REPLACE FUNCTION public.ora_str(value numeric) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT coalesce(public.ora_to_char(value), '') $$;
+CREATE OR REPLACE FUNCTION public.ora_str(value double precision) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT coalesce(public.ora_to_char(value::numeric), '') $$;
+CREATE OR REPLACE FUNCTION public.ora_str(value timestamp without time zone) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT coalesce(pg_catalog.to_char(value, 'YYYY-MM-DD HH24:MI:SS'), '') $$;
 CREATE OR REPLACE FUNCTION public.ora_str(value text) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT coalesce(value, '') $$;

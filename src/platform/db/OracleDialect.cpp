@@ -270,6 +270,22 @@ bool isAdditive(const Node* n) {
     return n && (n->isSymbol(QLatin1StringView("+")) || n->isSymbol(QLatin1StringView("-")));
 }
 
+// The arguments of a call's group, each without the blanks around it.
+std::vector<Nodes> splitArguments(Node& group) {
+    std::vector<Nodes> arguments(1);
+    for (Node& n : group.children) {
+        if (!n.group && n.token.text == u",") // the separators rewriteConcatenation wrote
+            arguments.emplace_back();
+        else if (n.isSignificant() || !arguments.back().empty())
+            arguments.back().push_back(std::move(n));
+    }
+    for (Nodes& a : arguments) {
+        while (!a.empty() && !a.back().isSignificant())
+            a.pop_back();
+    }
+    return arguments;
+}
+
 void rewriteConcatenation(Nodes& nodes, Backend backend) {
     for (qsizetype i = nextSig(nodes, 0); i < qsizetype(nodes.size()); i = nextSig(nodes, i + 1)) {
         // An operand that starts with signs starts at the first of them: parsing it again
@@ -305,10 +321,26 @@ void rewriteConcatenation(Nodes& nodes, Backend backend) {
         markCases(call.children);
         Nodes replacement;
         if (backend == Backend::PostgreSQL) {
-            // CONCAT skips NULLs as Oracle does; all of them give '', which Oracle holds NULL.
+            // Each operand as Oracle writes it (numbers in their shortest form), NULL as '';
+            // all of them NULL give '', which Oracle holds NULL.
             Node nullIf = emptyGroup();
-            nullIf.children.push_back(textNode(QStringLiteral("CONCAT")));
-            nullIf.children.push_back(std::move(call));
+            bool first = true;
+            for (Nodes& operand : splitArguments(call)) {
+                if (!first)
+                    nullIf.children.push_back(textNode(QStringLiteral(" || ")));
+                first = false;
+                const bool literal = operand.size() == 1 && !operand.front().group &&
+                                     operand.front().token.kind == Kind::String;
+                if (literal) {
+                    nullIf.children.push_back(std::move(operand.front()));
+                    continue;
+                }
+                Node g = emptyGroup();
+                g.children = std::move(operand);
+                markCases(g.children);
+                nullIf.children.push_back(textNode(QStringLiteral("ORA_STR")));
+                nullIf.children.push_back(std::move(g));
+            }
             nullIf.children.push_back(textNode(QStringLiteral(", ''")));
             replacement.push_back(textNode(QStringLiteral("NULLIF")));
             replacement.push_back(std::move(nullIf));
@@ -532,8 +564,15 @@ void rewriteDecode(Nodes& nodes, qsizetype call, qsizetype group) {
             }
             return out;
         }
+        // Without the blanks around the argument: (B * 2), not ( B * 2).
+        qsizetype first = 0;
+        qsizetype last = qsizetype(argument.size());
+        while (first < last && !argument[size_t(first)].isSignificant())
+            ++first;
+        while (last > first && !argument[size_t(last - 1)].isSignificant())
+            --last;
         Node g = emptyGroup();
-        g.children = argument;
+        g.children.assign(argument.begin() + first, argument.begin() + last);
         markCases(g.children);
         out.push_back(std::move(g));
         return out;
@@ -548,9 +587,14 @@ void rewriteDecode(Nodes& nodes, qsizetype call, qsizetype group) {
         replacement.push_back(textNode(QStringLiteral(" WHEN ")));
         for (const Node& n : subject)
             replacement.push_back(n);
-        replacement.push_back(textNode(QStringLiteral(" IS NOT DISTINCT FROM ")));
-        for (Node& n : operand(arguments[size_t(k)]))
-            replacement.push_back(std::move(n));
+        Nodes search = operand(arguments[size_t(k)]);
+        if (search.size() == 1 && search.front().isWord(QLatin1StringView("NULL"))) {
+            replacement.push_back(textNode(QStringLiteral(" IS NULL")));
+        } else {
+            replacement.push_back(textNode(QStringLiteral(" IS NOT DISTINCT FROM ")));
+            for (Node& n : search)
+                replacement.push_back(std::move(n));
+        }
         replacement.push_back(textNode(QStringLiteral(" THEN ")));
         for (Node& n : operand(arguments[size_t(k + 1)]))
             replacement.push_back(std::move(n));
@@ -564,7 +608,34 @@ void rewriteDecode(Nodes& nodes, qsizetype call, qsizetype group) {
     replaceRange(nodes, call, group + 1, std::move(replacement));
 }
 
+// PostgreSQL 15 wants a name for each subquery in FROM, which Oracle does not.
+void nameSubqueries(Nodes& nodes) {
+    int count = 0;
+    for (qsizetype i = 0; i < qsizetype(nodes.size()); ++i) {
+        if (!nodes[size_t(i)].group)
+            continue;
+        const Node* before = at(nodes, prevSig(nodes, i));
+        if (!before || !(before->isWord(QLatin1StringView("FROM")) ||
+                         before->isWord(QLatin1StringView("JOIN"))))
+            continue;
+        const Node& g = nodes[size_t(i)];
+        const Node* head = at(g.children, nextSig(g.children, 0));
+        if (!head || !head->isWord(QLatin1StringView("SELECT")))
+            continue;
+        const Node* after = at(nodes, nextSig(nodes, i + 1));
+        if (after && !after->group &&
+            (after->token.kind == Kind::QuotedIdentifier ||
+             (after->token.kind == Kind::Word && !isKeyword(after->token))))
+            continue;
+        Nodes replacement = takeRange(nodes, i, i + 1);
+        replacement.push_back(textNode(QStringLiteral(" KORVA_SUBQUERY_%1").arg(++count)));
+        replaceRange(nodes, i, i + 1, std::move(replacement));
+    }
+}
+
 void rewriteWords(Nodes& nodes, Backend backend) {
+    if (backend == Backend::PostgreSQL)
+        nameSubqueries(nodes);
     for (qsizetype i = 0; i < qsizetype(nodes.size()); ++i) {
         Node& n = nodes[i];
         if (n.group)
@@ -575,6 +646,12 @@ void rewriteWords(Nodes& nodes, Backend backend) {
         if (t.kind == Kind::String && t.text == u"''") {
             // Oracle: the empty string is NULL.
             n.token.text = QStringLiteral("NULL");
+            continue;
+        }
+        if (backend == Backend::PostgreSQL && t.kind == Kind::QuotedIdentifier &&
+            t.text == t.text.toUpper()) {
+            // Oracle's "NOME" is the name NOME, which PostgreSQL folds to nome.
+            n.token.text = t.text.toLower();
             continue;
         }
         if (t.kind != Kind::Word)
@@ -1071,6 +1148,7 @@ QString castOf(ParamType type) {
     case ParamType::Float:
         return QStringLiteral("NUMERIC");
     case ParamType::String:
+    case ParamType::Null:
         return QStringLiteral("TEXT");
     case ParamType::DateTime:
         return QStringLiteral("TIMESTAMP");
@@ -1090,6 +1168,11 @@ void castParameters(TranslatedStatement& statement, const QList<ParamType>& type
     qsizetype position = 0; // in sig
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const SqlToken& t = tokens[i];
+        if (t.kind == Kind::Comment) {
+            // Qt's driver reads a '?' in a comment as a placeholder.
+            out += u' ';
+            continue;
+        }
         if (t.kind != Kind::Placeholder) {
             out += t.text;
             if (t.isSignificant())
@@ -1107,10 +1190,20 @@ void castParameters(TranslatedStatement& statement, const QList<ParamType>& type
         const bool isNotDistinct = after && after->isWord(QLatin1StringView("IS")) &&
                                    sigAt(position + 3) &&
                                    sigAt(position + 3)->isWord(QLatin1StringView("DISTINCT"));
-        const bool fixed = ((fixesParameterType(before) || distinctFrom) && !isArithmetic(after)) ||
+        // A result of DECODE's CASE takes the type of the other results, as in Oracle.
+        const bool result =
+            before &&
+            (before->isWord(QLatin1StringView("THEN")) ||
+             before->isWord(QLatin1StringView("ELSE"))) &&
+            after &&
+            (after->isWord(QLatin1StringView("WHEN")) || after->isWord(QLatin1StringView("ELSE")) ||
+             after->isWord(QLatin1StringView("END")));
+        const bool fixed = result ||
+                           ((fixesParameterType(before) || distinctFrom) && !isArithmetic(after)) ||
                            ((fixesParameterType(after) || isNotDistinct) && !isArithmetic(before));
         const QString cast = castOf(type);
-        if (cast.isEmpty() || (fixed && type != ParamType::DateTime))
+        // A fraction stays NUMERIC even beside an integer column, which could not hold it.
+        if (cast.isEmpty() || (fixed && type != ParamType::DateTime && type != ParamType::Float))
             out += u'?';
         else
             out += QStringLiteral("CAST(? AS ") + cast + u')';

@@ -144,7 +144,8 @@ bool QueryPrivate::fetchRow() {
                 v = QString::fromLatin1(text->left(19));
         } else {
             v = normalized(q.value(c));
-            if (v.metaType().id() == QMetaType::ULongLong)
+            // Oracle has no booleans: a comparison selected reads 1 or 0.
+            if (v.metaType().id() == QMetaType::ULongLong || v.metaType().id() == QMetaType::Bool)
                 v = QVariant(v.toLongLong());
         }
         if (typeFromValue[size_t(c)] && !v.isNull()) {

@@ -44,18 +44,19 @@ FieldType declaredType(const char* declared, bool& fromValue) {
     return FieldType::Unknown;
 }
 
-// Kind of a PostgreSQL column from the type Qt's driver gives it; numeric is a Float, as an
-// Oracle NUMBER.
+// Kind of a PostgreSQL column from the type Qt's driver gives it. numeric is a Float, as an
+// Oracle NUMBER; so is bigint, the type of counts and sums, which Oracle and SQLite report as
+// numbers; integer columns (codes) are Integers.
 FieldType postgresType(QMetaType type, bool& fromValue) {
     fromValue = false;
     switch (type.id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::Bool:
         return FieldType::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
         return FieldType::Float;

@@ -221,8 +221,20 @@ void Database::requireOpenConnection() const {
         throw connectionLost();
 }
 
+namespace {
+
+// PostgreSQL's codes for a session that ended: a connection exception (class 08), or the
+// server shutting it down or terminating it (57P01 to 57P03). The first statement after a
+// termination reads the server's farewell, before libpq notices the closed socket.
+bool sessionEnded(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code.startsWith(u"08") || code == u"57P01" || code == u"57P02" || code == u"57P03";
+}
+
+} // namespace
+
 void Database::throwFailure(const QSqlError& error, const QString& statement) {
-    if (isConnectionLost()) {
+    if (isConnectionLost() || (m_backend == Backend::PostgreSQL && sessionEnded(error))) {
         // A broken own connection is let go, so that the next statement connects afresh (and
         // prepares the new session); an adopted one stays the host's to mend.
         if (m_own.isValid())
@@ -288,7 +300,7 @@ void Database::openOwnPostgresConnection(const QString& conninfo) {
             QStringLiteral("Database '%1': SERVER NAME is no PostgreSQL connection string")
                 .arg(m_name));
     static int counter = 0;
-    const QString connectionName = QStringLiteral("korva_pg_%1").arg(++counter);
+    const QString connectionName = QStringLiteral("korva_db_pg_%1").arg(++counter);
     QSqlDatabase connection = QSqlDatabase::addDatabase(postgresDriver, connectionName);
     if (!connection.isValid()) {
         connection = QSqlDatabase();

@@ -1319,6 +1319,14 @@ std::shared_ptr<const Translation> OracleDialect::translate(const QString& text,
     return result;
 }
 
+QString OracleDialect::reportedName(const QString& postgresName) {
+    for (QChar c : postgresName) {
+        if (c.isUpper())
+            return postgresName;
+    }
+    return postgresName.toUpper();
+}
+
 QStringList OracleDialect::parameterNames(const QString& text) {
     return namesOf(tokenizeSql(text));
 }

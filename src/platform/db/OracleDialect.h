@@ -73,6 +73,11 @@ public:
     // throws as binding it would.
     static QList<int> zeroParameters(const Translation& translation, const ParamList& params);
 
+    // A column name as Oracle reports it, from the name PostgreSQL gives: an unquoted name,
+    // which PostgreSQL folds to lower case, in upper case; a name with a capital letter was
+    // quoted and stays as written.
+    static QString reportedName(const QString& postgresName);
+
     // The distinct parameter names of a text (`:NAME`, `:1`), in order of first
     // appearance, matched without regard to case; names inside literals and comments
     // are not parameters. Same order as Translation::parameterNames.

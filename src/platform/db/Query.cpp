@@ -73,16 +73,6 @@ FieldType postgresType(QMetaType type, bool& fromValue) {
     }
 }
 
-// PostgreSQL folds unquoted names to lower case; Oracle reports them in upper case, and so
-// do the screens. A name with a capital letter was quoted and stays as written.
-QString oracleName(const QString& name) {
-    for (QChar c : name) {
-        if (c.isUpper())
-            return name;
-    }
-    return name.toUpper();
-}
-
 FieldType typeOfValue(const QVariant& v) {
     switch (v.metaType().id()) {
     case QMetaType::QString:
@@ -378,7 +368,7 @@ void QueryPrivate::describeColumns(Query& query) {
     if (d.db->backend() == Backend::PostgreSQL) {
         const QSqlRecord record = d.statements.front()->record();
         for (int c = 0; c < record.count(); ++c) {
-            names << oracleName(record.fieldName(c));
+            names << OracleDialect::reportedName(record.fieldName(c));
             bool byValue = true;
             types.push_back(postgresType(record.field(c).metaType(), byValue));
             fromValue.push_back(byValue);

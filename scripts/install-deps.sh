@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-    postgresql-15 postgresql-15-orafce postgresql-client-15
-    libsqlite3-dev sqlite3 libpq-dev
+    postgresql-15 postgresql-15-orafce postgresql-client-15 libpq-dev
+    libsqlite3-dev sqlite3
     fonts-liberation2 locales poppler-utils unzip
     libxlsxwriter-dev
     qt6-translations-l10n

@@ -147,22 +147,33 @@ Param& BackgroundQuery::paramByName(const QString& name) {
 void BackgroundQuery::start() {
     abandon();
     const QString text = m_lines.join(QStringLiteral("\r\n"));
+    Database* database = Database::find(m_databaseName);
+    if (!database)
+        throw EDatabaseError(QStringLiteral("Unknown database '%1'").arg(m_databaseName));
+    const QSqlDatabase connection = database->connection();
+    const Backend backend = database->backend();
     std::shared_ptr<const Translation> translation = OracleDialect::translate(text);
     const QList<int> zeros = OracleDialect::zeroParameters(*translation, m_params);
-    if (!zeros.isEmpty())
-        translation = OracleDialect::translate(text, zeros);
+    if (!zeros.isEmpty() || backend != Backend::SQLite)
+        translation = OracleDialect::translate(text, zeros, backend,
+                                               backend == Backend::PostgreSQL
+                                                   ? OracleDialect::boundTypes(m_params)
+                                                   : QList<ParamType>());
     if (translation->isBlock || translation->statements.size() != 1)
         throw EDatabaseError(QStringLiteral("Error creating cursor handle: the statement "
                                             "returns no rows"));
     const TranslatedStatement& statement = translation->statements.front();
     auto run = std::make_unique<Run>();
     run->sql = statement.sql;
-    for (const int b : statement.bindings)
-        run->values << (b < 0 ? translation->ownValue : m_params[b].boundValue());
-    Database* database = Database::find(m_databaseName);
-    if (!database)
-        throw EDatabaseError(QStringLiteral("Unknown database '%1'").arg(m_databaseName));
-    run->files = SqliteFiles::of(database->connection());
+    for (const int b : statement.bindings) {
+        const QVariant& value = b < 0 ? translation->ownValue : m_params[b].boundValue();
+        // As Query binds it: the shortest text of a double, read back exactly by the server.
+        if (backend == Backend::PostgreSQL && value.metaType().id() == QMetaType::Double)
+            run->values << QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        else
+            run->values << value;
+    }
+    run->files = SqliteFiles::of(connection);
     run->generation = ++m_lastGeneration;
     m_pending = run->generation;
     m_run = std::move(run);
@@ -218,11 +229,15 @@ void BackgroundQuery::runOnTheDatabaseConnection(quint64 generation) {
         if (!query.exec())
             throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql);
         const QSqlRecord record = query.record();
+        const bool postgres = database->backend() == Backend::PostgreSQL;
         for (int c = 0; c < record.count(); ++c)
-            row.names << record.fieldName(c);
+            row.names << (postgres ? OracleDialect::reportedName(record.fieldName(c))
+                                   : record.fieldName(c));
         if (query.next()) {
             for (int c = 0; c < record.count(); ++c) {
-                const QVariant v = query.value(c);
+                QVariant v = query.value(c);
+                if (v.metaType().id() == QMetaType::ULongLong)
+                    v = QVariant(v.toLongLong());
                 const bool empty =
                     v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
                 row.values << (v.isNull() || empty ? QVariant() : v);

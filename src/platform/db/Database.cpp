@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "EDatabaseError.h"
+#include "PostgresHandles.h"
 #include "Query.h"
 #include "SqliteFunctions.h"
 #include "SqliteHandles.h"
@@ -10,6 +11,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <optional>
 
 namespace db {
 
@@ -30,6 +32,50 @@ QString lineName(const QString& line) {
 }
 
 const QString sqliteDriver = QStringLiteral("QSQLITE");
+const QString postgresDriver = QStringLiteral("QPSQL");
+// SERVER NAME of an own connection to PostgreSQL: this prefix, then a libpq connection string.
+const QString postgresPrefix = QStringLiteral("postgres:");
+
+// The key=value pairs of a libpq connection string (values optionally in single quotes, with
+// backslash escapes), or nothing when it does not read as one.
+std::optional<QList<std::pair<QString, QString>>> conninfoPairs(const QString& text) {
+    QList<std::pair<QString, QString>> pairs;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && text[i].isSpace())
+            ++i;
+    };
+    for (skipBlanks(); i < n; skipBlanks()) {
+        const qsizetype eq = text.indexOf(u'=', i);
+        if (eq < 0)
+            return std::nullopt;
+        const QString key = text.mid(i, eq - i).trimmed();
+        i = eq + 1;
+        skipBlanks();
+        QString value;
+        if (i < n && text[i] == u'\'') {
+            for (++i; i < n && text[i] != u'\''; ++i) {
+                if (text[i] == u'\\' && i + 1 < n)
+                    ++i;
+                value += text[i];
+            }
+            if (i >= n)
+                return std::nullopt;
+            ++i;
+        } else {
+            while (i < n && !text[i].isSpace()) {
+                if (text[i] == u'\\' && i + 1 < n)
+                    ++i;
+                value += text[i++];
+            }
+        }
+        if (key.isEmpty())
+            return std::nullopt;
+        pairs.append({key, value});
+    }
+    return pairs;
+}
 
 } // namespace
 
@@ -104,10 +150,16 @@ void Database::setHandle(const QSqlDatabase* host) {
         return;
     if (!host->isOpen())
         throw EDatabaseError(QStringLiteral("Cannot adopt a connection that is not open"));
-    if (host->driverName() != sqliteDriver)
+    if (host->driverName() == postgresDriver) {
+        // The function pack is installed with the schema on the server.
+        m_backend = Backend::PostgreSQL;
+    } else if (host->driverName() == sqliteDriver) {
+        m_backend = Backend::SQLite;
+        m_hostSettings = installSqliteFunctions(sqliteHandle(*host), host->userName());
+    } else {
         throw EDatabaseError(
             QStringLiteral("Unsupported database driver '%1'").arg(host->driverName()));
-    m_hostSettings = installSqliteFunctions(sqliteHandle(*host), host->userName());
+    }
     m_adopted = *host;
 }
 
@@ -132,7 +184,9 @@ void Database::close() {
     for (Query* q : queries)
         q->release();
     if (m_adopted.isValid()) {
-        if (sqlite3* handle = m_adopted.isOpen() ? sqliteHandle(m_adopted) : nullptr)
+        sqlite3* handle =
+            m_backend == Backend::SQLite && m_adopted.isOpen() ? sqliteHandle(m_adopted) : nullptr;
+        if (handle)
             uninstallSqliteFunctions(handle, m_hostSettings);
         m_adopted = QSqlDatabase();
     }
@@ -153,10 +207,41 @@ EDatabaseError connectionLost() {
 
 } // namespace
 
-void Database::requireOpenConnection() const {
+bool Database::isConnectionLost() const {
     const QSqlDatabase& held = m_adopted.isValid() ? m_adopted : m_own;
-    if (held.isValid() && (!held.isOpen() || !sqliteHandle(held)))
+    if (!held.isValid())
+        return false;
+    if (!held.isOpen())
+        return true;
+    return m_backend == Backend::SQLite ? !sqliteHandle(held) : postgresConnectionLost(held);
+}
+
+void Database::requireOpenConnection() const {
+    if (isConnectionLost())
         throw connectionLost();
+}
+
+namespace {
+
+// PostgreSQL's codes for a session that ended: a connection exception (class 08), or the
+// server shutting it down or terminating it (57P01 to 57P03). The first statement after a
+// termination reads the server's farewell, before libpq notices the closed socket.
+bool sessionEnded(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code.startsWith(u"08") || code == u"57P01" || code == u"57P02" || code == u"57P03";
+}
+
+} // namespace
+
+void Database::throwFailure(const QSqlError& error, const QString& statement) {
+    if (isConnectionLost() || (m_backend == Backend::PostgreSQL && sessionEnded(error))) {
+        // A broken own connection is let go, so that the next statement connects afresh (and
+        // prepares the new session); an adopted one stays the host's to mend.
+        if (m_own.isValid())
+            close();
+        throw connectionLost();
+    }
+    throw EDatabaseError::fromSqlError(error, statement);
 }
 
 QSqlDatabase Database::connection() {
@@ -179,6 +264,10 @@ void Database::openOwnConnection() {
     if (path.isEmpty())
         throw EDatabaseError(
             QStringLiteral("Database '%1' has no SERVER NAME parameter").arg(m_name));
+    if (path.startsWith(postgresPrefix, Qt::CaseInsensitive)) {
+        openOwnPostgresConnection(path.mid(postgresPrefix.size()));
+        return;
+    }
     // SQLite would silently create an empty database for a wrong path.
     if (!QFileInfo::exists(path))
         throw EDatabaseError(QStringLiteral("Database file '%1' does not exist").arg(path));
@@ -200,6 +289,54 @@ void Database::openOwnConnection() {
         QSqlDatabase::removeDatabase(connectionName);
         throw;
     }
+    m_backend = Backend::SQLite;
+    m_own = connection;
+}
+
+void Database::openOwnPostgresConnection(const QString& conninfo) {
+    const auto pairs = conninfoPairs(conninfo);
+    if (!pairs)
+        throw EDatabaseError(
+            QStringLiteral("Database '%1': SERVER NAME is no PostgreSQL connection string")
+                .arg(m_name));
+    static int counter = 0;
+    const QString connectionName = QStringLiteral("korva_db_pg_%1").arg(++counter);
+    QSqlDatabase connection = QSqlDatabase::addDatabase(postgresDriver, connectionName);
+    if (!connection.isValid()) {
+        connection = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw EDatabaseError(QStringLiteral("The PostgreSQL driver of Qt is not installed"));
+    }
+    QStringList options;
+    for (const auto& [key, value] : *pairs) {
+        if (key == u"host")
+            connection.setHostName(value);
+        else if (key == u"port")
+            connection.setPort(value.toInt());
+        else if (key == u"dbname")
+            connection.setDatabaseName(value);
+        else if (key == u"user")
+            connection.setUserName(value);
+        else if (key == u"password")
+            connection.setPassword(value);
+        else
+            options << key + u'=' + value;
+    }
+    connection.setConnectOptions(options.join(u';'));
+    // The parameter list has the last word on who connects.
+    const QString user = paramValue(QStringLiteral("USER NAME"));
+    if (!user.isEmpty())
+        connection.setUserName(user);
+    const QString password = paramValue(QStringLiteral("PASSWORD"));
+    if (!password.isEmpty())
+        connection.setPassword(password);
+    if (!connection.open()) {
+        EDatabaseError error = EDatabaseError::fromSqlError(connection.lastError());
+        connection = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw error;
+    }
+    m_backend = Backend::PostgreSQL;
     m_own = connection;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OracleDialect.h"
 #include "SqliteFunctions.h"
 
 #include <QSqlDatabase>
@@ -21,10 +22,14 @@ class Query;
 //    host's connection; no after-connect event fires;
 //  - own: when a query needs the connection and none is adopted, it opens one from the
 //    parameter list (SQLite: SERVER NAME = main file, SQLITE EXTENSION = loadable
-//    extension to load, USER NAME = session user) and then fires the after-connect event.
+//    extension to load, USER NAME = session user; PostgreSQL: SERVER NAME =
+//    "postgres:" followed by a libpq connection string, USER NAME and PASSWORD over those of
+//    the string) and then fires the after-connect event.
 //    If the event throws, the exception reaches the query that needed the connection;
 //    the connection stays open and the event does not run again.
-// The engine's SQL function pack is installed on every connection it uses, own or adopted.
+// The engine's SQL function pack is installed on every SQLite connection it uses, own or
+// adopted; on PostgreSQL it comes with the schema. The backend follows the connection's
+// driver (QSQLITE or QPSQL).
 //
 // The parameter list (NAME=value lines) may change only while no handle is held. The
 // PASSWORD parameter is never logged or put in a message. UI thread only.
@@ -57,6 +62,8 @@ public:
     void setHandle(const QSqlDatabase* host);
     bool hasHandle() const; // an adopted or own connection is held
     bool isAdopted() const { return m_adopted.isValid(); }
+    // The backend of the connection held (or last held).
+    Backend backend() const { return m_backend; }
 
     // Closes every dataset open on the connection.
     void closeDatasets();
@@ -72,6 +79,11 @@ public:
     // Throws EDatabaseError "The connection to the database is closed or lost" when the
     // connection held was closed under the engine (the host closed its own, or it broke).
     void requireOpenConnection() const;
+    bool isConnectionLost() const;
+    // Throws for a statement that failed: "The connection to the database is closed or lost"
+    // when that is why (an own connection is then let go, and the next statement connects
+    // again), else the backend's message.
+    [[noreturn]] void throwFailure(const QSqlError& error, const QString& statement);
 
 private:
     friend class Query;
@@ -80,6 +92,7 @@ private:
     void detach(Query* query);
     void requireNoHandle() const;
     void openOwnConnection();
+    void openOwnPostgresConnection(const QString& conninfo);
 
     QString m_name;
     QStringList m_params;
@@ -87,6 +100,7 @@ private:
     QSqlDatabase m_adopted;
     SqliteSettings m_hostSettings; // the adopted connection's settings before the engine's
     QSqlDatabase m_own;
+    Backend m_backend = Backend::SQLite;
     std::vector<Query*> m_queries; // queries with statements prepared on the connection
 };
 

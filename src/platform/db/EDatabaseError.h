@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exception.h"
+#include "PostgresHandles.h"
 
 #include <QSqlError>
 
@@ -15,14 +16,15 @@ public:
         : Exception(std::move(message))
         , m_statement(std::move(statement)) {}
 
-    // The backend's message: the database's text, or the driver's when the database
-    // gave none.
+    // The backend's message: the database's text (PostgreSQL's primary message only), or the
+    // driver's when the database gave none.
     static EDatabaseError fromSqlError(const QSqlError& error, QString statement = QString()) {
         QString text = error.databaseText();
         if (text.isEmpty())
             text = error.driverText();
         if (text.isEmpty())
             text = QStringLiteral("Unknown database error");
+        text = postgresPrimaryMessage(text);
         return EDatabaseError(std::move(text), std::move(statement));
     }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -149,13 +150,19 @@ bool isKeyword(const SqlToken& t) {
 }
 
 // Oracle functions that the function pack provides as ORA_<name>: SQLite has built-ins of
-// some of these names with other rules, and the connection may be the host's.
-bool isPackFunction(const SqlToken& t) {
+// some of these names with other rules, and the connection may be the host's. PostgreSQL's own
+// UPPER, LOWER and SIGN follow Oracle's rules, and DECODE and NVL become native expressions
+// (rewriteDecode), which its planner sees through.
+bool isPackFunction(const SqlToken& t, Backend backend) {
     static const QSet<QString> functions = {
         u"DECODE"_s, u"NVL"_s,  u"UPPER"_s, u"LOWER"_s,    u"SUBSTR"_s,  u"TO_CHAR"_s,
         u"TRUNC"_s,  u"SIGN"_s, u"LEAST"_s, u"GREATEST"_s, u"REPLACE"_s,
     };
-    return t.kind == Kind::Word && functions.contains(t.text.toUpper());
+    static const QSet<QString> postgresFunctions = {
+        u"SUBSTR"_s, u"TO_CHAR"_s, u"TRUNC"_s, u"LEAST"_s, u"GREATEST"_s, u"REPLACE"_s,
+    };
+    return t.kind == Kind::Word && (backend == Backend::PostgreSQL ? postgresFunctions : functions)
+                                       .contains(t.text.toUpper());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -263,7 +270,23 @@ bool isAdditive(const Node* n) {
     return n && (n->isSymbol(QLatin1StringView("+")) || n->isSymbol(QLatin1StringView("-")));
 }
 
-void rewriteConcatenation(Nodes& nodes) {
+// The arguments of a call's group, each without the blanks around it.
+std::vector<Nodes> splitArguments(Node& group) {
+    std::vector<Nodes> arguments(1);
+    for (Node& n : group.children) {
+        if (!n.group && n.token.text == u",") // the separators rewriteConcatenation wrote
+            arguments.emplace_back();
+        else if (n.isSignificant() || !arguments.back().empty())
+            arguments.back().push_back(std::move(n));
+    }
+    for (Nodes& a : arguments) {
+        while (!a.empty() && !a.back().isSignificant())
+            a.pop_back();
+    }
+    return arguments;
+}
+
+void rewriteConcatenation(Nodes& nodes, Backend backend) {
     for (qsizetype i = nextSig(nodes, 0); i < qsizetype(nodes.size()); i = nextSig(nodes, i + 1)) {
         // An operand that starts with signs starts at the first of them: parsing it again
         // from each later one would take quadratic time on a long run of signs.
@@ -297,8 +320,34 @@ void rewriteConcatenation(Nodes& nodes) {
         }
         markCases(call.children);
         Nodes replacement;
-        replacement.push_back(textNode(QStringLiteral("ORA_CONCAT")));
-        replacement.push_back(std::move(call));
+        if (backend == Backend::PostgreSQL) {
+            // Each operand as Oracle writes it (numbers in their shortest form), NULL as '';
+            // all of them NULL give '', which Oracle holds NULL.
+            Node nullIf = emptyGroup();
+            bool first = true;
+            for (Nodes& operand : splitArguments(call)) {
+                if (!first)
+                    nullIf.children.push_back(textNode(QStringLiteral(" || ")));
+                first = false;
+                const bool literal = operand.size() == 1 && !operand.front().group &&
+                                     operand.front().token.kind == Kind::String;
+                if (literal) {
+                    nullIf.children.push_back(std::move(operand.front()));
+                    continue;
+                }
+                Node g = emptyGroup();
+                g.children = std::move(operand);
+                markCases(g.children);
+                nullIf.children.push_back(textNode(QStringLiteral("ORA_STR")));
+                nullIf.children.push_back(std::move(g));
+            }
+            nullIf.children.push_back(textNode(QStringLiteral(", ''")));
+            replacement.push_back(textNode(QStringLiteral("NULLIF")));
+            replacement.push_back(std::move(nullIf));
+        } else {
+            replacement.push_back(textNode(QStringLiteral("ORA_CONCAT")));
+            replacement.push_back(std::move(call));
+        }
         replaceRange(nodes, i, end, std::move(replacement));
     }
 }
@@ -491,7 +540,102 @@ void replaceWithCall(Nodes& nodes, const QList<qsizetype>& parts) {
     }
 }
 
-void rewriteWords(Nodes& nodes) {
+// DECODE(e, s1, r1, ..., [d]) -> CASE WHEN e IS NOT DISTINCT FROM s1 THEN r1 ... ELSE d END
+// (NULL matches NULL, as in DECODE); NVL(a, b) -> COALESCE(a, b). Refused with Oracle's
+// message when the argument count is wrong.
+void rewriteDecode(Nodes& nodes, qsizetype call, qsizetype group) {
+    std::vector<Nodes> arguments(1);
+    for (Node& n : nodes[size_t(group)].children) {
+        if (n.isSymbol(QLatin1StringView(",")))
+            arguments.emplace_back();
+        else
+            arguments.back().push_back(std::move(n));
+    }
+    auto operand = [](const Nodes& argument) {
+        // One node needs no parentheses; a bare one keeps the parameters' neighbours.
+        Nodes out;
+        qsizetype significantCount = 0;
+        for (const Node& n : argument)
+            significantCount += n.isSignificant() ? 1 : 0;
+        if (significantCount == 1) {
+            for (const Node& n : argument) {
+                if (n.isSignificant())
+                    out.push_back(n);
+            }
+            return out;
+        }
+        // Without the blanks around the argument: (B * 2), not ( B * 2).
+        qsizetype first = 0;
+        qsizetype last = qsizetype(argument.size());
+        while (first < last && !argument[size_t(first)].isSignificant())
+            ++first;
+        while (last > first && !argument[size_t(last - 1)].isSignificant())
+            --last;
+        Node g = emptyGroup();
+        g.children.assign(argument.begin() + first, argument.begin() + last);
+        markCases(g.children);
+        out.push_back(std::move(g));
+        return out;
+    };
+    const qsizetype count = qsizetype(arguments.size());
+    if (count < 3)
+        throw EDatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
+    Nodes replacement;
+    replacement.push_back(textNode(QStringLiteral("CASE")));
+    const Nodes subject = operand(arguments[0]);
+    for (qsizetype k = 1; k + 1 < count; k += 2) {
+        replacement.push_back(textNode(QStringLiteral(" WHEN ")));
+        for (const Node& n : subject)
+            replacement.push_back(n);
+        Nodes search = operand(arguments[size_t(k)]);
+        if (search.size() == 1 && search.front().isWord(QLatin1StringView("NULL"))) {
+            replacement.push_back(textNode(QStringLiteral(" IS NULL")));
+        } else {
+            replacement.push_back(textNode(QStringLiteral(" IS NOT DISTINCT FROM ")));
+            for (Node& n : search)
+                replacement.push_back(std::move(n));
+        }
+        replacement.push_back(textNode(QStringLiteral(" THEN ")));
+        for (Node& n : operand(arguments[size_t(k + 1)]))
+            replacement.push_back(std::move(n));
+    }
+    if (count % 2 == 0) {
+        replacement.push_back(textNode(QStringLiteral(" ELSE ")));
+        for (Node& n : operand(arguments.back()))
+            replacement.push_back(std::move(n));
+    }
+    replacement.push_back(textNode(QStringLiteral(" END")));
+    replaceRange(nodes, call, group + 1, std::move(replacement));
+}
+
+// PostgreSQL 15 wants a name for each subquery in FROM, which Oracle does not.
+void nameSubqueries(Nodes& nodes) {
+    int count = 0;
+    for (qsizetype i = 0; i < qsizetype(nodes.size()); ++i) {
+        if (!nodes[size_t(i)].group)
+            continue;
+        const Node* before = at(nodes, prevSig(nodes, i));
+        if (!before || !(before->isWord(QLatin1StringView("FROM")) ||
+                         before->isWord(QLatin1StringView("JOIN"))))
+            continue;
+        const Node& g = nodes[size_t(i)];
+        const Node* head = at(g.children, nextSig(g.children, 0));
+        if (!head || !head->isWord(QLatin1StringView("SELECT")))
+            continue;
+        const Node* after = at(nodes, nextSig(nodes, i + 1));
+        if (after && !after->group &&
+            (after->token.kind == Kind::QuotedIdentifier ||
+             (after->token.kind == Kind::Word && !isKeyword(after->token))))
+            continue;
+        Nodes replacement = takeRange(nodes, i, i + 1);
+        replacement.push_back(textNode(QStringLiteral(" KORVA_SUBQUERY_%1").arg(++count)));
+        replaceRange(nodes, i, i + 1, std::move(replacement));
+    }
+}
+
+void rewriteWords(Nodes& nodes, Backend backend) {
+    if (backend == Backend::PostgreSQL)
+        nameSubqueries(nodes);
     for (qsizetype i = 0; i < qsizetype(nodes.size()); ++i) {
         Node& n = nodes[i];
         if (n.group)
@@ -502,6 +646,12 @@ void rewriteWords(Nodes& nodes) {
         if (t.kind == Kind::String && t.text == u"''") {
             // Oracle: the empty string is NULL.
             n.token.text = QStringLiteral("NULL");
+            continue;
+        }
+        if (backend == Backend::PostgreSQL && t.kind == Kind::QuotedIdentifier &&
+            t.text == t.text.toUpper()) {
+            // Oracle's "NOME" is the name NOME, which PostgreSQL folds to nome.
+            n.token.text = t.text.toLower();
             continue;
         }
         if (t.kind != Kind::Word)
@@ -536,7 +686,13 @@ void rewriteWords(Nodes& nodes) {
                                                  "SCHEMA.PACKAGE.UNIT"));
             if (parts.size() == 3 || (call && allPlainWords(nodes, parts)))
                 replaceWithCall(nodes, parts);
-        } else if (next && next->group && isPackFunction(t)) {
+        } else if (next && next->group && backend == Backend::PostgreSQL &&
+                   t.isWord(QLatin1StringView("DECODE"))) {
+            rewriteDecode(nodes, i, nextSig(nodes, i + 1));
+        } else if (next && next->group && backend == Backend::PostgreSQL &&
+                   t.isWord(QLatin1StringView("NVL"))) {
+            n.token.text = QStringLiteral("COALESCE");
+        } else if (next && next->group && isPackFunction(t, backend)) {
             n.token.text = QStringLiteral("ORA_") + t.text.toUpper();
         } else if (!(next && next->group)) {
             if (t.isWord(QLatin1StringView("SYSDATE")))
@@ -569,6 +725,7 @@ void rewriteWords(Nodes& nodes) {
 struct ZeroMeansAll {
     QStringList zeroNames; // parameters whose bound value is 0
     QStringList found;     // parameters of the filters met, as written
+    Backend backend = Backend::SQLite;
 };
 
 // Words after which an expression starts afresh, so that a column there is the whole left
@@ -713,7 +870,9 @@ void rewriteZeroMeansAll(Nodes& nodes, ZeroMeansAll& filters) {
             filters.found << name;
         Nodes replacement;
         if (filters.zeroNames.contains(name, Qt::CaseInsensitive)) {
-            replacement.push_back(Node{SqlToken{Kind::Symbol, QStringLiteral("+")}, {}, false});
+            // PostgreSQL plans with the values bound, and has no unary '+' for text.
+            if (filters.backend == Backend::SQLite)
+                replacement.push_back(Node{SqlToken{Kind::Symbol, QStringLiteral("+")}, {}, false});
             for (Node& n : filter->column)
                 replacement.push_back(std::move(n));
         } else {
@@ -737,11 +896,15 @@ void rewriteLevel(Nodes& nodes, ZeroMeansAll& filters) {
                                              "LEFT JOIN)"));
         rewriteLevel(n.children, filters);
     }
-    rewriteWords(nodes);
+    rewriteWords(nodes, filters.backend);
     rewriteDivision(nodes);
-    rewriteNumberComparisons(nodes);
-    rewriteConcatenation(nodes);
-    rewriteOrderBy(nodes);
+    // PostgreSQL compares a number literal with a numeric column as it is (a CAST would hide
+    // the column's index), and already sorts NULLs as Oracle does.
+    if (filters.backend == Backend::SQLite)
+        rewriteNumberComparisons(nodes);
+    rewriteConcatenation(nodes, filters.backend);
+    if (filters.backend == Backend::SQLite)
+        rewriteOrderBy(nodes);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -753,9 +916,10 @@ bool isWordChar(QChar c) {
 
 class Translator {
 public:
-    Translator(QStringList names, QStringList zeroNames)
+    Translator(QStringList names, QStringList zeroNames, Backend backend)
         : m_names(std::move(names)) {
         m_filters.zeroNames = std::move(zeroNames);
+        m_filters.backend = backend;
     }
 
     // The parameters of the zero-means-all filters met so far, as indices into the names.
@@ -950,7 +1114,106 @@ void translateBlock(const QList<SqlToken>& tokens, qsizetype beginIndex, Transla
     out.isBlock = true;
 }
 
+// ---------------------------------------------------------------------------------------
+// Parameter types on PostgreSQL. The server infers a parameter's type from where it stands
+// (so a double in ? * 2 is taken as an integer); a comparison with a column infers the
+// column's own type, which keeps the column's index usable and converts a text as Oracle
+// does. Elsewhere each '?' gets the cast of its bound type; date-times always, being bound as
+// the wall-clock text.
+
+bool fixesParameterType(const SqlToken* t) {
+    if (!t)
+        return false;
+    static const QLatin1StringView operators[] = {QLatin1StringView("="),  QLatin1StringView("<>"),
+                                                  QLatin1StringView("!="), QLatin1StringView("^="),
+                                                  QLatin1StringView("<"),  QLatin1StringView(">"),
+                                                  QLatin1StringView("<="), QLatin1StringView(">=")};
+    for (QLatin1StringView op : operators) {
+        if (t->isSymbol(op))
+            return true;
+    }
+    return t->isWord(QLatin1StringView("LIKE"));
+}
+
+bool isArithmetic(const SqlToken* t) {
+    return t && (t->isSymbol(QLatin1StringView("*")) || t->isSymbol(QLatin1StringView("/")) ||
+                 t->isSymbol(QLatin1StringView("+")) || t->isSymbol(QLatin1StringView("-")) ||
+                 t->isSymbol(QLatin1StringView("||")));
+}
+
+QString castOf(ParamType type) {
+    switch (type) {
+    case ParamType::Integer:
+        return QStringLiteral("BIGINT");
+    case ParamType::Float:
+        return QStringLiteral("NUMERIC");
+    case ParamType::String:
+    case ParamType::Null:
+        return QStringLiteral("TEXT");
+    case ParamType::DateTime:
+        return QStringLiteral("TIMESTAMP");
+    default:
+        return QString();
+    }
+}
+
+void castParameters(TranslatedStatement& statement, const QList<ParamType>& types) {
+    const QList<SqlToken> tokens = tokenizeSql(statement.sql);
+    QList<qsizetype> sig = significant(tokens, 0, tokens.size());
+    auto sigAt = [&tokens, &sig](qsizetype k) -> const SqlToken* {
+        return k >= 0 && k < sig.size() ? &tokens[sig[k]] : nullptr;
+    };
+    QString out;
+    qsizetype placeholder = 0;
+    qsizetype position = 0; // in sig
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (t.kind == Kind::Comment) {
+            // Qt's driver reads a '?' in a comment as a placeholder.
+            out += u' ';
+            continue;
+        }
+        if (t.kind != Kind::Placeholder) {
+            out += t.text;
+            if (t.isSignificant())
+                ++position;
+            continue;
+        }
+        const int binding = statement.bindings[placeholder++];
+        const ParamType type =
+            binding >= 0 && binding < types.size() ? types[binding] : ParamType::String;
+        const SqlToken* before = sigAt(position - 1);
+        const SqlToken* after = sigAt(position + 1);
+        const bool distinctFrom = before && before->isWord(QLatin1StringView("FROM")) &&
+                                  sigAt(position - 2) &&
+                                  sigAt(position - 2)->isWord(QLatin1StringView("DISTINCT"));
+        const bool isNotDistinct = after && after->isWord(QLatin1StringView("IS")) &&
+                                   sigAt(position + 3) &&
+                                   sigAt(position + 3)->isWord(QLatin1StringView("DISTINCT"));
+        // A result of DECODE's CASE takes the type of the other results, as in Oracle.
+        const bool result =
+            before &&
+            (before->isWord(QLatin1StringView("THEN")) ||
+             before->isWord(QLatin1StringView("ELSE"))) &&
+            after &&
+            (after->isWord(QLatin1StringView("WHEN")) || after->isWord(QLatin1StringView("ELSE")) ||
+             after->isWord(QLatin1StringView("END")));
+        const bool fixed = result ||
+                           ((fixesParameterType(before) || distinctFrom) && !isArithmetic(after)) ||
+                           ((fixesParameterType(after) || isNotDistinct) && !isArithmetic(before));
+        const QString cast = castOf(type);
+        // A fraction stays NUMERIC even beside an integer column, which could not hold it.
+        if (cast.isEmpty() || (fixed && type != ParamType::DateTime && type != ParamType::Float))
+            out += u'?';
+        else
+            out += QStringLiteral("CAST(? AS ") + cast + u')';
+        ++position;
+    }
+    statement.sql = out;
+}
+
 std::shared_ptr<const Translation> translateText(const QString& text, const QList<int>& zeros,
+                                                 Backend backend, const QList<ParamType>& types,
                                                  bool& cacheable) {
     const QList<SqlToken> tokens = tokenizeSql(text);
     auto out = std::make_shared<Translation>();
@@ -960,7 +1223,7 @@ std::shared_ptr<const Translation> translateText(const QString& text, const QLis
         Q_ASSERT(index >= 0 && index < out->parameterNames.size());
         zeroNames << out->parameterNames[index];
     }
-    Translator translator(out->parameterNames, zeroNames);
+    Translator translator(out->parameterNames, zeroNames, backend);
     const QList<qsizetype> sig = significant(tokens, 0, tokens.size());
     if (sig.isEmpty())
         throw EDatabaseError(QStringLiteral("Empty SQL statement"));
@@ -985,6 +1248,10 @@ std::shared_ptr<const Translation> translateText(const QString& text, const QLis
         out->statements << translator.statement(tokens, 0, end);
     }
     out->zeroMeansAll = translator.zeroMeansAll();
+    if (backend == Backend::PostgreSQL) {
+        for (TranslatedStatement& statement : out->statements)
+            castParameters(statement, types);
+    }
     return out;
 }
 
@@ -1017,25 +1284,70 @@ bool isZero(const QVariant& bound) {
 } // namespace
 
 std::shared_ptr<const Translation> OracleDialect::translate(const QString& text,
-                                                            const QList<int>& zeros) {
-    using Key = std::pair<QString, QList<int>>;
-    static QHash<Key, std::shared_ptr<const Translation>> cache;
-    constexpr qsizetype maxCached = 512;
-    const Key key{text, zeros};
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return it.value();
+                                                            const QList<int>& zeros,
+                                                            Backend backend,
+                                                            const QList<ParamType>& types) {
+    struct Key {
+        QString text;
+        QList<int> zeros;
+        Backend backend;
+        QList<ParamType> types;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept {
+            size_t seed = qHash(k.text) ^ qHash(k.zeros) ^ size_t(k.backend);
+            for (ParamType t : k.types)
+                seed = seed * 31 + size_t(t);
+            return seed;
+        }
+    };
+    static std::unordered_map<Key, std::shared_ptr<const Translation>, KeyHash> cache;
+    constexpr size_t maxCached = 512;
+    // SQLite takes each value as it comes: its translation does not depend on the types.
+    Key key{text, zeros, backend, backend == Backend::PostgreSQL ? types : QList<ParamType>()};
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
     bool cacheable = false;
-    std::shared_ptr<const Translation> result = translateText(text, zeros, cacheable);
+    std::shared_ptr<const Translation> result =
+        translateText(text, zeros, backend, key.types, cacheable);
     if (cacheable) {
         if (cache.size() >= maxCached)
             cache.clear();
-        cache.insert(key, result);
+        cache.emplace(std::move(key), result);
     }
     return result;
 }
 
+QString OracleDialect::reportedName(const QString& postgresName) {
+    for (QChar c : postgresName) {
+        if (c.isUpper())
+            return postgresName;
+    }
+    return postgresName.toUpper();
+}
+
 QStringList OracleDialect::parameterNames(const QString& text) {
     return namesOf(tokenizeSql(text));
+}
+
+QList<ParamType> OracleDialect::boundTypes(const ParamList& params) {
+    QList<ParamType> types;
+    for (qsizetype i = 0; i < params.count(); ++i) {
+        const Param& p = params[i];
+        const QVariant& bound = p.boundValue();
+        if (bound.isNull())
+            types << ParamType::Null;
+        else if (p.type() == ParamType::DateTime)
+            types << ParamType::DateTime;
+        else if (bound.metaType().id() == QMetaType::LongLong)
+            types << ParamType::Integer;
+        else if (bound.metaType().id() == QMetaType::Double)
+            types << ParamType::Float;
+        else
+            types << ParamType::String;
+    }
+    return types;
 }
 
 QList<int> OracleDialect::zeroParameters(const Translation& translation, const ParamList& params) {

@@ -11,6 +11,9 @@
 
 namespace db {
 
+// The SQL a translation is written for, chosen per connection by its driver.
+enum class Backend { SQLite, PostgreSQL };
+
 // One backend statement produced by the translation.
 struct TranslatedStatement {
     QString sql; // with positional '?' placeholders
@@ -35,8 +38,12 @@ struct Translation {
     QList<int> zeroMeansAll;
 };
 
-// Translates the library's Oracle SQL into SQLite SQL on a token stream (never on the raw
-// text); literals, quoted identifiers and comments are kept as written. Constructs it
+// Translates the library's Oracle SQL into SQLite or PostgreSQL SQL on a token stream (never
+// on the raw text); literals, quoted identifiers and comments are kept as written. Both write
+// the same calls for the stored units and the function pack (installed on SQLite connections
+// by the engine, on PostgreSQL with the schema); PostgreSQL gets native expressions where they
+// carry Oracle's semantics (DECODE as CASE ... IS NOT DISTINCT FROM, NVL as COALESCE, '||' as
+// CONCAT) and a cast for each parameter whose type the context does not fix. Constructs it
 // cannot translate raise EDatabaseError naming the construct (and never quoting a
 // password). Translations are cached per text (and set of zero-means-all parameters bound to
 // 0), except those that carry a secret.
@@ -47,8 +54,17 @@ public:
     // ascending order (zeroParameters()). A filter `X = DECODE(:P, 0, X, :P)` becomes `X = +X`
     // when :P is among them and `X = :P` otherwise, so that SQLite, which plans a statement once
     // without looking at the values, can search an index on X for one value.
+    // types: on PostgreSQL, the bound type of each parameter (boundTypes()), which chooses the
+    // casts; the translation is cached per backend, text, zeros and types.
     static std::shared_ptr<const Translation> translate(const QString& text,
-                                                        const QList<int>& zeros = {});
+                                                        const QList<int>& zeros = {},
+                                                        Backend backend = Backend::SQLite,
+                                                        const QList<ParamType>& types = {});
+
+    // The type of each parameter's bound value, in the order of `params` (ParamType::Null for
+    // NULL, DateTime for date-times, Integer for whole numbers, Float, String); throws as
+    // binding would for a parameter never assigned.
+    static QList<ParamType> boundTypes(const ParamList& params);
 
     // The translation's zero-means-all parameters whose value in `params` (the text's, in the
     // order of Translation::parameterNames) matches DECODE's search value 0: a number equal
@@ -56,6 +72,11 @@ public:
     // EDatabaseError "ORA-01722: invalid number", as DECODE does; a parameter never assigned
     // throws as binding it would.
     static QList<int> zeroParameters(const Translation& translation, const ParamList& params);
+
+    // A column name as Oracle reports it, from the name PostgreSQL gives: an unquoted name,
+    // which PostgreSQL folds to lower case, in upper case; a name with a capital letter was
+    // quoted and stays as written.
+    static QString reportedName(const QString& postgresName);
 
     // The distinct parameter names of a text (`:NAME`, `:1`), in order of first
     // appearance, matched without regard to case; names inside literals and comments

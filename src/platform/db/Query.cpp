@@ -3,10 +3,13 @@
 #include "Database.h"
 #include "DateTimeText.h"
 #include "EDatabaseError.h"
+#include "PostgresHandles.h"
 #include "Query_p.h"
 #include "SqliteHandles.h"
 
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -39,6 +42,35 @@ FieldType declaredType(const char* declared, bool& fromValue) {
         return FieldType::Float;
     fromValue = true;
     return FieldType::Unknown;
+}
+
+// Kind of a PostgreSQL column from the type Qt's driver gives it. numeric is a Float, as an
+// Oracle NUMBER; so is bigint, the type of counts and sums, which Oracle and SQLite report as
+// numbers; integer columns (codes) are Integers.
+FieldType postgresType(QMetaType type, bool& fromValue) {
+    fromValue = false;
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return FieldType::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return FieldType::DateTime;
+    case QMetaType::QString:
+        return FieldType::String;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        fromValue = true;
+        return FieldType::Unknown;
+    }
 }
 
 FieldType typeOfValue(const QVariant& v) {
@@ -88,13 +120,25 @@ bool QueryPrivate::fetchRow() {
         const QSqlError error = q.lastError();
         q.finish();
         if (error.isValid())
-            throw EDatabaseError::fromSqlError(error, translation->statements.front().sql);
+            db->throwFailure(error, translation->statements.front().sql);
         return false;
     }
     const int columns = columnCount();
+    const bool postgres = db->backend() == Backend::PostgreSQL;
     for (int c = 0; c < columns; ++c) {
-        QVariant v = normalized(q.value(c));
         Field& field = *fields[size_t(c)];
+        QVariant v;
+        if (postgres && field.m_type == FieldType::DateTime) {
+            // The stored wall-clock text (whole seconds), never Qt's reading through local
+            // time.
+            if (const std::optional<QByteArray> text = postgresText(q, c))
+                v = QString::fromLatin1(text->left(19));
+        } else {
+            v = normalized(q.value(c));
+            // Oracle has no booleans: a comparison selected reads 1 or 0.
+            if (v.metaType().id() == QMetaType::ULongLong || v.metaType().id() == QMetaType::Bool)
+                v = QVariant(v.toLongLong());
+        }
         if (typeFromValue[size_t(c)] && !v.isNull()) {
             field.m_type = typeOfValue(v);
             typeFromValue[size_t(c)] = false;
@@ -259,8 +303,14 @@ void Query::release() {
 void QueryPrivate::prepare(Query& query) {
     QueryPrivate& d = *this;
     const QString& text = d.currentText();
+    // PostgreSQL's text carries a cast per parameter type.
+    auto typesFor = [&d](const Database* db) {
+        return db->backend() == Backend::PostgreSQL ? OracleDialect::boundTypes(d.params)
+                                                    : QList<ParamType>();
+    };
     if (d.db && !d.statements.empty() && d.preparedText == text &&
-        d.preparedZeros == OracleDialect::zeroParameters(*d.translation, d.params)) {
+        d.preparedZeros == OracleDialect::zeroParameters(*d.translation, d.params) &&
+        d.preparedTypes == typesFor(d.db)) {
         // The statements die with their connection: a host that closed it gets told so
         // rather than a failure of the dead statement.
         d.db->requireOpenConnection();
@@ -269,20 +319,28 @@ void QueryPrivate::prepare(Query& query) {
     query.params(); // names up to date with the text
     d.statements.clear();
     d.preparedText.clear();
-    std::shared_ptr<const Translation> translation = OracleDialect::translate(text);
-    QList<int> zeros = OracleDialect::zeroParameters(*translation, d.params);
-    if (!zeros.isEmpty())
-        translation = OracleDialect::translate(text, zeros);
     Database* db = d.db ? d.db : Database::find(d.databaseName);
     if (!db)
         throw EDatabaseError(QStringLiteral("Unknown database '%1'").arg(d.databaseName));
+    // An own connection not yet opened is SQLite until it is: the first translation only
+    // reads the text's filters, the one prepared follows the connection.
+    std::shared_ptr<const Translation> translation = OracleDialect::translate(text);
+    QList<int> zeros = OracleDialect::zeroParameters(*translation, d.params);
     const QSqlDatabase connection = db->connection();
+    QList<ParamType> types = typesFor(db);
+    if (!zeros.isEmpty() || db->backend() != Backend::SQLite)
+        translation = OracleDialect::translate(text, zeros, db->backend(), types);
     std::vector<std::unique_ptr<QSqlQuery>> statements;
     for (const TranslatedStatement& s : translation->statements) {
         auto q = std::make_unique<QSqlQuery>(connection);
         q->setForwardOnly(true);
-        if (!q->prepare(s.sql))
-            throw EDatabaseError::fromSqlError(q->lastError(), s.sql);
+        q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!q->prepare(s.sql)) {
+            const QSqlError error = q->lastError();
+            q.reset();
+            statements.clear();
+            db->throwFailure(error, s.sql);
+        }
         statements.push_back(std::move(q));
     }
     if (!d.db) {
@@ -293,13 +351,29 @@ void QueryPrivate::prepare(Query& query) {
     d.statements = std::move(statements);
     d.preparedText = text;
     d.preparedZeros = std::move(zeros);
+    d.preparedTypes = std::move(types);
 
-    // Columns of a statement that returns rows; fields survive a re-prepare of the same
-    // columns so that their display formats stay.
+    // Columns of a statement that returns rows; PostgreSQL tells them once it has run it.
+    if (db->backend() == Backend::SQLite)
+        describeColumns(query);
+}
+
+// Takes the columns of the statement prepared (SQLite) or run (PostgreSQL); fields survive a
+// re-prepare of the same columns so that their display formats stay.
+void QueryPrivate::describeColumns(Query& query) {
+    QueryPrivate& d = *this;
     QStringList names;
     std::vector<FieldType> types;
     std::vector<bool> fromValue;
-    if (!d.translation->isBlock) {
+    if (d.db->backend() == Backend::PostgreSQL) {
+        const QSqlRecord record = d.statements.front()->record();
+        for (int c = 0; c < record.count(); ++c) {
+            names << OracleDialect::reportedName(record.fieldName(c));
+            bool byValue = true;
+            types.push_back(postgresType(record.field(c).metaType(), byValue));
+            fromValue.push_back(byValue);
+        }
+    } else if (!d.translation->isBlock) {
         sqlite3_stmt* stmt = sqliteStatement(*d.statements.front());
         Q_ASSERT(stmt);
         const int columns = sqlite3_column_count(stmt);
@@ -326,14 +400,22 @@ void QueryPrivate::bindAndExec(size_t index) {
     QueryPrivate& d = *this;
     const TranslatedStatement& s = d.translation->statements[qsizetype(index)];
     QSqlQuery& q = *d.statements[index];
+    const bool postgres = d.db->backend() == Backend::PostgreSQL;
     for (qsizetype i = 0; i < s.bindings.size(); ++i) {
         const int b = s.bindings[i];
-        q.bindValue(int(i), b < 0 ? d.translation->ownValue : d.params[b].boundValue());
+        const QVariant& value = b < 0 ? d.translation->ownValue : d.params[b].boundValue();
+        // Qt writes a double into the statement with fewer digits than it holds; the
+        // shortest text that reads back as the same double goes instead, cast to NUMERIC.
+        if (postgres && value.metaType().id() == QMetaType::Double)
+            q.bindValue(int(i),
+                        QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+        else
+            q.bindValue(int(i), value);
     }
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         q.finish();
-        throw EDatabaseError::fromSqlError(error, s.sql);
+        d.db->throwFailure(error, s.sql);
     }
 }
 
@@ -341,10 +423,18 @@ void Query::open() {
     if (d->active)
         return;
     d->prepare(*this);
-    if (d->translation->isBlock || d->fields.empty())
-        throw EDatabaseError(
-            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    const EDatabaseError noRows(
+        QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    if (d->translation->isBlock || (d->db->backend() == Backend::SQLite && d->fields.empty()))
+        throw noRows;
     d->bindAndExec(0);
+    if (d->db->backend() == Backend::PostgreSQL) {
+        if (!d->statements.front()->isSelect()) {
+            d->statements.front()->finish();
+            throw noRows;
+        }
+        d->describeColumns(*this);
+    }
     d->resetRows();
     d->active = true;
     d->exhausted = false;
@@ -373,25 +463,36 @@ void Query::execSql() {
         d->statements.front()->finish();
         return;
     }
-    // All or nothing: a savepoint around the block's statements.
-    const QSqlDatabase connection = d->db->connection();
-    auto run = [&connection](const QString& sql) {
+    // All or nothing: a savepoint around the block's statements. PostgreSQL knows savepoints
+    // only inside a transaction: outside the host's, the block is a transaction of its own.
+    Database* db = d->db;
+    const QSqlDatabase connection = db->connection();
+    auto run = [db, &connection](const QString& sql) {
         QSqlQuery q(connection);
         if (!q.exec(sql))
-            throw EDatabaseError::fromSqlError(q.lastError(), sql);
+            db->throwFailure(q.lastError(), sql);
     };
-    run(QStringLiteral("SAVEPOINT korva_block"));
+    const bool ownTransaction =
+        db->backend() == Backend::PostgreSQL && !postgresInTransaction(connection);
+    run(ownTransaction ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT korva_block"));
     try {
         for (size_t i = 0; i < d->statements.size(); ++i) {
             d->bindAndExec(i);
             d->statements[i]->finish();
         }
     } catch (...) {
-        run(QStringLiteral("ROLLBACK TO korva_block"));
-        run(QStringLiteral("RELEASE korva_block"));
+        // A lost connection took the block's effects with it.
+        if (!db->isConnectionLost() && db->hasHandle()) {
+            if (ownTransaction) {
+                run(QStringLiteral("ROLLBACK"));
+            } else {
+                run(QStringLiteral("ROLLBACK TO korva_block"));
+                run(QStringLiteral("RELEASE korva_block"));
+            }
+        }
         throw;
     }
-    run(QStringLiteral("RELEASE korva_block"));
+    run(ownTransaction ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE korva_block"));
 }
 
 void Query::close() {

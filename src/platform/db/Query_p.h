@@ -39,6 +39,7 @@ public:
     Database* db = nullptr;
     QString preparedText;
     QList<int> preparedZeros;
+    QList<ParamType> preparedTypes; // PostgreSQL: the bound types the casts were chosen for
     std::shared_ptr<const Translation> translation;
     std::vector<std::unique_ptr<QSqlQuery>> statements; // one per translated statement
     std::vector<std::unique_ptr<Field>> fields;
@@ -63,6 +64,7 @@ public:
     const QString& currentText() const;
     int columnCount() const { return int(fields.size()); }
     void prepare(Query& owner);
+    void describeColumns(Query& owner);
     void bindAndExec(size_t statement);
     bool fetchRow(); // false at the end of the result
     void fetchAll();

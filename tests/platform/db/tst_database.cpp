@@ -1,6 +1,6 @@
 // Database: the registry of names, the parameter list and its guard, adopting and
 // clearing a host connection, the own connection with its extension and after-connect
-// event, and closing every dataset.
+// event, closing every dataset, and a connection that breaks under the engine.
 
 #include "DbTestSupport.h"
 #include "SqliteHandles.h"
@@ -35,6 +35,26 @@ QString scalar(const QString& databaseName, const QString& sql) {
     return render(q.field(0).value());
 }
 
+// On PostgreSQL, what the test extension gives SQLite: SET_ROLE with the test password, the
+// session units the after-connect set-up calls, and a record of the calls made.
+const QStringList postgresStandIn = {
+    u"CREATE TABLE EXT_STATE (CALLS TEXT NOT NULL, COMPANY BIGINT NOT NULL)"_s,
+    u"INSERT INTO EXT_STATE VALUES ('', 0)"_s,
+    u"CREATE FUNCTION SET_ROLE(ROLE TEXT, PASSWORD TEXT) RETURNS VOID LANGUAGE plpgsql AS $$ "
+    u"BEGIN IF PASSWORD IS DISTINCT FROM 'TESTPASSWORD1' THEN RAISE EXCEPTION "
+    u"'ORA-01979: senha inválida ou ausente para a role ''%''', ROLE; END IF; "
+    u"UPDATE EXT_STATE SET CALLS = CALLS || 'ROLE:' || ROLE || ';'; END $$"_s,
+    u"CREATE FUNCTION KORVA__SET_NLS_PARAMETERS() RETURNS VOID LANGUAGE sql AS $$ "
+    u"UPDATE EXT_STATE SET CALLS = CALLS || 'NLS;' $$"_s,
+    u"CREATE FUNCTION KORVA__PKG_KORVA__SET_EMPRESA(C NUMERIC) RETURNS VOID LANGUAGE sql AS $$ "
+    u"UPDATE EXT_STATE SET COMPANY = C, CALLS = CALLS || 'EMPRESA:' || C::BIGINT || ';' $$"_s,
+    u"CREATE FUNCTION KORVA__PKG_KORVA__GET_EMPRESA() RETURNS BIGINT LANGUAGE sql AS $$ "
+    u"SELECT COMPANY FROM EXT_STATE $$"_s,
+    u"CREATE FUNCTION EXT_CALLS() RETURNS TEXT LANGUAGE sql AS $$ SELECT CALLS FROM EXT_STATE $$"_s,
+    u"CREATE FUNCTION EXT_RESET() RETURNS TEXT LANGUAGE sql AS $$ "
+    u"UPDATE EXT_STATE SET CALLS = '', COMPANY = 0; SELECT NULL::TEXT $$"_s,
+};
+
 QStringList engineConnections() {
     return QSqlDatabase::connectionNames().filter(QRegularExpression(u"^korva_db_"_s));
 }
@@ -65,6 +85,8 @@ private slots:
     void hostSettingsComeBack();
     void closedHostConnectionIsNamed_data();
     void closedHostConnectionIsNamed();
+    void serverEndsTheSession_data();
+    void serverEndsTheSession();
 
 private:
     QStringList ownParams() const;
@@ -73,9 +95,16 @@ private:
 };
 
 void TestDatabase::init() {
-    m_file = new TempDatabase({u"CREATE TABLE T (ID INTEGER PRIMARY KEY, NOME TEXT)"_s,
-                               u"INSERT INTO T VALUES (1, 'um'), (2, 'dois')"_s});
-    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    QStringList ddl{u"CREATE TABLE T (ID INTEGER PRIMARY KEY, NOME TEXT)"_s,
+                    u"INSERT INTO T VALUES (1, 'um'), (2, 'dois')"_s};
+    if (onPostgres())
+        ddl << postgresStandIn;
+    m_file = new TempDatabase(ddl);
+    // Qt's PostgreSQL driver warns when it cannot free a statement on a connection that is
+    // gone (there is nothing left to free); any other warning fails.
+    QTest::failOnWarning(
+        QRegularExpression(onPostgres() ? u"^(?!Unable to free statement: ).*"_s : u".*"_s,
+                           QRegularExpression::DotMatchesEverythingOption));
 }
 
 void TestDatabase::cleanup() {
@@ -84,14 +113,15 @@ void TestDatabase::cleanup() {
 }
 
 QStringList TestDatabase::ownParams() const {
-    return {u"SERVER NAME="_s + m_file->path(),
-            u"SQLITE EXTENSION="_s + QStringLiteral(DB_TEST_EXTENSION), u"USER NAME=maria"_s,
-            u"PASSWORD=dbsecret99"_s, u"DEFAULT COMPANY=3"_s};
+    // The stored units come with the database on PostgreSQL, from the extension on SQLite.
+    const QString extension = onPostgres() ? QString() : QStringLiteral(DB_TEST_EXTENSION);
+    return {u"SERVER NAME="_s + m_file->serverName(), u"SQLITE EXTENSION="_s + extension,
+            u"USER NAME=maria"_s, u"PASSWORD=dbsecret99"_s, u"DEFAULT COMPANY=3"_s};
 }
 
 void TestDatabase::namesMatchWithoutCase() {
     {
-        HostConnection host(m_file->path());
+        HostConnection host(*m_file);
         db::Database database(u"Data_Base"_s);
         QCOMPARE(db::Database::find(u"data_base"_s), &database);
         QCOMPARE(db::Database::find(u"DATA_BASE"_s), &database);
@@ -125,7 +155,7 @@ void TestDatabase::parameterChangeRefusedWhileHandleHeld_data() {
 
 void TestDatabase::parameterChangeRefusedWhileHandleHeld() {
     QFETCH(bool, adopted);
-    HostConnection host(m_file->path());
+    HostConnection host(*m_file);
     db::Database database(u"Data_Base"_s);
     database.setParams(ownParams());
     if (adopted) {
@@ -146,7 +176,7 @@ void TestDatabase::parameterChangeRefusedWhileHandleHeld() {
 }
 
 void TestDatabase::adoptedConnectionOutlivesTheDatabase() {
-    HostConnection host(m_file->path());
+    HostConnection host(*m_file);
     {
         db::Database database(u"Data_Base"_s);
         const QSqlDatabase h = host.database();
@@ -162,7 +192,7 @@ void TestDatabase::adoptedConnectionOutlivesTheDatabase() {
 }
 
 void TestDatabase::clearingKeepsTheHostUsable() {
-    HostConnection host(m_file->path());
+    HostConnection host(*m_file);
     db::Database database(u"Data_Base"_s);
     const QSqlDatabase h = host.database();
     database.setHandle(&h);
@@ -185,7 +215,7 @@ void TestDatabase::clearingKeepsTheHostUsable() {
 }
 
 void TestDatabase::closeDatasetsClosesEveryOpenQuery() {
-    HostConnection host(m_file->path());
+    HostConnection host(*m_file);
     db::Database database(u"Data_Base"_s);
     const QSqlDatabase h = host.database();
     database.setHandle(&h);
@@ -209,7 +239,7 @@ void TestDatabase::closeDatasetsClosesEveryOpenQuery() {
 }
 
 void TestDatabase::adoptingRunsNoAfterConnect() {
-    HostConnection host(m_file->path(), u"joao"_s);
+    HostConnection host(*m_file, u"joao"_s);
     db::Database database(u"Data_Base"_s);
     int fired = 0;
     database.setAfterConnect([&](db::Database&) { ++fired; });
@@ -241,8 +271,7 @@ void TestDatabase::ownConnectionSetsUpTheSession() {
     QCOMPARE(scalar(u"Data_Base"_s, u"select KORVA.PKG_KORVA.GET_EMPRESA EMPRESA from dual"_s),
              u"3"_s);
     QCOMPARE(scalar(u"Data_Base"_s, u"select user \"USER\" from dual"_s), u"MARIA"_s);
-    QCOMPARE(scalar(u"Data_Base"_s, u"SELECT DECODE('A' LIKE 'a', 0, 'sensitive') FROM DUAL"_s),
-             u"sensitive"_s);
+    QCOMPARE(scalar(u"Data_Base"_s, u"SELECT COUNT(*) FROM DUAL WHERE 'A' LIKE 'a'"_s), u"0"_s);
     QCOMPARE(fired, 1);
     QCOMPARE(engineConnections().size(), 1);
 }
@@ -265,6 +294,8 @@ void TestDatabase::failingAfterConnectLeavesTheConnectionOpen() {
 }
 
 void TestDatabase::extensionLoadFailureIsADatabaseError() {
+    if (onPostgres())
+        QSKIP("SQLite's loadable extension");
     db::Database database(u"Data_Base"_s);
     QStringList params = ownParams();
     params[1] = u"SQLITE EXTENSION="_s + m_file->dir() + u"/missing_extension.so"_s;
@@ -277,6 +308,8 @@ void TestDatabase::extensionLoadFailureIsADatabaseError() {
 }
 
 void TestDatabase::missingDatabaseFileIsNotCreated() {
+    if (onPostgres())
+        QSKIP("SQLite's database file");
     db::Database database(u"Data_Base"_s);
     const QString path = m_file->dir() + u"/nao_existe.db"_s;
     database.setParams({u"SERVER NAME="_s + path});
@@ -312,9 +345,11 @@ void TestDatabase::hostSettingsComeBack_data() {
 }
 
 void TestDatabase::hostSettingsComeBack() {
+    if (onPostgres())
+        QSKIP("SQLite's connection settings");
     QFETCH(bool, caseSensitiveLike);
     QFETCH(bool, doubleQuotedStrings);
-    HostConnection host(m_file->path());
+    HostConnection host(*m_file);
     if (caseSensitiveLike)
         QVERIFY(host.exec(u"PRAGMA case_sensitive_like=ON"_s).isEmpty());
     if (!doubleQuotedStrings)
@@ -345,7 +380,7 @@ void TestDatabase::closedHostConnectionIsNamed_data() {
 
 void TestDatabase::closedHostConnectionIsNamed() {
     QFETCH(bool, prepared);
-    HostConnection host(m_file->path());
+    HostConnection host(*m_file);
     db::Database database(u"Data_Base"_s);
     const QSqlDatabase h = host.database();
     database.setHandle(&h);
@@ -358,6 +393,55 @@ void TestDatabase::closedHostConnectionIsNamed() {
     }
     host.database().close();
     QCOMPARE(errorOf([&] { q.open(); }), u"The connection to the database is closed or lost"_s);
+}
+
+// The server ends the session under an open screen (an administrator, a restart): the next
+// statement says so in the engine's words, nothing crashes, and after reconnecting (by itself
+// for an own connection; the host adopts its new one) the screen works again.
+void TestDatabase::serverEndsTheSession_data() {
+    QTest::addColumn<bool>("adopted");
+    QTest::newRow("adopted connection") << true;
+    QTest::newRow("own connection") << false;
+}
+
+void TestDatabase::serverEndsTheSession() {
+    if (!onPostgres())
+        QSKIP("a database server's session");
+    QFETCH(bool, adopted);
+    auto host = std::make_unique<HostConnection>(*m_file);
+    db::Database database(u"Data_Base"_s);
+    if (adopted) {
+        const QSqlDatabase h = host->database();
+        database.setHandle(&h);
+    } else {
+        database.setParams(ownParams());
+    }
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT NOME FROM T WHERE ID = :ID"_s});
+    q.paramByName(u"ID"_s).setAsInteger(1);
+    q.open();
+    const QString pid = scalar(u"Data_Base"_s, u"SELECT pg_backend_pid() FROM DUAL"_s);
+    QVERIFY(q.isActive());
+    {
+        HostConnection admin(*m_file);
+        // Waits (at most 10 s) until the session has ended.
+        QCOMPARE(admin.scalar(u"SELECT pg_terminate_backend(%1, 10000)"_s.arg(pid)).toBool(), true);
+    }
+    q.close();
+    const QString lost = u"The connection to the database is closed or lost"_s;
+    QCOMPARE(errorOf([&] { q.open(); }), lost);
+    QVERIFY(!q.isActive());
+    if (adopted) {
+        // Still the host's to mend: the engine keeps saying so until it adopts a new one.
+        QCOMPARE(errorOf([&] { q.open(); }), lost);
+        database.setHandle(nullptr);
+        host = std::make_unique<HostConnection>(*m_file);
+        const QSqlDatabase h = host->database();
+        database.setHandle(&h);
+    }
+    q.open();
+    QCOMPARE(q.field(0).asString(), u"um"_s);
+    QVERIFY(scalar(u"Data_Base"_s, u"SELECT pg_backend_pid() FROM DUAL"_s) != pid);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -17,6 +17,8 @@ private slots:
 
     void translatedText_data();
     void translatedText();
+    void postgresText_data();
+    void postgresText();
     void rows_data();
     void rows();
     void zeroMeansAllText_data();
@@ -57,7 +59,7 @@ void TestDialect::initTestCase() {
         QStringLiteral("CREATE INDEX Z_N ON Z (N)"),
         QStringLiteral("CREATE INDEX Z_S ON Z (S)"),
     });
-    m_host = new HostConnection(m_file->path(), QStringLiteral("operador"));
+    m_host = new HostConnection(*m_file, QStringLiteral("operador"));
     m_db = new db::Database(QStringLiteral("Data_Base"));
     const QSqlDatabase host = m_host->database();
     m_db->setHandle(&host);
@@ -167,6 +169,94 @@ void TestDialect::translatedText() {
     QCOMPARE(t->statements.first().sql, expected);
 }
 
+void TestDialect::postgresText_data() {
+    using db::ParamType;
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QList<ParamType>>("types");
+    QTest::addColumn<QString>("expected");
+
+    const QList<ParamType> none;
+    QTest::newRow("from dual, sysdate and user")
+        << u"SELECT SYSDATE, USER FROM DUAL"_s << none
+        << u"SELECT ORA_SYSDATE(), SESSION_USER_NAME() FROM (SELECT 'X' AS DUMMY) DUAL"_s;
+    QTest::newRow("decode is a case where NULL matches NULL")
+        << u"SELECT DECODE(A, 1, 'um', NULL, 'nada', 'outro') FROM T"_s << none
+        << u"SELECT CASE WHEN A IS NOT DISTINCT FROM 1 THEN 'um' WHEN A IS NULL THEN "
+           u"'nada' ELSE 'outro' END FROM T"_s;
+    QTest::newRow("decode of expressions keeps them whole")
+        << u"SELECT DECODE(A + 1, B * 2, C) FROM T"_s << none
+        << u"SELECT CASE WHEN (A + 1) IS NOT DISTINCT FROM (B * 2) THEN C END FROM T"_s;
+    QTest::newRow("nvl is coalesce")
+        << u"SELECT NVL(A, 0) FROM T"_s << none << u"SELECT COALESCE(A, 0) FROM T"_s;
+    QTest::newRow("to_char, substr and trunc call the pack")
+        << u"SELECT TO_CHAR(A, '00000000'), SUBSTR(B, 0, 3), TRUNC(D) FROM T"_s << none
+        << u"SELECT ORA_TO_CHAR(A, '00000000'), ORA_SUBSTR(B, 0, 3), ORA_TRUNC(D) FROM T"_s;
+    QTest::newRow("least, greatest and replace call the pack")
+        << u"SELECT LEAST(A, B), GREATEST(A, B), REPLACE(C, 'x') FROM T"_s << none
+        << u"SELECT ORA_LEAST(A, B), ORA_GREATEST(A, B), ORA_REPLACE(C, 'x') FROM T"_s;
+    QTest::newRow("upper, lower and sign are the server's own")
+        << u"SELECT UPPER(A), LOWER(B), SIGN(C) FROM T"_s << none
+        << u"SELECT UPPER(A), LOWER(B), SIGN(C) FROM T"_s;
+    QTest::newRow("concatenation skips NULLs, all NULL is NULL")
+        << u"SELECT 'a' || NOME || 'b' FROM T"_s << none
+        << u"SELECT NULLIF('a' || ORA_STR(NOME) || 'b', '') FROM T"_s;
+    QTest::newRow("row number") << u"SELECT ROW_NUMBER() OVER (ORDER BY A) N FROM T"_s << none
+                                << u"SELECT ROW_NUMBER() OVER (ORDER BY A) N FROM T"_s;
+    QTest::newRow("package call") << u"SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL"_s << none
+                                  << u"SELECT KORVA__PKG_KORVA__GET_EMPRESA() FROM (SELECT 'X' AS "
+                                     u"DUMMY) DUAL"_s;
+    QTest::newRow("delete without from") << u"DELETE KORVA.KORVA_SESSION WHERE ID = 1"_s << none
+                                         << u"DELETE FROM KORVA.KORVA_SESSION WHERE ID = 1"_s;
+    QTest::newRow("nulls already sort as in Oracle")
+        << u"SELECT A FROM T ORDER BY A, B DESC"_s << none
+        << u"SELECT A FROM T ORDER BY A, B DESC"_s;
+    QTest::newRow("division is exact and refuses zero")
+        << u"SELECT A / B FROM T"_s << none << u"SELECT A / ORA_DIVISOR(B) FROM T"_s;
+    QTest::newRow("number literal compared as written")
+        << u"SELECT 1 FROM T WHERE ID = 1"_s << none << u"SELECT 1 FROM T WHERE ID = 1"_s;
+    QTest::newRow("zero-means-all filter for one value")
+        << u"SELECT 1 FROM T WHERE C = DECODE(:P, 0, C, :P)"_s
+        << QList<ParamType>{ParamType::Integer} << u"SELECT 1 FROM T WHERE C = ?"_s;
+    QTest::newRow("parameter compared with a column takes the column's type")
+        << u"SELECT 1 FROM T WHERE A = :I AND :S <= B AND C LIKE :S"_s
+        << QList<ParamType>{ParamType::Integer, ParamType::String}
+        << u"SELECT 1 FROM T WHERE A = ? AND ? <= B AND C LIKE ?"_s;
+    QTest::newRow("parameters elsewhere are cast by their bound type")
+        << u"SELECT :I * 2, :F * 2, :S, :N FROM T WHERE A = :F + 1"_s
+        << QList<ParamType>{ParamType::Integer, ParamType::Float, ParamType::String,
+                            ParamType::Null}
+        << u"SELECT CAST(? AS BIGINT) * 2, CAST(? AS NUMERIC) * 2, CAST(? AS TEXT), CAST(? AS "
+           u"TEXT) FROM T "
+           u"WHERE A = CAST(? AS NUMERIC) + 1"_s;
+    QTest::newRow("a fraction stays numeric beside a column")
+        << u"SELECT 1 FROM T WHERE A = :F"_s << QList<ParamType>{ParamType::Float}
+        << u"SELECT 1 FROM T WHERE A = CAST(? AS NUMERIC)"_s;
+    QTest::newRow("comments go: the driver reads '?' in them")
+        << u"SELECT A /* ? */ FROM T -- ?"_s << none << u"SELECT A   FROM T  "_s;
+    QTest::newRow("quoted upper-case names are Oracle's unquoted ones")
+        << u"SELECT \"NOME\", \"Misto\" FROM T"_s << none << u"SELECT \"nome\", \"Misto\" FROM T"_s;
+    QTest::newRow("subqueries in FROM get a name")
+        << u"SELECT * FROM (SELECT 1 FROM DUAL) ORDER BY 1"_s << none
+        << u"SELECT * FROM (SELECT 1 FROM (SELECT 'X' AS DUMMY) DUAL) KORVA_SUBQUERY_1 ORDER BY 1"_s;
+    QTest::newRow("date-times are always wall-clock timestamps")
+        << u"SELECT 1 FROM T WHERE D BETWEEN :D1 AND :D2 AND E = :D1"_s
+        << QList<ParamType>{ParamType::DateTime, ParamType::DateTime}
+        << u"SELECT 1 FROM T WHERE D BETWEEN CAST(? AS TIMESTAMP) AND CAST(? AS TIMESTAMP) AND "
+           u"E = CAST(? AS TIMESTAMP)"_s;
+    QTest::newRow("decode of a parameter compares it as the search values")
+        << u"SELECT DECODE(:P, 0, 'zero', :P) FROM T"_s << QList<ParamType>{ParamType::String}
+        << u"SELECT CASE WHEN ? IS NOT DISTINCT FROM 0 THEN 'zero' ELSE ? END FROM T"_s;
+}
+
+void TestDialect::postgresText() {
+    QFETCH(QString, input);
+    QFETCH(QList<db::ParamType>, types);
+    QFETCH(QString, expected);
+    const auto t = db::OracleDialect::translate(input, {}, db::Backend::PostgreSQL, types);
+    QCOMPARE(t->statements.size(), 1);
+    QCOMPARE(t->statements.first().sql, expected);
+}
+
 void TestDialect::rows_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantMap>("params");
@@ -222,12 +312,34 @@ void TestDialect::rows_data() {
         << u"SELECT :a || :A || :a X FROM DUAL"_s << QVariantMap{{u"A"_s, u"z"_s}} << u"zzz"_s;
 }
 
+// Rows where PostgreSQL answers otherwise than Oracle (and SQLite): a text compared with a
+// number literal is compared in PostgreSQL's way, which refuses it, where Oracle converts the
+// text to a number. Known differences, kept in sight here.
+const QHash<QString, QString>& postgresDifferences() {
+    static const QHash<QString, QString> rows = {
+        {u"text compared with a number converts"_s,
+         u"error: invalid input syntax for type integer"_s},
+        {u"text column compared with a number converts"_s,
+         u"error: operator does not exist: text = numeric"_s},
+    };
+    return rows;
+}
+
 void TestDialect::rows() {
     QFETCH(QString, sql);
     QFETCH(QVariantMap, params);
     QFETCH(QString, expected);
+    if (onPostgres() && QByteArrayView(QTest::currentDataTag()) == "sysdate is a date-time")
+        QSKIP("SQLite's text form of a date-time; PostgreSQL's is a timestamp");
+    if (onPostgres())
+        expected =
+            postgresDifferences().value(QString::fromUtf8(QTest::currentDataTag()), expected);
     QString actual;
     const QString error = errorOf([&] { actual = open(sql, params); });
+    if (expected.startsWith(u"error: "_s)) {
+        QVERIFY2(error.contains(expected.mid(7)), qPrintable(u"error: "_s + error));
+        return;
+    }
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(actual, expected);
 }
@@ -453,6 +565,8 @@ void TestDialect::zeroMeansAllPlan_data() {
 
 // The plan SQLite makes for the statement as the engine prepares it for the bound value.
 void TestDialect::zeroMeansAllPlan() {
+    if (onPostgres())
+        QSKIP("SQLite's query planner; PostgreSQL plans with the values bound");
     QFETCH(QString, sql);
     QFETCH(QVariant, value);
     QFETCH(QString, plan);
@@ -578,7 +692,7 @@ void TestDialect::blockIsAllOrNothing() {
     q.setSql({u"BEGIN DELETE LOG WHERE ID = 1; INSERT INTO LOG VALUES (5, 'x'); "
               u"INSERT INTO LOG VALUES (5, 'duplicate'); END;"_s});
     const QString error = errorOf([&] { q.execSql(); });
-    QVERIFY2(error.contains(u"UNIQUE"_s), qPrintable(u"message: "_s + error));
+    QVERIFY2(error.contains(u"UNIQUE"_s, Qt::CaseInsensitive), qPrintable(u"message: "_s + error));
     QCOMPARE(open(u"SELECT ID, TXT FROM LOG ORDER BY ID"_s), u"1|old"_s);
 }
 
@@ -593,7 +707,7 @@ void TestDialect::setRoleBindsThePassword() {
     db::Query q(u"Data_Base"_s);
     q.setSql({u"SET ROLE KORVA_USER IDENTIFIED BY "_s + password});
     const QString error = errorOf([&] { q.execSql(); });
-    QVERIFY2(error.contains(u"SET_ROLE"_s), qPrintable(error));
+    QVERIFY2(error.contains(u"SET_ROLE"_s, Qt::CaseInsensitive), qPrintable(error));
     QVERIFY(!error.contains(password));
 
     // Given as a parameter, the password is bound from the start and the text holds none.

@@ -1,4 +1,5 @@
-// The Oracle function pack on SQLite: each function's results, NULL rules and errors,
+// The Oracle function pack on each backend (the SQLite functions the engine registers, the
+// PostgreSQL ones installed with the schema): each function's results, NULL rules and errors,
 // evaluated through the engine on a real database.
 
 #include "DbTestSupport.h"
@@ -30,7 +31,7 @@ private:
 void TestOracleFunctions::initTestCase() {
     m_file = new TempDatabase(
         {u"CREATE TABLE N (NOME TEXT)"_s, u"INSERT INTO N VALUES ('Abc'), ('abc'), ('ABD')"_s});
-    m_host = new HostConnection(m_file->path());
+    m_host = new HostConnection(*m_file);
     m_db = new db::Database(u"Data_Base"_s);
     const QSqlDatabase host = m_host->database();
     m_db->setHandle(&host);
@@ -129,9 +130,45 @@ void TestOracleFunctions::results_data() {
     QTest::newRow("trunc with NULL decimals") << u"TRUNC(1.5, NULL)"_s << u"NULL"_s;
 }
 
+// Where PostgreSQL answers otherwise: what it says instead, and why it is acceptable.
+const QHash<QString, QString>& postgresResults() {
+    static const QHash<QString, QString> rows = {
+        // A text literal is no date there: dates are timestamps, never texts.
+        {u"trunc date"_s, u"error: ORA-01722"_s},
+    };
+    return rows;
+}
+
+// Errors where PostgreSQL's wording or rules differ: a call with a wrong argument count finds
+// no function of that name and count, the server's formats know more elements than the SQLite
+// pack (MON, $), and a text compared with a number is read as the number's type.
+const QHash<QString, QString>& postgresErrors() {
+    static const QHash<QString, QString> rows = {
+        {u"decode of text against a number"_s, u"invalid input syntax for type integer"_s},
+        {u"to_char month name"_s, QString()},
+        {u"to_char currency"_s, QString()},
+        {u"least without arguments"_s, u"does not exist"_s},
+        {u"greatest without arguments"_s, u"does not exist"_s},
+        {u"nvl with one argument"_s, QString()},
+        {u"substr with four arguments"_s, u"does not exist"_s},
+        {u"sign with two arguments"_s, u"does not exist"_s},
+        {u"nan text is no number"_s, QString()},
+        {u"inf text is no number"_s, QString()},
+        {u"infinite literal"_s, QString()},
+        {u"infinite number to text"_s, QString()},
+    };
+    return rows;
+}
+
 void TestOracleFunctions::results() {
     QFETCH(QString, expression);
     QFETCH(QString, expected);
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    if (onPostgres() && postgresResults().contains(tag)) {
+        const QString error = errorOf([&] { evaluate(expression); });
+        QVERIFY2(error.contains(postgresResults()[tag].mid(7)), qPrintable(error));
+        return;
+    }
     QString actual;
     const QString error = errorOf([&] { actual = evaluate(expression); });
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -166,6 +203,17 @@ void TestOracleFunctions::errors_data() {
 void TestOracleFunctions::errors() {
     QFETCH(QString, expression);
     QFETCH(QString, message);
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    if (onPostgres() && postgresErrors().contains(tag)) {
+        message = postgresErrors()[tag];
+        if (message.isEmpty()) {
+            // PostgreSQL evaluates it: COALESCE takes one argument, numeric holds NaN and
+            // infinity.
+            const QString error = errorOf([&] { evaluate(expression); });
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            return;
+        }
+    }
     const QString error = errorOf([&] { evaluate(expression); });
     QVERIFY2(error.contains(message), qPrintable(u"message: "_s + error));
 }
@@ -187,6 +235,8 @@ void TestOracleFunctions::emptyStringParameterIsNull() {
 }
 
 void TestOracleFunctions::installedOnTheHostConnection() {
+    if (onPostgres())
+        QSKIP("SQLite's connection: on PostgreSQL the pack comes with the schema");
     // The adopted connection carries the pack under its own names; the host's built-ins
     // keep their SQLite rules.
     QCOMPARE(m_host->scalar(u"SELECT ORA_UPPER('é') || ORA_DECODE(NULL, NULL, 'x')"_s).toString(),

@@ -53,20 +53,34 @@ private:
 };
 
 void TestQuery::initTestCase() {
+    // The same table in each backend's words: Oracle's on SQLite, the ERP stand-in's on
+    // PostgreSQL (dates are timestamp(0), binary data bytea).
+    const QString item = onPostgres()
+                             ? u"CREATE TABLE ITEM (ID INTEGER PRIMARY KEY, NOME VARCHAR(50), "
+                               u"VALOR NUMERIC(15,2), DATA TIMESTAMP(0), QUANDO TEXT, FOTO BYTEA, "
+                               u"SEL INTEGER)"_s
+                             : u"CREATE TABLE ITEM (ID INTEGER PRIMARY KEY, NOME VARCHAR2(50), "
+                               u"VALOR NUMBER(15,2), DATA DATE, QUANDO TEXT, FOTO BLOB, "
+                               u"SEL INTEGER)"_s;
+    const QString bytes = onPostgres() ? u"'\\x0102'::bytea"_s : u"x'0102'"_s;
+    const QString big = onPostgres() ? u"INSERT INTO BIG SELECT N, 'linha ' || N FROM "
+                                       u"generate_series(1, 200000) N"_s
+                                     : u"WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 "
+                                       u"FROM C WHERE N < 200000) INSERT INTO BIG SELECT N, "
+                                       u"'linha ' || N FROM C"_s;
     m_file = new TempDatabase({
-        u"CREATE TABLE ITEM (ID INTEGER PRIMARY KEY, NOME VARCHAR2(50), VALOR NUMBER(15,2), "
-        u"DATA DATE, QUANDO TEXT, FOTO BLOB, SEL INTEGER)"_s,
+        item,
         u"INSERT INTO ITEM VALUES (1, 'um', 1234.5, '2024-03-07 00:00:00', "
-        u"'2024-03-07 14:05:09', x'0102', 0)"_s,
+        u"'2024-03-07 14:05:09', "_s +
+            bytes + u", 0)"_s,
         u"INSERT INTO ITEM VALUES (2, 'dois', 2, '2024-03-08 00:00:00', NULL, NULL, 0)"_s,
         u"INSERT INTO ITEM VALUES (3, '', NULL, NULL, 'texto', NULL, 0)"_s,
         u"INSERT INTO ITEM VALUES (4, 'quatro', -0.5, '2024-03-09 10:00:00', NULL, NULL, 0)"_s,
         u"INSERT INTO ITEM VALUES (5, 'cinco', 5, NULL, NULL, NULL, 0)"_s,
         u"CREATE TABLE BIG (ID INTEGER PRIMARY KEY, TXT TEXT)"_s,
-        u"WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < 200000) "
-        u"INSERT INTO BIG SELECT N, 'linha ' || N FROM C"_s,
+        big,
     });
-    m_host = new HostConnection(m_file->path());
+    m_host = new HostConnection(*m_file);
     m_db = new db::Database(u"Data_Base"_s);
     const QSqlDatabase host = m_host->database();
     m_db->setHandle(&host);
@@ -107,31 +121,46 @@ void TestQuery::unassignedParameterIsAnError() {
 
 void TestQuery::typedBinding_data() {
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("bound"); // typeof|value as SQLite sees it
+    QTest::addColumn<QString>("bound");      // type|value as SQLite sees it
+    QTest::addColumn<QString>("onPostgres"); // the same on PostgreSQL
 
-    QTest::newRow("string") << QVariant(u"abc"_s) << u"text|abc"_s;
-    QTest::newRow("empty string is NULL") << QVariant(QString(u""_s)) << u"null|NULL"_s;
-    QTest::newRow("float") << QVariant(2.5) << u"real|2.5"_s;
-    QTest::newRow("whole float as integer") << QVariant(5.0) << u"integer|5"_s;
-    QTest::newRow("integer") << QVariant(qint64(7)) << u"integer|7"_s;
+    const QString timestamp = u"timestamp without time zone|"_s;
+    QTest::newRow("string") << QVariant(u"abc"_s) << u"text|abc"_s << u"text|abc"_s;
+    QTest::newRow("empty string is NULL")
+        << QVariant(QString(u""_s)) << u"null|NULL"_s << u"text|NULL"_s;
+    QTest::newRow("float") << QVariant(2.5) << u"real|2.5"_s << u"numeric|2.5"_s;
+    QTest::newRow("float with every digit")
+        << QVariant(0.1 + 0.2) << u"real|0.3"_s << u"numeric|0.30000000000000004"_s;
+    QTest::newRow("whole float as integer") << QVariant(5.0) << u"integer|5"_s << u"bigint|5"_s;
+    QTest::newRow("integer") << QVariant(qint64(7)) << u"integer|7"_s << u"bigint|7"_s;
     QTest::newRow("date-time as canonical text")
         << QVariant(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9, 500)))
-        << u"text|2024-03-07 14:05:09"_s;
+        << u"text|2024-03-07 14:05:09"_s << timestamp + u"2024-03-07 14:05:09"_s;
     QTest::newRow("date as midnight")
-        << QVariant(QDate(2024, 3, 7)) << u"text|2024-03-07 00:00:00"_s;
-    QTest::newRow("null") << QVariant() << u"null|NULL"_s;
+        << QVariant(QDate(2024, 3, 7)) << u"text|2024-03-07 00:00:00"_s
+        << timestamp + u"2024-03-07 00:00:00"_s;
+    // In the tests' zone (America/Sao_Paulo) this midnight did not exist on the clock.
+    QTest::newRow("midnight in a daylight-saving gap")
+        << QVariant(QDateTime(QDate(2018, 11, 4), QTime(0, 0), Qt::UTC))
+        << u"text|2018-11-04 00:00:00"_s << timestamp + u"2018-11-04 00:00:00"_s;
+    QTest::newRow("last second of a day")
+        << QVariant(QDateTime(QDate(2024, 3, 7), QTime(23, 59, 59), Qt::UTC))
+        << u"text|2024-03-07 23:59:59"_s << timestamp + u"2024-03-07 23:59:59"_s;
+    QTest::newRow("null") << QVariant() << u"null|NULL"_s << u"text|NULL"_s;
 }
 
 void TestQuery::typedBinding() {
     QFETCH(QVariant, value);
     QFETCH(QString, bound);
+    QFETCH(QString, onPostgres);
     db::Query q(u"Data_Base"_s);
-    // QUOTE() shows the stored value itself, whatever kind the field gets.
-    q.setSql(
-        {u"SELECT typeof(:P), CASE WHEN :p IS NULL THEN 'NULL' ELSE CAST(:P AS TEXT) END FROM DUAL"_s});
+    // The type the backend gave the parameter, and the value as text.
+    const QString type = dbtest::onPostgres() ? u"CAST(pg_typeof(:P) AS TEXT)"_s : u"typeof(:P)"_s;
+    q.setSql({u"SELECT "_s + type +
+              u", CASE WHEN :p IS NULL THEN 'NULL' ELSE CAST(:P AS TEXT) END FROM DUAL"_s});
     q.paramByName(u"P"_s).setValue(value);
     q.open();
-    QCOMPARE(renderRows(q), bound);
+    QCOMPARE(renderRows(q), dbtest::onPostgres() ? onPostgres : bound);
 }
 
 void TestQuery::dateTimeParameterMatchesStoredText() {
@@ -197,7 +226,8 @@ void TestQuery::kindStaysConsistentAcrossRows() {
         {u"SELECT DECODE(ID, 1, 0, VALOR) V, DECODE(ID, 1, NULL, 'x') T FROM ITEM ORDER BY ID"_s});
     q.open();
     QCOMPARE(q.field(0).dataType(), db::FieldType::Float);
-    QCOMPARE(q.field(1).dataType(), db::FieldType::Unknown);
+    // SQLite tells a column's kind by its values, PostgreSQL by the expression's type.
+    QCOMPARE(q.field(1).dataType(), onPostgres() ? db::FieldType::String : db::FieldType::Unknown);
     QVERIFY(q.field(1).isNull());
     q.next();
     QCOMPARE(q.field(1).dataType(), db::FieldType::String);
@@ -226,7 +256,7 @@ void TestQuery::datesCarryNoZone() {
     // The test runs with TZ=America/Sao_Paulo (the test helper's setting).
     db::Query q(u"Data_Base"_s);
     q.setSql({u"SELECT :D X FROM DUAL"_s});
-    q.paramByName(u"D"_s).setAsString(stored);
+    q.paramByName(u"D"_s).setAsDateTime(db::sqlTextToDateTime(stored));
     q.open();
     QCOMPARE(q.field(0).dataType(), db::FieldType::DateTime);
     QCOMPARE(q.field(0).displayText(), shown);
@@ -236,7 +266,7 @@ void TestQuery::datesCarryNoZone() {
     db::Query again(u"Data_Base"_s);
     again.setSql({u"SELECT COUNT(*) N FROM DUAL WHERE :V = :D"_s});
     again.paramByName(u"V"_s).setAsDateTime(value);
-    again.paramByName(u"D"_s).setAsString(stored);
+    again.paramByName(u"D"_s).setAsDateTime(db::sqlTextToDateTime(stored));
     again.open();
     QCOMPARE(again.field(0).asInteger(), 1);
 }
@@ -268,10 +298,10 @@ void TestQuery::displayText_data() {
     QTest::newRow("integer") << u"ID"_s << QString() << u"1"_s;
     QTest::newRow("integer with pattern") << u"ID"_s << u"000"_s << u"001"_s;
     QTest::newRow("date at midnight") << u"DATA"_s << QString() << u"07/03/2024"_s;
-    QTest::newRow("date-time") << u"NVL(QUANDO, SYSDATE)"_s << QString()
-                               << u"07/03/2024 14:05:09"_s;
-    QTest::newRow("date-time with pattern")
-        << u"NVL(QUANDO, SYSDATE)"_s << u"dd/mm/yyyy hh:nn"_s << u"07/03/2024 14:05"_s;
+    QTest::newRow("date-time") << u"(SELECT DATA FROM ITEM WHERE ID = 4)"_s << QString()
+                               << u"09/03/2024 10:00:00"_s;
+    QTest::newRow("date-time with pattern") << u"(SELECT DATA FROM ITEM WHERE ID = 4)"_s
+                                            << u"dd/mm/yyyy hh:nn"_s << u"09/03/2024 10:00"_s;
     QTest::newRow("text that looks like a date-time stays verbatim")
         << u"QUANDO"_s << QString() << u"2024-03-07 14:05:09"_s;
     QTest::newRow("text") << u"NOME"_s << QString() << u"um"_s;
@@ -505,6 +535,21 @@ void TestQuery::reopenReusesThePreparedStatement() {
     q.setSql({u"SELECT ID FROM ITEM WHERE ID = :ID"_s});
     q.open();
     QCOMPARE(&q.field(0), field);
+    if (onPostgres()) {
+        // One statement prepared on the server, run four times.
+        const auto prepared = [this] {
+            return m_host
+                ->scalar(u"SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                         u"'%SELECT ID FROM ITEM WHERE ID = %'"_s)
+                .toInt();
+        };
+        QCOMPARE(prepared(), 1);
+        q.setSql({u"SELECT ID FROM ITEM WHERE ID = :ID + 0"_s});
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), 3);
+        QCOMPARE(prepared(), 1);
+        return;
+    }
     sqlite3_stmt* stmt = statementFor(m_host->database(), translated);
     QVERIFY(stmt);
     QCOMPARE(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_RUN, 0), 4);
@@ -518,38 +563,50 @@ void TestQuery::reopenReusesThePreparedStatement() {
 void TestQuery::errorsCarryTheBackendMessage_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("onPostgres"); // the server's primary message, nothing more
 
     QTest::newRow("missing table")
-        << u"SELECT * FROM NO_SUCH_TABLE"_s << u"no such table: NO_SUCH_TABLE"_s;
-    QTest::newRow("missing column") << u"SELECT NADA FROM ITEM"_s << u"no such column: NADA"_s;
+        << u"SELECT * FROM NO_SUCH_TABLE"_s << u"no such table: NO_SUCH_TABLE"_s
+        << u"relation \"no_such_table\" does not exist"_s;
+    QTest::newRow("missing column") << u"SELECT NADA FROM ITEM"_s << u"no such column: NADA"_s
+                                    << u"column \"nada\" does not exist"_s;
     QTest::newRow("unknown quoted name is not a string")
-        << u"SELECT \"NADA\" FROM ITEM"_s << u"no such column: NADA"_s;
+        << u"SELECT \"NADA\" FROM ITEM"_s << u"no such column: NADA"_s
+        << u"column \"nada\" does not exist"_s;
     QTest::newRow("statement without rows")
-        << u"DELETE FROM ITEM WHERE ID < 0"_s << u"Error creating cursor handle"_s;
+        << u"DELETE FROM ITEM WHERE ID < 0"_s << u"Error creating cursor handle"_s
+        << u"Error creating cursor handle: the statement returns no rows"_s;
 }
 
 void TestQuery::errorsCarryTheBackendMessage() {
     QFETCH(QString, sql);
     QFETCH(QString, message);
+    QFETCH(QString, onPostgres);
     db::Query q(u"Data_Base"_s);
     q.setSql({sql});
     const QString error = errorOf([&] { q.open(); });
-    QVERIFY2(error.contains(message), qPrintable(u"message: "_s + error));
+    if (dbtest::onPostgres())
+        QCOMPARE(error, onPostgres);
+    else
+        QVERIFY2(error.contains(message), qPrintable(u"message: "_s + error));
     QVERIFY(!q.isActive());
 }
 
 void TestQuery::errorWhileFetchingIsNotEndOfData() {
     db::Query q(u"Data_Base"_s);
-    // The third row makes DECODE compare a text with a number.
-    q.setSql(
-        {u"SELECT DECODE(CASE WHEN ID = 3 THEN 'x' ELSE ID END, 1, 'one', 'other') FROM ITEM ORDER BY ID"_s});
-    q.open();
-    q.next();
-    QCOMPARE(errorOf([&] { q.next(); }), u"ORA-01722: invalid number"_s);
+    // The third row divides by zero.
+    q.setSql({u"SELECT 6 / (ID - 3) FROM ITEM ORDER BY ID"_s});
+    // SQLite fails at the third row; PostgreSQL's driver may read the result whole at open.
+    QCOMPARE(errorOf([&] {
+                 q.open();
+                 q.next();
+                 q.next();
+             }),
+             u"ORA-01476: divisor is equal to zero"_s);
 }
 
 void TestQuery::execSqlReportsRowsAffected() {
-    QVERIFY(m_host->exec(u"CREATE TABLE TMP (X)"_s).isEmpty());
+    QVERIFY(m_host->exec(u"CREATE TABLE TMP (X INTEGER)"_s).isEmpty());
     QVERIFY(m_host->exec(u"INSERT INTO TMP VALUES (1), (2), (3)"_s).isEmpty());
     db::Query q(u"Data_Base"_s);
     q.setSql({u"DELETE TMP WHERE X >= :X"_s});

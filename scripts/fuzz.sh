@@ -11,7 +11,8 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_sqldialect fuzz_format fuzz_sqlitefunctions fuzz_localizer fuzz_lookupsql)
+    targets=(fuzz_sqldialect fuzz_format fuzz_sqlitefunctions fuzz_localizer fuzz_lookupsql fuzz_logo
+        fuzz_numedit)
 fi
 
 mkdir -p build/fuzz/artifacts

@@ -88,7 +88,8 @@ bool QueryPrivate::fetchRow() {
         const QSqlError error = q.lastError();
         q.finish();
         if (error.isValid())
-            throw EDatabaseError::fromSqlError(error, translation->statements.front().sql);
+            throw EDatabaseError::fromSqlError(error, translation->statements.front().sql,
+                                               q.driver());
         return false;
     }
     const int columns = columnCount();
@@ -282,7 +283,7 @@ void QueryPrivate::prepare(Query& query) {
         auto q = std::make_unique<QSqlQuery>(connection);
         q->setForwardOnly(true);
         if (!q->prepare(s.sql))
-            throw EDatabaseError::fromSqlError(q->lastError(), s.sql);
+            throw EDatabaseError::fromSqlError(q->lastError(), s.sql, q->driver());
         statements.push_back(std::move(q));
     }
     if (!d.db) {
@@ -333,7 +334,7 @@ void QueryPrivate::bindAndExec(size_t index) {
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         q.finish();
-        throw EDatabaseError::fromSqlError(error, s.sql);
+        throw EDatabaseError::fromSqlError(error, s.sql, q.driver());
     }
 }
 
@@ -378,7 +379,7 @@ void Query::execSql() {
     auto run = [&connection](const QString& sql) {
         QSqlQuery q(connection);
         if (!q.exec(sql))
-            throw EDatabaseError::fromSqlError(q.lastError(), sql);
+            throw EDatabaseError::fromSqlError(q.lastError(), sql, q.driver());
     };
     run(QStringLiteral("SAVEPOINT korva_block"));
     try {

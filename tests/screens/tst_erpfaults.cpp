@@ -12,9 +12,12 @@
 #include "Exception.h"
 #include "GuardedBinding.h"
 #include "ModalDriver.h"
+#include "Preview.h"
 #include "ScreenTestSession.h"
 #include "SpeedButton.h"
 
+#include <QDialog>
+#include <QPrinterInfo>
 #include <QSqlDatabase>
 #include <QTest>
 
@@ -102,6 +105,36 @@ private slots:
             QCOMPARE(connectFresh(), QString());
             openScreen();
         }
+        QCOMPARE(consult(), QString());
+        QCOMPARE(screen->Q_Consulta_Material.recordCount(), expectedRows);
+    }
+
+    // No printer installed: printing the listing from its preview names where it could not
+    // print, and the screen runs its consultation again.
+    void missingPrinterNamedAndScreenUsableAgain() {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("a printer is installed");
+        const modal::Guard unexpectedWindows;
+        openScreen();
+        QCOMPARE(consult(), QString());
+        QString printDialog;
+        QStringList reportedInPreview;
+        modal::whenShown([&](QWidget* preview) {
+            modal::whenShown([&](QWidget* dialog) {
+                printDialog = QString::fromLatin1(dialog->metaObject()->className());
+                modal::savePicture(dialog, u"print-dialog-without-printer"_s);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            static_cast<TF_Preview*>(preview)->B_Imprime->click();
+            reportedInPreview = session.reported;
+            preview->close();
+        });
+        screen->b_imprime->click();
+        QCOMPARE(printDialog, u"QPrintDialog"_s);
+        // Without a printer the dialog offers only a PDF file, in a folder until one is named.
+        QCOMPARE(reportedInPreview.size(), 1);
+        QVERIFY2(reportedInPreview.first().startsWith(u"Não foi possível imprimir no arquivo "_s),
+                 qPrintable(reportedInPreview.first()));
         QCOMPARE(consult(), QString());
         QCOMPARE(screen->Q_Consulta_Material.recordCount(), expectedRows);
     }

@@ -5,6 +5,7 @@
 // digits reads back exactly from the value's fixed notation; a value set shows as its fixed
 // notation.
 
+#include "Exception.h"
 #include "FuzzInput.h"
 #include "NumEdit.h"
 #include "NumberFormat.h"
@@ -84,7 +85,12 @@ void checkTyped(const TNumEdit& edit, const QString& steps) {
 }
 
 void checkValue(const TNumEdit& edit, const QString& steps) {
-    const double value = edit.value();
+    double value = 0;
+    try {
+        value = edit.value();
+    } catch (const EConvertError&) {
+        fuzz::fail("a text that cannot be read as a number", describe(edit, steps));
+    }
     require(std::isfinite(value), "a value that is not finite", describe(edit, steps));
     const double fixed = readBack(edit.fixedText(value));
     require(readBack(edit.formattedText()) == fixed, "what the box paints reads back otherwise",

@@ -2,14 +2,37 @@
 
 #include "Exception.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+
+namespace {
+
+// The file of the schema KORVA, where the session's state and its hand-off rows live.
+QString sessionFile(QSqlDatabase& database) {
+    QSqlQuery list(database);
+    if (list.exec(u"PRAGMA database_list"_qs)) {
+        while (list.next()) {
+            if (list.value(1).toString() == u"KORVA")
+                return QDir::toNativeSeparators(list.value(2).toString());
+        }
+    }
+    return u"KORVA"_qs;
+}
+
+// What failed, where, and the database's words.
+Exception failure(QSqlDatabase& database, const QString& operation, const QSqlQuery& query) {
+    return Exception(
+        u"%1 in %2: %3"_qs.arg(operation, sessionFile(database), query.lastError().text()));
+}
+
+} // namespace
 
 void writeHandOff(QSqlDatabase& database, const QStringList& parameterLines) {
     QSqlQuery insert(database);
     if (!insert.prepare(
             u"insert into korva.korva_session (name, c_value, n_value) values (?, ?, ?)"_qs))
-        throw Exception(insert.lastError().text());
+        throw failure(database, u"cannot hand the session parameters over"_qs, insert);
     int order = 0;
     for (const QString& line : parameterLines) {
         const qsizetype equals = line.indexOf(u'=');
@@ -17,15 +40,15 @@ void writeHandOff(QSqlDatabase& database, const QStringList& parameterLines) {
         insert.addBindValue(line.mid(equals + 1));
         insert.addBindValue(++order);
         if (!insert.exec())
-            throw Exception(insert.lastError().text());
+            throw failure(database, u"cannot hand the session parameters over"_qs, insert);
     }
 }
 
 void setSessionCompany(QSqlDatabase& database, int company) {
     QSqlQuery set(database);
     if (!set.prepare(u"SELECT KORVA__PKG_KORVA__SET_EMPRESA(?)"_qs))
-        throw Exception(set.lastError().text());
+        throw failure(database, u"cannot set the session's company"_qs, set);
     set.addBindValue(company);
     if (!set.exec())
-        throw Exception(set.lastError().text());
+        throw failure(database, u"cannot set the session's company"_qs, set);
 }

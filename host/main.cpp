@@ -4,6 +4,7 @@
 // a display it can save a picture of the screen or write its two printouts as PDF.
 
 #include "ErpConnection.h"
+#include "ErpLayout.h"
 #include "Exception.h"
 #include "HandOff.h"
 #include "PluginLibrary.h"
@@ -132,10 +133,17 @@ HostOptions parseOptions(const QApplication& app) {
     return options;
 }
 
-// The demo database is made on first run, with the ERP tool's own progress output.
+// The demo database is made on first run, with the ERP tool's own progress output. A folder
+// that holds schema files without the main file holds a damaged database, not none.
 void ensureDatabase(const QString& dir) {
-    if (QFileInfo::exists(dir + u"/korva.db"_qs))
+    const QString mainFile = dir + u'/' + QString::fromUtf8(erp::layout::mainFile);
+    if (QFileInfo::exists(mainFile))
         return;
+    for (const auto& schema : erp::layout::schemaFiles) {
+        if (QFileInfo::exists(dir + u'/' + QString::fromUtf8(schema.file)))
+            throw Exception(u"the ERP database in %1 has no main file %2"_qs.arg(
+                QDir::toNativeSeparators(dir), QDir::toNativeSeparators(mainFile)));
+    }
     say(u"no ERP database in %1: creating the demo database"_qs.arg(dir));
     QProcess init;
     init.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -11,10 +11,12 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_sqldialect fuzz_format fuzz_sqlitefunctions fuzz_localizer fuzz_lookupsql)
+    targets=(fuzz_sqldialect fuzz_format fuzz_sqlitefunctions fuzz_localizer fuzz_lookupsql fuzz_logo
+        fuzz_numedit)
 fi
 
 mkdir -p build/fuzz/artifacts
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 failed=0
 for target in "${targets[@]}"; do
     mkdir -p "build/fuzz/corpus/$target"

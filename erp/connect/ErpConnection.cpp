@@ -41,6 +41,13 @@ void openErpDatabase(QSqlDatabase& db, const QString& dir, const QString& userNa
     const QString mainFile = QDir(dir).filePath(
         QString::fromUtf8(layout::mainFile.data(), qsizetype(layout::mainFile.size())));
     if (!QFileInfo(mainFile).isFile()) {
+        // Schema files without the main file are a damaged database, not a missing one.
+        for (const auto& schema : layout::schemaFiles) {
+            if (QFileInfo::exists(QDir(dir).filePath(QString::fromUtf8(schema.file))))
+                throw Exception(
+                    QStringLiteral("The ERP database in %1 has no main file %2")
+                        .arg(QDir::toNativeSeparators(dir), QDir::toNativeSeparators(mainFile)));
+        }
         throw Exception(QStringLiteral("No ERP database in %1 (korva-erp init --sqlite %1 "
                                        "builds one)")
                             .arg(QDir::toNativeSeparators(dir)));

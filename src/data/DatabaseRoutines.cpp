@@ -1,10 +1,9 @@
 #include "DatabaseRoutines.h"
 
 #include "DateTimeFormat.h"
+#include "LogoImage.h"
 #include "NumberFormat.h"
 #include "Query.h"
-
-#include <QtEndian>
 
 namespace {
 
@@ -16,18 +15,6 @@ QString asciiUpperCase(QString text) {
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - u'a' + u'A');
     return text;
-}
-
-// The database component writes an 8-byte header in front of images it stores: a 16-bit
-// count of 1, a 16-bit type of 256 and the 32-bit size of what follows, little-endian.
-QByteArray withoutGraphicHeader(const QByteArray& bytes) {
-    if (bytes.size() <= 7)
-        return bytes;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const bool hasHeader = qFromLittleEndian<quint16>(data) == 1 &&
-                           qFromLittleEndian<quint16>(data + 2) == 256 &&
-                           qFromLittleEndian<quint32>(data + 4) == quint32(bytes.size() - 8);
-    return hasHeader ? bytes.mid(8) : bytes;
 }
 
 // Key values travel as text, as the formatting settings write them.
@@ -74,7 +61,7 @@ QImage GetLogotipoEmpresa() {
         query.open();
         if (query.isEmpty() || query.field(0).isNull())
             return QImage();
-        return QImage::fromData(withoutGraphicHeader(query.field(0).value().toByteArray()));
+        return logoImage(query.field(0).value().toByteArray());
     } catch (...) {
         // A logo is decoration: any failure just leaves the report without one.
         return QImage();

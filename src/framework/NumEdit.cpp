@@ -1,5 +1,6 @@
 #include "NumEdit.h"
 
+#include "Exception.h"
 #include "GuardedBinding.h"
 #include "NumberFormat.h"
 
@@ -67,6 +68,31 @@ QChar typedCharacter(const QKeyEvent& event) {
             return QChar(127);
     }
     return {};
+}
+
+// What value() reads of a text: "0" followed by its digits and its first decimal separator.
+QString numberPart(const QString& text) {
+    const QChar separator = decimalSeparator();
+    QString number = u"0"_qs;
+    bool hasSeparator = false;
+    for (const QChar c : text) {
+        if (isDigit(c)) {
+            number += c;
+        } else if (c == separator && !hasSeparator) {
+            number += c;
+            hasSeparator = true;
+        }
+    }
+    return number;
+}
+
+bool holdsADouble(const QString& text) {
+    try {
+        (void)format::strToFloat(numberPart(text));
+    } catch (const EConvertError&) {
+        return false;
+    }
+    return true;
 }
 
 QString numberPattern(quint8 decimals, bool separators) {
@@ -149,18 +175,8 @@ void TNumEdit::setShowSeparator(bool show) {
 }
 
 double TNumEdit::value() const {
-    const QChar separator = decimalSeparator();
     const QString text = this->text();
-    QString number = u"0"_qs;
-    bool hasSeparator = false;
-    for (const QChar c : text) {
-        if (isDigit(c)) {
-            number += c;
-        } else if (c == separator && !hasSeparator) {
-            number += c;
-            hasSeparator = true;
-        }
-    }
+    const QString number = numberPart(text);
     const double result = format::strToFloat(number);
     return number != u"0"_qs && text.startsWith(u'-') ? -result : result;
 }
@@ -241,11 +257,20 @@ void TNumEdit::keyPress(QChar key, QKeyEvent& event) {
         return;
     }
 
+    const QString before = text();
+    const int caretBefore = cursorPosition();
     if (editing || event.text() == QString(key)) {
         QLineEdit::keyPressEvent(&event);
     } else {
         QKeyEvent replaced(QEvent::KeyPress, event.key(), event.modifiers(), QString(key));
         QLineEdit::keyPressEvent(&replaced);
+    }
+    // A text set wider than the box escapes the width limit, so a key could take it past
+    // what a double holds; only a pasted text may go there.
+    if (key != PasteKey && !holdsADouble(text())) {
+        setText(before);
+        setCursorPosition(caretBefore);
+        beep();
     }
 }
 

@@ -154,6 +154,21 @@ private slots:
         QCOMPARE(box.value(), value);
     }
 
+    // A value set wider than the box is not held to its width: a key that would take it past
+    // what a double holds is refused, so the text always reads back.
+    void keysNeverTakeAHugeValuePastADouble() {
+        Form form;
+        QVERIFY(form.ready());
+        form.box->setDecimals(0);
+        form.box->setValue(2.5e307);
+        form.focusBox(form.box->text(), 0);
+        const QString before = form.box->text();
+        typeKeys(form.box, u"9"_qs);
+        QCOMPARE(form.box->text(), before);
+        QCOMPARE(form.box->value(), 2.5e307);
+        QCOMPARE(form.box->beeps, 1);
+    }
+
     void emptyTextPaintsZero() {
         TNumEdit box;
         box.setText(QString());

@@ -3,6 +3,7 @@
 // half-made picture.
 
 #include "DemoDatabaseBuilder.h"
+#include "ErpFileFault.h"
 #include "ErpTestDatabase.h"
 
 #include <QFile>
@@ -55,6 +56,42 @@ private slots:
         QVERIFY(execute(file, undo));
         QVERIFY2(code > 0, qPrintable(u"exit %1: %2"_s.arg(code).arg(output)));
         QVERIFY2(output.contains(reported), qPrintable(output));
+        QVERIFY(!QFile::exists(picture));
+    }
+
+    // Each file of the database with a fault before the host opens it: the host names the
+    // file and exits with an error, or, where the fault is in nothing it reads or writes,
+    // runs as usual.
+    void fileFaultBeforeOpening_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("fault");
+        for (const QString& file : ErpFileFault::files()) {
+            for (const auto fault :
+                 {ErpFileFault::Locked, ErpFileFault::Deleted, ErpFileFault::Truncated,
+                  ErpFileFault::Damaged, ErpFileFault::ReadOnly}) {
+                QTest::addRow("%s %s", qPrintable(file), qPrintable(ErpFileFault::name(fault)))
+                    << file << int(fault);
+            }
+        }
+    }
+    void fileFaultBeforeOpening() {
+        QFETCH(QString, file);
+        QFETCH(int, fault);
+        const auto kind = ErpFileFault::Kind(fault);
+        if (kind == ErpFileFault::ReadOnly && !ErpFileFault::permissionsApply())
+            QSKIP("read-only files do not stop this user");
+        ErpFileFault injected(folder.path(), file, kind);
+        QVERIFY2(injected.apply(), qPrintable(injected.failure()));
+        const QString picture = folder.filePath(u"tela.png"_s);
+        const auto [code, output] = runHost({u"--screenshot"_s, picture});
+        QVERIFY2(injected.restore(), qPrintable(injected.failure()));
+        QVERIFY2(code >= 0, qPrintable(output));
+        if (code == 0 && !ErpFileFault::foundOnOpening(kind)) {
+            QVERIFY(QFile::remove(picture));
+            return;
+        }
+        QVERIFY2(code > 0, qPrintable(output));
+        QVERIFY2(output.contains(injected.path()), qPrintable(output));
         QVERIFY(!QFile::exists(picture));
     }
 

@@ -223,11 +223,11 @@ void BackgroundQuery::runOnTheDatabaseConnection(quint64 generation) {
         QSqlQuery query(database->connection());
         query.setForwardOnly(true);
         if (!query.prepare(m_run->sql))
-            throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql);
+            throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql, query.driver());
         for (qsizetype i = 0; i < m_run->values.size(); ++i)
             query.bindValue(int(i), m_run->values[i]);
         if (!query.exec())
-            throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql);
+            throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql, query.driver());
         const QSqlRecord record = query.record();
         const bool postgres = database->backend() == Backend::PostgreSQL;
         for (int c = 0; c < record.count(); ++c)
@@ -243,7 +243,7 @@ void BackgroundQuery::runOnTheDatabaseConnection(quint64 generation) {
                 row.values << (v.isNull() || empty ? QVariant() : v);
             }
         } else if (query.lastError().isValid()) {
-            throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql);
+            throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql, query.driver());
         }
     } catch (const Exception& e) {
         error = e.message();

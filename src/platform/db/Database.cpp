@@ -241,7 +241,8 @@ void Database::throwFailure(const QSqlError& error, const QString& statement) {
             close();
         throw connectionLost();
     }
-    throw EDatabaseError::fromSqlError(error, statement);
+    const QSqlDatabase& held = m_adopted.isValid() ? m_adopted : m_own;
+    throw EDatabaseError::fromSqlError(error, statement, held.driver());
 }
 
 QSqlDatabase Database::connection() {

@@ -5,6 +5,8 @@
 
 #include <QSqlError>
 
+class QSqlDriver;
+
 namespace db {
 
 // A database failure: the backend's own wording of the error (or the engine's, for
@@ -27,6 +29,11 @@ public:
         text = postgresPrimaryMessage(text);
         return EDatabaseError(std::move(text), std::move(statement));
     }
+
+    // The same, naming the file of a SQLite connection that failed where the database's
+    // wording does not (see FailingFile.h).
+    static EDatabaseError fromSqlError(const QSqlError& error, QString statement,
+                                       const QSqlDriver* driver);
 
     // The statement as sent to the backend (after translation), for diagnostics; empty
     // when the failure did not come from a statement.

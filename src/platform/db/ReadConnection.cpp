@@ -1,6 +1,7 @@
 #include "ReadConnection.h"
 
 #include "EDatabaseError.h"
+#include "FailingFile.h"
 #include "SqliteFunctions.h"
 #include "SqliteHandles.h"
 
@@ -26,10 +27,11 @@ using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
 Statement prepare(sqlite3* handle, const QString& sql) {
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) !=
-        SQLITE_OK) {
+    const int rc =
+        sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr);
+    if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
-        throw EDatabaseError(errorOf(handle), sql);
+        throw EDatabaseError(namingFailingFile(handle, rc, errorOf(handle), sql), sql);
     }
     return Statement(statement, sqlite3_finalize);
 }
@@ -138,15 +140,21 @@ ReadConnection::ReadConnection(const SqliteFiles& files)
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
     try {
         if (rc != SQLITE_OK)
-            throw EDatabaseError(m_handle ? errorOf(m_handle)
-                                          : QString::fromUtf8(sqlite3_errstr(rc)));
+            throw EDatabaseError(
+                withFiles(m_handle ? errorOf(m_handle) : QString::fromUtf8(sqlite3_errstr(rc)),
+                          {files.mainFile}));
         sqlite3_busy_timeout(m_handle, busyTimeoutMs);
         for (const auto& [name, file] : files.attached) {
             const QString attach = QStringLiteral("ATTACH DATABASE ?1 AS ") + quoted(name);
             const Statement statement = prepare(m_handle, attach);
             bind(m_handle, statement.get(), 1, file, attach);
-            if (sqlite3_step(statement.get()) != SQLITE_DONE)
-                throw EDatabaseError(errorOf(m_handle), attach);
+            const int attached = sqlite3_step(statement.get());
+            if (attached != SQLITE_DONE) {
+                // The main file may be what failed; else the one being attached.
+                const QString message = errorOf(m_handle);
+                QString named = namingFailingFile(m_handle, attached, message, attach);
+                throw EDatabaseError(named == message ? withFiles(message, {file}) : named, attach);
+            }
         }
         installSqliteFunctions(m_handle, files.userName);
     } catch (...) {
@@ -172,7 +180,7 @@ ResultRow ReadConnection::firstRow(const QString& sql, const QVariantList& value
         for (int c = 0; c < columns; ++c)
             row.values << columnValue(statement.get(), c);
     } else if (rc != SQLITE_DONE) {
-        throw EDatabaseError(errorOf(m_handle), sql);
+        throw EDatabaseError(namingFailingFile(m_handle, rc, errorOf(m_handle), sql), sql);
     }
     return row;
 }

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -70,9 +71,11 @@ private slots:
         QString frame;
         for (int showing = 1; showing <= 3; ++showing) {
             modal::whenShown([&](QWidget* window) {
-                if (underWindowManager() && !QTest::qWaitFor([window] {
-                        return window->frameGeometry() != window->geometry();
-                    }))
+                // Asked of the window system, not of the widget's cached frame.
+                if (underWindowManager() &&
+                    !QTest::qWaitFor(
+                        [window] { return !window->windowHandle()->frameMargins().isNull(); },
+                        10000))
                     frame = u"the window manager did not decorate the dialog"_s;
                 placed << window->geometry();
                 if (showing == 1)

@@ -12,6 +12,7 @@ packages=(
     libxlsxwriter-dev
     qt6-translations-l10n
     clang libclang-rt-14-dev
+    xvfb openbox  # window tests under a real window manager
 )
 
 missing=()

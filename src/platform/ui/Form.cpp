@@ -82,17 +82,20 @@ void Form::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form::showEvent(QShowEvent* event) {
+    // Placed by the client area: the window manager's frame is unknown until it has
+    // decorated the window once and known on every later showing, so placing by the frame
+    // would put the second showing lower than the first.
     if (!event->spontaneous()) {
         if (m_centred) {
             const QScreen* screen =
                 this->screen() ? this->screen() : QGuiApplication::primaryScreen();
             if (screen) {
-                QRect frame = frameGeometry();
-                frame.moveCenter(screen->availableGeometry().center());
-                move(frame.topLeft());
+                QRect area(QPoint(), size());
+                area.moveCenter(screen->availableGeometry().center());
+                setGeometry(area);
             }
         } else if (m_positioned) {
-            move(m_position);
+            setGeometry(QRect(m_position, size()));
         }
     }
     // Key presses reach the window before any of its controls: the place to route them.

@@ -28,8 +28,8 @@ public:
     // The area inside the frame, in pixels.
     void setClientSize(int width, int height);
 
-    // Where the form appears when shown: centred on the screen, or at a fixed position of
-    // its frame's top-left corner (pixels).
+    // Where the form appears on every showing: its client area centred on the screen, or
+    // with the client area's top-left corner at a fixed position (pixels).
     void setScreenCentre();
     void setDesignedPosition(const QPoint& topLeft);
 

@@ -148,13 +148,13 @@ private slots:
     void placement() {
         form->setDesignedPosition(QPoint(209, 128));
         showForm();
-        QCOMPARE(form->frameGeometry().topLeft(), QPoint(209, 128));
+        QCOMPARE(form->geometry().topLeft(), QPoint(209, 128));
         QCOMPARE(form->size(), QSize(300, 200));
         form->hide();
         form->setScreenCentre();
         showForm();
         const QPoint centre = form->screen()->availableGeometry().center();
-        QVERIFY((form->frameGeometry().center() - centre).manhattanLength() <= 2);
+        QVERIFY((form->geometry().center() - centre).manhattanLength() <= 2);
     }
 
     void popupMenuShowsShortCuts() {

@@ -131,19 +131,19 @@ QString withFiles(const QString& message, const QStringList& files) {
 }
 
 QString namingFailingFile(const QSqlDriver* driver, const QSqlError& error, const QString& sql) {
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.driverText();
+    const QString text = error.databaseText();
     if (!driver || text.isEmpty())
-        return text;
+        return QString();
     const QVariant handle = driver->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return text;
+        return QString();
     bool isNumber = false;
     const int code = error.nativeErrorCode().toInt(&isNumber);
     if (!isNumber)
-        return text;
-    return namingFailingFile(*static_cast<sqlite3* const*>(handle.constData()), code, text, sql);
+        return QString();
+    const QString named =
+        namingFailingFile(*static_cast<sqlite3* const*>(handle.constData()), code, text, sql);
+    return named == text ? QString() : named;
 }
 
 EDatabaseError EDatabaseError::fromSqlError(const QSqlError& error, QString statement,

@@ -18,8 +18,8 @@ namespace db {
 // the statement names. Other failures come back as they are.
 QString namingFailingFile(sqlite3* handle, int code, const QString& message, const QString& sql);
 
-// The same for a failure of Qt's SQLite driver; the database's text, as
-// EDatabaseError::fromSqlError takes it, for any other driver.
+// The same for a failure of Qt's SQLite driver; empty when it names no file, and for any
+// other driver.
 QString namingFailingFile(const QSqlDriver* driver, const QSqlError& error, const QString& sql);
 
 // The message followed by the files, unless it names one of them already.

@@ -1,5 +1,7 @@
 #include "LogoImage.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 namespace {
@@ -16,8 +18,37 @@ QByteArray withoutGraphicHeader(const QByteArray& bytes) {
     return hasHeader ? bytes.mid(8) : bytes;
 }
 
+// A blank canvas of the picture's size and format, for the reader to draw into: a truncated
+// bitmap leaves the rows it lacks unwritten, which would otherwise show whatever the memory
+// held (another picture each time). Null when the reader cannot tell, or the size is past
+// what the reader itself would allocate.
+QImage blankCanvas(QImageReader& reader) {
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (!size.isValid() || size.isEmpty() || format == QImage::Format_Invalid)
+        return QImage();
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+        return QImage();
+    QImage canvas(size, format);
+    if (canvas.isNull())
+        return canvas;
+    if (canvas.colorCount() > 0 || canvas.depth() <= 8)
+        canvas.fill(0);
+    else
+        canvas.fill(Qt::white);
+    return canvas;
+}
+
 } // namespace
 
 QImage logoImage(const QByteArray& stored) {
-    return QImage::fromData(withoutGraphicHeader(stored));
+    QByteArray bytes = withoutGraphicHeader(stored);
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
+    QImage image = blankCanvas(reader);
+    if (!reader.read(&image))
+        return QImage();
+    return image;
 }

@@ -2,7 +2,9 @@
 #include "DatabaseRoutines.h"
 #include "EDatabaseError.h"
 #include "ErpTestDatabase.h"
+#include "LogoImage.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -89,6 +91,24 @@ private slots:
         const QImage logo = GetLogotipoEmpresa();
         setLogo(4, original);
         QCOMPARE(!logo.isNull(), loads);
+    }
+
+    // A bitmap cut short loads with the rows it lacks blank, the same each time, never with
+    // what the memory held before.
+    void truncatedBitmapShowsBlankRows() {
+        QImage picture(4, 64, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray bitmap;
+        QBuffer device(&bitmap);
+        device.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&device, "BMP"));
+        bitmap.chop(bitmap.size() / 2); // rows are stored bottom up: the top ones are lost
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const QImage logo = logoImage(bitmap);
+            QCOMPARE(logo.size(), picture.size());
+            QCOMPARE(logo.pixelColor(0, 63), QColor(Qt::red));
+            QCOMPARE(logo.pixelColor(3, 0), QColor(Qt::white));
+        }
     }
 
     void currentCompanyAndUser() {

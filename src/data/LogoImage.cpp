@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QList>
 #include <QtEndian>
 
 namespace {
@@ -16,6 +17,53 @@ QByteArray withoutGraphicHeader(const QByteArray& bytes) {
                            qFromLittleEndian<quint16>(data + 2) == 256 &&
                            qFromLittleEndian<quint32>(data + 4) == quint32(bytes.size() - 8);
     return hasHeader ? bytes.mid(8) : bytes;
+}
+
+// A Windows bitmap as the reader can take it without turning bytes it never read into pixels
+// (another picture each time): a header of a known kind with sane fields, and pixel data
+// without compression padded with zero bytes to the length the header gives when the file
+// was cut short. Null bytes for a bitmap header that is damaged: no logo rather than noise.
+// Other picture formats go to the reader as they are.
+QByteArray sanitizedBitmap(QByteArray bytes) {
+    if (!bytes.startsWith("BM"))
+        return bytes;
+    if (bytes.size() < 26)
+        return QByteArray();
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const quint32 pixelsAt = qFromLittleEndian<quint32>(data + 10);
+    const quint32 headerSize = qFromLittleEndian<quint32>(data + 14);
+    static const QList<quint32> knownHeaders{12, 40, 52, 56, 108, 124};
+    if (!knownHeaders.contains(headerSize) || bytes.size() < 14 + qint64(headerSize) ||
+        pixelsAt < 14 + headerSize)
+        return QByteArray();
+    qint64 width = 0;
+    qint64 height = 0;
+    quint16 planes = 0;
+    quint16 bitsPerPixel = 0;
+    quint32 compression = 0;
+    if (headerSize == 12) {
+        width = qFromLittleEndian<quint16>(data + 18);
+        height = qFromLittleEndian<quint16>(data + 20);
+        planes = qFromLittleEndian<quint16>(data + 22);
+        bitsPerPixel = qFromLittleEndian<quint16>(data + 24);
+    } else {
+        width = qFromLittleEndian<qint32>(data + 18);
+        height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
+        planes = qFromLittleEndian<quint16>(data + 26);
+        bitsPerPixel = qFromLittleEndian<quint16>(data + 28);
+        compression = qFromLittleEndian<quint32>(data + 30);
+    }
+    static const QList<quint16> knownDepths{1, 4, 8, 16, 24, 32};
+    if (width <= 0 || height <= 0 || planes != 1 || !knownDepths.contains(bitsPerPixel) ||
+        (compression != 0 && compression != 3))
+        return QByteArray();
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    const qint64 whole = qint64(pixelsAt) + rowBytes * height;
+    if (whole > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+        return QByteArray();
+    if (whole > bytes.size())
+        bytes.append(QByteArray(whole - bytes.size(), '\0'));
+    return bytes;
 }
 
 // A blank canvas of the picture's size and format, for the reader to draw into: a truncated
@@ -43,7 +91,7 @@ QImage blankCanvas(QImageReader& reader) {
 } // namespace
 
 QImage logoImage(const QByteArray& stored) {
-    QByteArray bytes = withoutGraphicHeader(stored);
+    QByteArray bytes = sanitizedBitmap(withoutGraphicHeader(stored));
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device);

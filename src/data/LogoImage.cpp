@@ -22,7 +22,8 @@ QByteArray withoutGraphicHeader(const QByteArray& bytes) {
 // A Windows bitmap as the reader can take it without turning bytes it never read into pixels
 // (another picture each time): a header of a known kind with sane fields, and pixel data
 // without compression padded with zero bytes to the length the header gives when the file
-// was cut short. Null bytes for a bitmap header that is damaged: no logo rather than noise.
+// was cut short. Null bytes for a bitmap header that is damaged, and for 1- and 4-bit ones
+// (the reader expands them through buffers it does not clear): no logo rather than noise.
 // Other picture formats go to the reader as they are.
 QByteArray sanitizedBitmap(QByteArray bytes) {
     if (!bytes.startsWith("BM"))
@@ -53,7 +54,7 @@ QByteArray sanitizedBitmap(QByteArray bytes) {
         bitsPerPixel = qFromLittleEndian<quint16>(data + 28);
         compression = qFromLittleEndian<quint32>(data + 30);
     }
-    static const QList<quint16> knownDepths{1, 4, 8, 16, 24, 32};
+    static const QList<quint16> knownDepths{8, 16, 24, 32};
     if (width <= 0 || height <= 0 || planes != 1 || !knownDepths.contains(bitsPerPixel) ||
         (compression != 0 && compression != 3))
         return QByteArray();

@@ -28,6 +28,17 @@ Exception failure(QSqlDatabase& database, const QString& operation, const QSqlQu
 
 } // namespace
 
+QStringList serverHandOff(const QString& conninfo, const QString& userName, int language) {
+    return {u"SERVER NAME=postgres:"_qs + conninfo, u"USER NAME="_qs + userName,
+            u"LANGUAGE="_qs + QString::number(language)};
+}
+
+QStringList filesHandOff(const QString& directory, const QString& userName,
+                         const QString& extension, int language) {
+    return {u"SERVER NAME="_qs + directory + u"/korva.db"_qs, u"USER NAME="_qs + userName,
+            u"SQLITE EXTENSION="_qs + extension, u"LANGUAGE="_qs + QString::number(language)};
+}
+
 void writeHandOff(QSqlDatabase& database, const QStringList& parameterLines) {
     QSqlQuery insert(database);
     if (!insert.prepare(
@@ -51,4 +62,12 @@ void setSessionCompany(QSqlDatabase& database, int company) {
     set.addBindValue(company);
     if (!set.exec())
         throw failure(database, u"cannot set the session's company"_qs, set);
+}
+
+int handOffRowsSeen(QSqlDatabase& database) {
+    QSqlQuery count(database);
+    if (!count.exec(u"select count(*) from korva.korva_session where name like '*BDE*%'"_qs) ||
+        !count.next())
+        throw failure(database, u"cannot read the session's hand-off rows"_qs, count);
+    return count.value(0).toInt();
 }

@@ -7,9 +7,11 @@
 #include "ErpLayout.h"
 #include "Exception.h"
 #include "HandOff.h"
+#include "InvoicePosting.h"
 #include "PluginLibrary.h"
 #include "PrintoutWriter.h"
 #include "ScreenCapture.h"
+#include "StepBarrier.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -31,6 +33,8 @@ struct HostOptions {
     QString screenshotPath;
     QString listingPdf;
     QString checkReportPdf;
+    QString barrierDir;
+    qint64 postInvoice = -1;
     int language = 1;
     int company = 1;
     bool modal = true;
@@ -91,8 +95,20 @@ HostOptions parseOptions(const QApplication& app) {
         u"Write the check report of the first row of the screen's opening result as PDF, "
         "without showing anything."_qs,
         u"FILE"_qs);
-    parser.addOptions(
-        {db, language, company, modeless, user, plugin, screenshot, listingPdf, checkReportPdf});
+    const QCommandLineOption postInvoice(
+        u"post-invoice"_qs,
+        u"After the screen, post the invoice of that key through the ERP's online accounting; "
+        "a refusal has its inconsistencies recorded, listed (their count is printed) and "
+        "cleared, as the plug-in's error dialog does."_qs,
+        u"KEY"_qs);
+    const QCommandLineOption barrier(
+        u"barrier"_qs,
+        u"Line several hosts up (tests): after handing over and after posting, write "
+        "DIR/<pid>.<step> and wait for DIR/go.<step> (hand-off, posting), then print what "
+        "this session sees."_qs,
+        u"DIR"_qs);
+    parser.addOptions({db, language, company, modeless, user, plugin, screenshot, listingPdf,
+                       checkReportPdf, postInvoice, barrier});
     parser.process(app);
 
     HostOptions options;
@@ -124,6 +140,12 @@ HostOptions parseOptions(const QApplication& app) {
     options.screenshotPath = parser.value(screenshot);
     options.listingPdf = absolute(parser.value(listingPdf));
     options.checkReportPdf = absolute(parser.value(checkReportPdf));
+    options.barrierDir = absolute(parser.value(barrier));
+    if (parser.isSet(postInvoice)) {
+        options.postInvoice = parser.value(postInvoice).toLongLong(&isNumber);
+        if (!isNumber || options.postInvoice <= 0)
+            throw Exception(u"--post-invoice must be an invoice key"_qs);
+    }
     const bool writesPdf = !options.listingPdf.isEmpty() || !options.checkReportPdf.isEmpty();
     if (writesPdf && !options.screenshotPath.isEmpty())
         throw Exception(
@@ -153,6 +175,23 @@ void ensureDatabase(const QString& dir) {
         throw Exception(u"creating the demo database in %1 failed"_qs.arg(dir));
 }
 
+// Posts the invoice and says how it went; the exit code.
+int post(QSqlDatabase& database, qint64 invoice, const StepBarrier& barrier) {
+    const InvoicePosting::Outcome outcome = InvoicePosting::post(database, invoice, barrier);
+    if (!outcome.refused) {
+        say(u"invoice %1 posted"_qs.arg(invoice));
+        return 0;
+    }
+    QStringList keys;
+    for (const qint64 key : outcome.invoices)
+        keys << QString::number(key);
+    say(u"invoice %1 refused by the online accounting: %2 inconsistencies listed, of invoices "
+        "[%3]"_qs.arg(invoice)
+            .arg(outcome.listed)
+            .arg(keys.join(u' ')));
+    return 0;
+}
+
 int run(QApplication& app) {
     const HostOptions options = parseOptions(app);
     const bool onServer = !options.conninfo.isEmpty();
@@ -169,19 +208,20 @@ int run(QApplication& app) {
     }
     setSessionCompany(database, options.company);
     // The password stays with the host: the plug-in works on the adopted connection.
-    if (onServer) {
-        writeHandOff(database,
-                     {u"SERVER NAME="_qs + options.conninfo, u"USER NAME="_qs + options.userName,
-                      u"LANGUAGE="_qs + QString::number(options.language)});
-    } else {
-        writeHandOff(database, {u"SERVER NAME="_qs + options.databaseDir + u"/korva.db"_qs,
-                                u"USER NAME="_qs + options.userName,
-                                u"SQLITE EXTENSION="_qs + erp::erpExtensionPath(),
-                                u"LANGUAGE="_qs + QString::number(options.language)});
-    }
+    writeHandOff(database, onServer
+                               ? serverHandOff(options.conninfo, options.userName, options.language)
+                               : filesHandOff(options.databaseDir, options.userName,
+                                              erp::erpExtensionPath(), options.language));
+
+    const StepBarrier barrier(options.barrierDir);
+    barrier.reach(u"hand-off"_qs);
+    if (barrier.isActive())
+        say(u"hand-off rows this session sees: %1"_qs.arg(handOffRowsSeen(database)));
 
     PluginLibrary plugin(options.pluginPath);
     plugin.DBSync(database);
+    if (barrier.isActive())
+        say(u"hand-off rows left after DBSync: %1"_qs.arg(handOffRowsSeen(database)));
     int exitCode = 0;
     if (!plugin.hasConsultation()) {
         say(u"the plug-in does not export ex_consulta_materiais_nota_entrada yet: there is no "
@@ -218,6 +258,8 @@ int run(QApplication& app) {
             exitCode = writer->succeeded() ? 0 : 1;
         }
     }
+    if (exitCode == 0 && options.postInvoice > 0)
+        exitCode = post(database, options.postInvoice, barrier);
     plugin.LibExit();
     return exitCode;
 }

@@ -11,9 +11,24 @@
 //    alone reading every row after the first of the same statement (its opening timed
 //    apart),
 // in turns (at least 3 of each), each ratio as min / median / max.
+// On PostgreSQL (--postgres, or --postgres-conninfo), the same screen on a server database of
+// the same item lines, beside psql running the statements the engine sends for the rows and
+// for the totals (translated, the values written in as literals, the rows to /dev/null), and
+// the time `korva-erp init --postgres` takes to build that database when the benchmark builds
+// it. Whatever the engine does to read the rows (all at once, a cursor, the totals on another
+// session) counts in the screen's times: they run from the click to the painted rows and to
+// the totals shown.
 // Runs with TZ unset, as an operator's desktop has it. Prints figures, asserts nothing. Build
 // it optimised (release preset).
 //   bench_consultation [DIR] [--runs N] [--scale ITEMS] [--show-statement]
+//                      [--postgres | --postgres-conninfo CONNINFO] [--skip-sqlite]
+//                      [--write-statements DIR]
+// --postgres starts a throwaway cluster (scripts/pg-cluster.sh) under /tmp, builds the
+// database there with korva-erp init --postgres, and stops it at the end; --postgres-conninfo
+// names a database built before with korva-erp init --postgres (the user's password, when the
+// server asks for one, from KORVA_PASSWORD or the settings, as korva-host takes it).
+// --write-statements writes psql's two statements to DIR/rows.sql and DIR/totals.sql, for
+// concurrent runs with pgbench (bench/consultation/pgbench-consultation.sh).
 // DIR keeps the database for later runs (reused when it holds one, whatever its scale; keep
 // it under /tmp); without it a temporary one is built and removed. --scale sets the item
 // lines of a new build (a smaller one for profiling). Screen and shell runs alternate; the
@@ -23,12 +38,14 @@
 #include "BenchFigures.h"
 #include "BenchMain.h"
 #include "ConsultaMateriaisNotaEntrada.h"
+#include "ConsultationTotals.h"
 #include "DataModuleLibrary.h"
 #include "DateEdit.h"
 #include "ErpConnection.h"
 #include "Exception.h"
 #include "FirstPaintProbe.h"
 #include "GuardedBinding.h"
+#include "PsqlTiming.h"
 #include "Query.h"
 #include "QueryTableModel.h"
 #include "RecordGrid.h"
@@ -36,8 +53,13 @@
 #include "SpeedButton.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -78,6 +100,10 @@ struct Arguments {
     int runs = 5;
     qint64 scale = defaultScale;
     bool showStatement = false; // print the shell's statement, to rerun it by hand
+    bool postgres = false;      // a throwaway cluster of the benchmark's own
+    QString postgresConninfo;   // or a database built before
+    bool skipSqlite = false;
+    QString statementsDir; // where to write psql's statements, for pgbench
 };
 
 Arguments parse(const QStringList& arguments) {
@@ -90,6 +116,14 @@ Arguments parse(const QStringList& arguments) {
             parsed.showStatement = true;
         else if (a == u"--scale"_s && i + 1 < arguments.size())
             parsed.scale = arguments[++i].toLongLong();
+        else if (a == u"--postgres"_s)
+            parsed.postgres = true;
+        else if (a == u"--postgres-conninfo"_s && i + 1 < arguments.size())
+            parsed.postgresConninfo = arguments[++i];
+        else if (a == u"--skip-sqlite"_s)
+            parsed.skipSqlite = true;
+        else if (a == u"--write-statements"_s && i + 1 < arguments.size())
+            parsed.statementsDir = arguments[++i];
         else
             parsed.directory = a;
     }
@@ -157,6 +191,225 @@ EngineRun engineRead(db::Query& screenQuery) {
     run.rows = engine.recordCount();
     run.readMs = clock.elapsed();
     return run;
+}
+
+// A PostgreSQL database for the benchmark: a throwaway cluster with the database built now
+// (its build timed), or the one the arguments name. Stops the cluster it started.
+class PostgresDatabase {
+public:
+    explicit PostgresDatabase(const Arguments& arguments) {
+        if (!arguments.postgresConninfo.isEmpty()) {
+            m_conninfo = arguments.postgresConninfo;
+            return;
+        }
+        // Short: the server's socket lives in the folder.
+        m_cluster = u"/tmp/bcpg-%1"_s.arg(QCoreApplication::applicationPid());
+        m_conninfo = script({u"start"_s, m_cluster}).trimmed();
+        std::printf("PostgreSQL: throwaway cluster in %s; building %lld item lines with korva-erp "
+                    "init --postgres ...\n",
+                    qPrintable(m_cluster), static_cast<long long>(arguments.scale));
+        QProcess init;
+        init.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Without it the tool would store a new role password in the user's settings.
+        environment.insert(u"KORVA_ROLE_PASSWORD"_s, u"bench"_s);
+        init.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        init.start(QStringLiteral(BENCH_ERP_TOOL),
+                   {u"init"_s, u"--postgres"_s, m_conninfo, u"--scale"_s,
+                    QString::number(arguments.scale), u"--seed"_s,
+                    QString::number(BenchDatabase::seed)});
+        if (!init.waitForFinished(-1) || init.exitStatus() != QProcess::NormalExit ||
+            init.exitCode() != 0)
+            throw Exception(u"korva-erp init --postgres failed"_s);
+        m_initMs = clock.elapsed();
+    }
+    ~PostgresDatabase() {
+        if (!m_cluster.isEmpty()) {
+            try {
+                script({u"stop"_s, m_cluster});
+            } catch (const Exception& failure) {
+                std::fprintf(stderr, "bench_consultation: %s\n", qPrintable(failure.message()));
+            }
+        }
+    }
+    PostgresDatabase(const PostgresDatabase&) = delete;
+    PostgresDatabase& operator=(const PostgresDatabase&) = delete;
+
+    const QString& conninfo() const { return m_conninfo; }
+    qint64 initMs() const { return m_initMs; } // -1: built before
+
+private:
+    static QString script(const QStringList& arguments) {
+        QProcess cluster;
+        cluster.setProcessChannelMode(QProcess::SeparateChannels);
+        cluster.start(QStringLiteral(BENCH_PG_CLUSTER_SCRIPT), arguments);
+        if (!cluster.waitForFinished(180000) || cluster.exitStatus() != QProcess::NormalExit ||
+            cluster.exitCode() != 0)
+            throw Exception(u"pg-cluster.sh %1 failed: %2"_s.arg(
+                arguments.join(u' '), QString::fromUtf8(cluster.readAllStandardError())));
+        return QString::fromUtf8(cluster.readAllStandardOutput());
+    }
+
+    QString m_conninfo;
+    QString m_cluster;
+    qint64 m_initMs = -1;
+};
+
+// The screen on the PostgreSQL database beside psql running the engine's statements.
+int runPostgres(const Arguments& arguments) {
+    const PostgresDatabase server(arguments);
+    QSqlDatabase host = QSqlDatabase::addDatabase(u"QPSQL"_s, u"bench_pg_host"_s);
+    const auto removeHost = qScopeGuard([&host] {
+        host.close();
+        host = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"bench_pg_host"_s);
+    });
+    const QString password = erp::erpLoginPassword();
+    erp::openErpServerDatabase(host, server.conninfo(), u"COMPRADOR"_s, password);
+    QDate referenceDay;
+    qint64 itemLines = 0;
+    {
+        QSqlQuery build(host);
+        if (!build.exec(u"SELECT data_referencia, escala FROM public.erp_build"_s) || !build.next())
+            throw Exception(u"No build record in the PostgreSQL database"_s);
+        referenceDay = build.value(0).toDate();
+        itemLines = build.value(1).toLongLong();
+    }
+    const QDate first = referenceDay.addDays(-periodDays);
+    const QDate last = referenceDay.addDays(-1);
+    std::printf("PostgreSQL database: %lld item lines, reference day %s, period %s .. %s\n",
+                static_cast<long long>(itemLines), qPrintable(referenceDay.toString(Qt::ISODate)),
+                qPrintable(first.toString(Qt::ISODate)), qPrintable(last.toString(Qt::ISODate)));
+    if (server.initMs() >= 0)
+        std::printf("korva-erp init --postgres, %lld item lines: %.1f s (target < 120 s)\n",
+                    static_cast<long long>(itemLines), double(server.initMs()) / 1000.0);
+
+    TDataModule_Library dataModule(QCoreApplication::applicationDirPath());
+    dataModule.Database1.setHandle(&host);
+    const auto release = qScopeGuard([&dataModule] { dataModule.Database1.setHandle(nullptr); });
+    QStringList failures;
+    ui::setExceptionHandler([&failures](const Exception& e) { failures << e.message(); });
+    std::unique_ptr<TF_Consulta_Materiais_Nota_Entrada> screen(
+        TF_Global_Form::create<TF_Consulta_Materiais_Nota_Entrada>());
+    screen->show();
+    waitExposed(screen.get(), 10000);
+    screen->TarvikDateTimeEdit1->setDate(first);
+    screen->TarvikDateTimeEdit2->setDate(last);
+    QCoreApplication::processEvents();
+
+    FirstPaintProbe probe(screen->DBGrid1);
+    struct Click {
+        qint64 paintedMs = -1;
+        qint64 totalsMs = -1;
+    };
+    const auto click = [&] {
+        Click result;
+        result.paintedMs = probe.clickAndWait(screen->SpeedButton3, waitMs).paintedMs;
+        while (screen->Q_Totais.isPending() && probe.sinceClick() < waitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(); // the panel's paint
+        if (screen->totals())
+            result.totalsMs = probe.sinceClick();
+        return result;
+    };
+    const Click warmUp = click();
+    if (!failures.isEmpty() || warmUp.paintedMs < 0 || warmUp.totalsMs < 0) {
+        std::fprintf(stderr,
+                     "bench_consultation: the screen did not show rows and totals on "
+                     "PostgreSQL: %s\n",
+                     qPrintable(failures.join(u" | "_s)));
+        return 1;
+    }
+    const qint64 selected = screen->totals()->lines;
+
+    // psql: the rows' and the totals' statements as the engine translates them for the server,
+    // as the host's user.
+    const QString rowsStatement =
+        ShellTiming::literalStatement(screen->Q_Consulta_Material, db::Backend::PostgreSQL);
+    db::Query totals(u"Data_Base"_s);
+    totals.setSql(ConsultationTotals::statement());
+    for (const QString& name : totals.params().names())
+        totals.paramByName(name).setValue(screen->Q_Consulta_Material.paramByName(name).value());
+    const QString totalsStatement = ShellTiming::literalStatement(totals, db::Backend::PostgreSQL);
+    if (arguments.showStatement)
+        std::printf("statements run by psql:\n%s;\n%s;\n", qPrintable(rowsStatement),
+                    qPrintable(totalsStatement));
+    if (!arguments.statementsDir.isEmpty()) {
+        for (const auto& [name, sql] : {std::pair(u"rows.sql"_s, rowsStatement),
+                                        std::pair(u"totals.sql"_s, totalsStatement)}) {
+            QFile file(QDir(arguments.statementsDir).filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(sql.toUtf8() + ";\n") < 0)
+                throw Exception(u"Cannot write %1"_s.arg(file.fileName()));
+        }
+    }
+    const PsqlTiming psql(server.conninfo() + u" user=comprador"_s, password);
+    const QString psqlCount =
+        psql.firstLine(u"SELECT COUNT(*) FROM ("_s + rowsStatement + u") AS rows_statement"_s);
+    const qint64 startup = psql.run(u"SELECT 1"_s);
+    psql.run(rowsStatement); // warm-up
+
+    struct Run {
+        Click screen;
+        qint64 psqlRowsMs = 0;
+        qint64 psqlTotalsMs = 0;
+    };
+    std::vector<Run> runs;
+    for (int run = 0; run < std::max(3, arguments.runs); ++run) {
+        Run r;
+        r.screen = click();
+        r.psqlRowsMs = psql.run(rowsStatement);
+        r.psqlTotalsMs = psql.run(totalsStatement);
+        runs.push_back(r);
+    }
+    if (!failures.isEmpty() || std::any_of(runs.begin(), runs.end(), [](const Run& r) {
+            return r.screen.paintedMs < 0 || r.screen.totalsMs < 0;
+        })) {
+        std::fprintf(stderr,
+                     "bench_consultation: a PostgreSQL run did not show rows and totals: "
+                     "%s\n",
+                     qPrintable(failures.join(u" | "_s)));
+        return 1;
+    }
+    std::printf("PostgreSQL selected lines: %lld (psql count %s)\n",
+                static_cast<long long>(selected), qPrintable(psqlCount));
+    std::vector<double> paintRatios;
+    std::vector<double> totalsRatios;
+    std::vector<double> paints;
+    std::vector<double> shown;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Run& r = runs[i];
+        paints.push_back(double(r.screen.paintedMs));
+        shown.push_back(double(r.screen.totalsMs));
+        paintRatios.push_back(double(r.screen.paintedMs) /
+                              double(std::max<qint64>(r.psqlRowsMs, 1)));
+        totalsRatios.push_back(double(r.screen.totalsMs) /
+                               double(std::max<qint64>(r.psqlRowsMs + r.psqlTotalsMs, 1)));
+        std::printf("  run %zu: first rows painted %lld ms, totals shown %lld ms; psql rows' "
+                    "statement %lld ms, totals' statement %lld ms\n",
+                    i + 1, static_cast<long long>(r.screen.paintedMs),
+                    static_cast<long long>(r.screen.totalsMs), static_cast<long long>(r.psqlRowsMs),
+                    static_cast<long long>(r.psqlTotalsMs));
+    }
+    std::printf("  psql start, login and exit alone (SELECT 1): %lld ms\n",
+                static_cast<long long>(startup));
+    const Spread paint = Spread::of(paints);
+    const Spread total = Spread::of(shown);
+    std::printf("PostgreSQL first rows painted (min/median/max): %.0f / %.0f / %.0f ms\n",
+                paint.min, paint.median, paint.max);
+    std::printf("PostgreSQL totals shown (min/median/max):       %.0f / %.0f / %.0f ms\n",
+                total.min, total.median, total.max);
+    const Spread paintRatio = Spread::of(paintRatios);
+    const Spread totalsRatio = Spread::of(totalsRatios);
+    std::printf("ratio first rows painted / psql rows' statement: min %.3f, median %.3f, max "
+                "%.3f (target <= 1.20)\n",
+                paintRatio.min, paintRatio.median, paintRatio.max);
+    std::printf("ratio totals shown / psql rows' and totals' statements: min %.3f, median %.3f, "
+                "max %.3f\n",
+                totalsRatio.min, totalsRatio.median, totalsRatio.max);
+    screen.reset();
+    return 0;
 }
 
 int runBenchmark(const Arguments& arguments) {
@@ -362,6 +615,11 @@ int runBenchmark(const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    return benchMain(argc, argv, "bench_consultation",
-                     [](const QStringList& arguments) { return runBenchmark(parse(arguments)); });
+    return benchMain(argc, argv, "bench_consultation", [](const QStringList& list) {
+        const Arguments arguments = parse(list);
+        int code = arguments.skipSqlite ? 0 : runBenchmark(arguments);
+        if (code == 0 && (arguments.postgres || !arguments.postgresConninfo.isEmpty()))
+            code = runPostgres(arguments);
+        return code;
+    });
 }

@@ -35,10 +35,13 @@ ShellTiming::ShellTiming(QString shell, QString databaseDirectory, QStringList e
     , m_mainFile(QDir(databaseDirectory).filePath(QStringLiteral("korva.db")))
     , m_extensions(std::move(extensions)) {}
 
-QString ShellTiming::literalStatement(db::Query& query) {
-    const auto base = db::OracleDialect::translate(query.text());
+QString ShellTiming::literalStatement(db::Query& query, db::Backend backend) {
+    const auto base = db::OracleDialect::translate(query.text(), {}, backend);
+    const QList<db::ParamType> types = backend == db::Backend::PostgreSQL
+                                           ? db::OracleDialect::boundTypes(query.params())
+                                           : QList<db::ParamType>{};
     const auto translation = db::OracleDialect::translate(
-        query.text(), db::OracleDialect::zeroParameters(*base, query.params()));
+        query.text(), db::OracleDialect::zeroParameters(*base, query.params()), backend, types);
     const db::TranslatedStatement& statement = translation->statements.front();
     QString sql;
     qsizetype placeholder = 0;

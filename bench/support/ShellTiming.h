@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OracleDialect.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +15,9 @@ class ShellTiming {
 public:
     ShellTiming(QString shell, QString databaseDirectory, QStringList extensions);
 
-    // The statement the engine runs for `query` (its first translated statement), with the
-    // parameters' bound values written in as literals. Throws EDatabaseError.
-    static QString literalStatement(db::Query& query);
+    // The statement the engine runs for `query` on `backend` (its first translated statement),
+    // with the parameters' bound values written in as literals. Throws EDatabaseError.
+    static QString literalStatement(db::Query& query, db::Backend backend = db::Backend::SQLite);
 
     // Milliseconds the shell takes to run `script` (statements and dot-commands) from start
     // to exit; throws Exception when the shell fails or reports an error.

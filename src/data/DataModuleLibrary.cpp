@@ -31,6 +31,9 @@ TDataModule_Library::TDataModule_Library(const QString& hostExecutableFolder) {
     m_rolePassword = settings.rolePassword;
     Database1.setParams(designTimeParams(settings));
     Database1.setAfterConnect([this](db::Database& sender) { Database1AfterConnect(sender); });
+    // The host's hand-off names the server and the user, never the password: a connection of
+    // the library's own reads it from the installation's settings when it logs in.
+    Database1.setPasswordSource([] { return InstallationSettings::read().password; });
     ui::runGuarded([&] { DataModuleCreate(hostExecutableFolder); });
 }
 

@@ -32,3 +32,14 @@ BEGIN
     END IF;
 END
 $$;
+
+-- KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO is private to each session the same way: the error
+-- dialog of every operator records the inconsistencies of its own refused posting, lists every
+-- row it sees and deletes every row it sees. On a table shared by all sessions one operator's
+-- listing would show another's rows and its clean-up delete them before they were shown.
+ALTER TABLE korva_fis.inconsistencia_contabilizacao
+    ADD COLUMN session_id varchar NOT NULL DEFAULT korva.korva_session_id();
+ALTER TABLE korva_fis.inconsistencia_contabilizacao ENABLE ROW LEVEL SECURITY;
+CREATE POLICY inconsistencia_da_sessao ON korva_fis.inconsistencia_contabilizacao
+    USING (session_id = (SELECT korva.korva_session_id()))
+    WITH CHECK (session_id = (SELECT korva.korva_session_id()));

@@ -144,6 +144,10 @@ void Database::setAfterConnect(std::function<void(Database&)> handler) {
     m_afterConnect = std::move(handler);
 }
 
+void Database::setPasswordSource(std::function<QString()> source) {
+    m_passwordSource = std::move(source);
+}
+
 void Database::setHandle(const QSqlDatabase* host) {
     close();
     if (!host)
@@ -300,6 +304,14 @@ void Database::openOwnPostgresConnection(const QString& conninfo) {
         throw EDatabaseError(
             QStringLiteral("Database '%1': SERVER NAME is no PostgreSQL connection string")
                 .arg(m_name));
+    // A connection string shows in settings, hand-off rows and messages: no password in it.
+    for (const auto& pair : *pairs) {
+        if (pair.first == u"password")
+            throw EDatabaseError(QStringLiteral("Database '%1': the connection string of SERVER "
+                                                "NAME carries a password; it belongs in the "
+                                                "settings")
+                                     .arg(m_name));
+    }
     static int counter = 0;
     const QString connectionName = QStringLiteral("korva_db_pg_%1").arg(++counter);
     QSqlDatabase connection = QSqlDatabase::addDatabase(postgresDriver, connectionName);
@@ -318,20 +330,23 @@ void Database::openOwnPostgresConnection(const QString& conninfo) {
             connection.setDatabaseName(value);
         else if (key == u"user")
             connection.setUserName(value);
-        else if (key == u"password")
-            connection.setPassword(value);
         else
             options << key + u'=' + value;
     }
     connection.setConnectOptions(options.join(u';'));
-    // The parameter list has the last word on who connects.
+    // The parameter list has the last word on who connects. The ERP names its users in capitals;
+    // their login roles on the server are the names in lower case.
     const QString user = paramValue(QStringLiteral("USER NAME"));
     if (!user.isEmpty())
-        connection.setUserName(user);
-    const QString password = paramValue(QStringLiteral("PASSWORD"));
-    if (!password.isEmpty())
-        connection.setPassword(password);
-    if (!connection.open()) {
+        connection.setUserName(user.toLower());
+    QString password = paramValue(QStringLiteral("PASSWORD"));
+    if (password.isEmpty() && m_passwordSource)
+        password = m_passwordSource();
+    connection.setPassword(password);
+    const bool opened = connection.open();
+    // Kept no longer than the login needs it; connecting again reads it again.
+    connection.setPassword(QString());
+    if (!opened) {
         EDatabaseError error = EDatabaseError::fromSqlError(connection.lastError());
         connection = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);

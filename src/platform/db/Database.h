@@ -23,8 +23,10 @@ class Query;
 //  - own: when a query needs the connection and none is adopted, it opens one from the
 //    parameter list (SQLite: SERVER NAME = main file, SQLITE EXTENSION = loadable
 //    extension to load, USER NAME = session user; PostgreSQL: SERVER NAME =
-//    "postgres:" followed by a libpq connection string, USER NAME and PASSWORD over those of
-//    the string) and then fires the after-connect event.
+//    "postgres:" followed by a libpq connection string without a password, USER NAME over
+//    the string's user and in lower case, as the server's login roles are named, the
+//    password from PASSWORD, else from the password source) and then fires the after-connect
+//    event.
 //    If the event throws, the exception reaches the query that needed the connection;
 //    the connection stays open and the event does not run again.
 // The engine's SQL function pack is installed on every SQLite connection it uses, own or
@@ -56,6 +58,9 @@ public:
     QString paramValue(const QString& name) const;
 
     void setAfterConnect(std::function<void(Database&)> handler);
+    // Asked for the login's password when an own PostgreSQL connection opens and the
+    // parameter list has no PASSWORD (the host's hand-off never carries one).
+    void setPasswordSource(std::function<QString()> source);
 
     // Adopts a copy of the host's open connection (closing whatever this held before), or
     // with nullptr forgets the held one, as close() does. The host keeps ownership.
@@ -97,6 +102,7 @@ private:
     QString m_name;
     QStringList m_params;
     std::function<void(Database&)> m_afterConnect;
+    std::function<QString()> m_passwordSource;
     QSqlDatabase m_adopted;
     SqliteSettings m_hostSettings; // the adopted connection's settings before the engine's
     QSqlDatabase m_own;

@@ -1,10 +1,14 @@
 // korva-host on a demo ERP database that fails where the plug-in reads it: the host
 // reports what failed and exits with an error, never crashes or hangs, and writes no
-// half-made picture.
+// half-made picture. On each backend; the faults of the SQLite stand-in's files are SQLite's
+// alone.
 
 #include "DemoDatabaseBuilder.h"
 #include "ErpFileFault.h"
 #include "ErpTestDatabase.h"
+#include "Exception.h"
+#include "PgConnection.h"
+#include "PostgresDatabaseBuilder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,6 +16,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -24,10 +31,28 @@ private slots:
         erp::DemoOptions options;
         options.directory = folder.path();
         options.scale = erp::DemoDatabaseBuilder::minimumScale();
-        options.referenceDay = QDate::currentDate(); // the screen opens on today
         options.userName = ErpTestDatabase::userName();
         options.rolePassword = ErpTestDatabase::rolePassword();
-        erp::DemoDatabaseBuilder::build(options);
+        zone = qEnvironmentVariable("TZ");
+        if (!ErpTestDatabase::onPostgres()) {
+            options.referenceDay = QDate::currentDate(); // the screen opens on today
+            erp::DemoDatabaseBuilder::build(options);
+            return;
+        }
+        server = std::make_unique<ErpTestDatabase>(options.scale, 7,
+                                                   ErpTestDatabase::Backend::Postgres, false);
+        QVERIFY2(server->isValid(), qPrintable(server->failure()));
+        try {
+            // The host's desktop keeps the server's time, as in an installation: the screen
+            // compares the two clocks before it opens, and opens on the host's today.
+            zone = QString::fromStdString(
+                erp::PgConnection(server->adminConninfo()).queryText("SHOW TimeZone"));
+            options.referenceDay =
+                QDateTime::currentDateTime().toTimeZone(QTimeZone(zone.toUtf8())).date();
+            erp::PostgresDatabaseBuilder::build(server->adminConninfo(), options, false);
+        } catch (const Exception& failure) {
+            QFAIL(qPrintable(failure.message()));
+        }
     }
 
     void faultReportedAndNonZeroExit_data() {
@@ -36,6 +61,22 @@ private slots:
         QTest::addColumn<QString>("undo");
         QTest::addColumn<QString>("reported");
         // The host writes its hand-off rows; the plug-in's DBSync cannot take them.
+        if (ErpTestDatabase::onPostgres()) {
+            QTest::newRow("DBSync fails")
+                << QString()
+                << u"CREATE FUNCTION korva.bloqueio() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$BEGIN RAISE EXCEPTION 'tabela de sessão bloqueada'; END$$; "
+                   "CREATE TRIGGER bloqueio BEFORE DELETE ON korva.korva_session_dados "
+                   "FOR EACH ROW EXECUTE FUNCTION korva.bloqueio()"_s
+                << u"DROP TRIGGER bloqueio ON korva.korva_session_dados; "
+                   "DROP FUNCTION korva.bloqueio()"_s
+                << u"tabela de sessão bloqueada"_s;
+            QTest::newRow("the screen's first query fails")
+                << QString() << u"ALTER TABLE korva_mat.item_entrada RENAME TO item_entrada_x"_s
+                << u"ALTER TABLE korva_mat.item_entrada_x RENAME TO item_entrada"_s
+                << u"ITEM_ENTRADA"_s;
+            return;
+        }
         QTest::newRow("DBSync fails")
             << u"korva_base.db"_s
             << u"CREATE TRIGGER bloqueio BEFORE DELETE ON KORVA_SESSION_DADOS "
@@ -55,7 +96,8 @@ private slots:
         const auto [code, output] = runHost({u"--screenshot"_s, picture});
         QVERIFY(execute(file, undo));
         QVERIFY2(code > 0, qPrintable(u"exit %1: %2"_s.arg(code).arg(output)));
-        QVERIFY2(output.contains(reported), qPrintable(output));
+        // The server folds the names it reports to lower case.
+        QVERIFY2(output.contains(reported, Qt::CaseInsensitive), qPrintable(output));
         QVERIFY(!QFile::exists(picture));
     }
 
@@ -75,6 +117,8 @@ private slots:
         }
     }
     void fileFaultBeforeOpening() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("faults of the SQLite stand-in's files: a server keeps its files to itself");
         QFETCH(QString, file);
         QFETCH(int, fault);
         const auto kind = ErpFileFault::Kind(fault);
@@ -126,6 +170,15 @@ private slots:
 
 private:
     bool execute(const QString& file, const QString& statement) {
+        if (server) {
+            try {
+                erp::PgConnection(server->adminConninfo()).execute(statement.toStdString());
+            } catch (const Exception& failure) {
+                qWarning("%s: %s", qPrintable(statement), qPrintable(failure.message()));
+                return false;
+            }
+            return true;
+        }
         bool done = false;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"fault"_s);
@@ -143,12 +196,15 @@ private:
     // (-1 when it crashed or did not finish) and its messages.
     std::pair<int, QString> runHost(const QStringList& arguments, QString database = {}) {
         if (database.isEmpty())
-            database = u"sqlite:"_s + folder.path();
+            database =
+                server ? u"postgres:"_s + server->adminConninfo() : u"sqlite:"_s + folder.path();
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"KORVA_ROLE_PASSWORD"_s, ErpTestDatabase::rolePassword());
         environment.insert(u"XDG_CONFIG_HOME"_s, emptyFolder.path());
         environment.insert(u"XDG_DATA_HOME"_s, emptyFolder.path());
+        if (!zone.isEmpty())
+            environment.insert(u"TZ"_s, zone);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(KORVA_HOST), QStringList{u"--db"_s, database} + arguments);
         if (!process.waitForFinished(60000)) {
@@ -164,6 +220,8 @@ private:
 
     QTemporaryDir folder;
     QTemporaryDir emptyFolder;
+    std::unique_ptr<ErpTestDatabase> server; // on PostgreSQL
+    QString zone;                            // the host's TZ
 };
 
 QTEST_MAIN(tst_Host)

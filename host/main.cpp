@@ -175,12 +175,12 @@ void ensureDatabase(const QString& dir) {
         throw Exception(u"creating the demo database in %1 failed"_qs.arg(dir));
 }
 
-// Posts the invoice and says how it went; the exit code.
-int post(QSqlDatabase& database, qint64 invoice, const StepBarrier& barrier) {
+// Posts the invoice and says how it went. Throws Exception when the posting fails otherwise.
+void post(QSqlDatabase& database, qint64 invoice, const StepBarrier& barrier) {
     const InvoicePosting::Outcome outcome = InvoicePosting::post(database, invoice, barrier);
     if (!outcome.refused) {
         say(u"invoice %1 posted"_qs.arg(invoice));
-        return 0;
+        return;
     }
     QStringList keys;
     for (const qint64 key : outcome.invoices)
@@ -189,7 +189,6 @@ int post(QSqlDatabase& database, qint64 invoice, const StepBarrier& barrier) {
         "[%3]"_qs.arg(invoice)
             .arg(outcome.listed)
             .arg(keys.join(u' ')));
-    return 0;
 }
 
 int run(QApplication& app) {
@@ -259,7 +258,7 @@ int run(QApplication& app) {
         }
     }
     if (exitCode == 0 && options.postInvoice > 0)
-        exitCode = post(database, options.postInvoice, barrier);
+        post(database, options.postInvoice, barrier);
     plugin.LibExit();
     return exitCode;
 }

@@ -75,7 +75,11 @@ private slots:
                 options.scale, 7, ErpTestDatabase::Backend::Sqlite, false);
             options.directory = erpDatabase->directory();
             options.referenceDay = today();
-            erp::DemoDatabaseBuilder::build(options);
+            try {
+                erp::DemoDatabaseBuilder::build(options);
+            } catch (const Exception& failure) {
+                QFAIL(qPrintable(failure.message()));
+            }
             database = u"sqlite:"_s + erpDatabase->directory();
         }
     }

@@ -218,7 +218,9 @@ private slots:
         screen->TarvikDateTimeEdit2->setDate(day);
         screen->SpeedButton3->click();
         waitForTotals();
-        QCOMPARE(reported, QStringList{u"no such column: NO_SUCH_COLUMN"_qs});
+        QCOMPARE(reported, QStringList{ErpTestDatabase::onPostgres()
+                                           ? u"column \"no_such_column\" does not exist"_qs
+                                           : u"no such column: NO_SUCH_COLUMN"_qs});
         reported.clear();
         QVERIFY(!screen->totals().has_value());
         QCOMPARE(screen->DBText2->text(), QString());
@@ -233,15 +235,19 @@ private slots:
     // The invoice with the most lines, alone on its day.
     void sameResultForAnInvoiceWithManyLines() {
         QSqlQuery q(host);
-        QVERIFY_SQL(q, q.exec(u"select substr(NE.DATA_EMISSAO, 1, 10), count(*)"
+        const QString day = ErpTestDatabase::onPostgres()
+                                ? u"to_char(NE.DATA_EMISSAO, 'YYYY-MM-DD')"_qs
+                                : u"substr(NE.DATA_EMISSAO, 1, 10)"_qs;
+        QVERIFY_SQL(q, q.exec(u"select "_qs + day +
+                              u", count(*)"
                               "  from KORVA_MAT.NOTA_ENTRADA NE join KORVA_MAT.ITEM_ENTRADA IE"
                               "    on IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"
                               " group by NE.SEQUENCIAL_NOTA_ENTRADA order by 2 desc limit 1"_qs));
         QVERIFY(q.next());
         QVERIFY2(q.value(1).toInt() >= 5, "the generated data has an invoice of many lines");
-        const QDate day = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-        run(day, day, 0, 0);
-        compareWithTheSingleStatement(day, day, 0, 0);
+        const QDate issued = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+        run(issued, issued, 0, 0);
+        compareWithTheSingleStatement(issued, issued, 0, 0);
     }
 
     void equalDatesListTheDayEvenWithATimeOfDay() {
@@ -568,6 +574,7 @@ private slots:
         QTest::newRow("four hours behind") << -4.0 / 24 << false;
     }
     void modalOpeningChecksTheServerClock() {
+        skipWhereTheClockCannotBeMoved();
         QFETCH(double, serverAheadDays);
         QFETCH(bool, opens);
         screen.reset();
@@ -594,6 +601,7 @@ private slots:
     }
 
     void modelessScreensIgnoreTheClockAndStayIndependent() {
+        skipWhereTheClockCannotBeMoved();
         screen.reset();
         skewServerClock(0.5);
         ui::Application application;
@@ -655,8 +663,8 @@ private:
             " where NE.DATA_EMISSAO >= ? and NE.DATA_EMISSAO < ?"
             "   and (? <= 0 or IE.CODIGO_ALMOXARIFADO = ?)"
             "   and (? <= 0 or IE.CODIGO_MATERIAL = ?))"
-            " select count(*), count(distinct SEQ), total(VALOR_TOTAL),"
-            "        (select total(N.VALOR_TOTAL) from KORVA_MAT.NOTA_ENTRADA N"
+            " select count(*), count(distinct SEQ), coalesce(sum(VALOR_TOTAL), 0),"
+            "        (select coalesce(sum(N.VALOR_TOTAL), 0) from KORVA_MAT.NOTA_ENTRADA N"
             "          where N.SEQUENCIAL_NOTA_ENTRADA in (select SEQ from LISTED))"
             "   from LISTED"_qs);
         q.addBindValue(first.toString(u"yyyy-MM-dd 00:00:00"));
@@ -780,6 +788,12 @@ private:
             u"select NOME from KORVA_MAT.%1 where CODIGO_%1 = ?"_qs.arg(QLatin1String(table)));
         q.addBindValue(code);
         return q.exec() && q.next() ? q.value(0).toString() : u"(none)"_qs;
+    }
+
+    static void skipWhereTheClockCannotBeMoved() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("the server clock is moved through a function of the SQLite connection; on "
+                  "PostgreSQL SYSDATE reads the server's own clock");
     }
 
     // Replaces the server clock on the test connection: SYSDATE reads the local time moved

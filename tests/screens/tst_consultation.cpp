@@ -41,6 +41,12 @@ private slots:
         QVERIFY2(erpDatabase.isValid(), qPrintable(erpDatabase.failure()));
         host = erpDatabase.connect(u"host"_qs);
         QVERIFY2(host.isOpen(), qPrintable(erpDatabase.failure()));
+        // The test's own checks run on a session of their own, never between the screen's
+        // fetches.
+        checker = erpDatabase.connect(u"checker"_qs);
+        QVERIFY2(checker.isOpen(), qPrintable(erpDatabase.failure()));
+        checkerDatabase = std::make_unique<db::Database>(u"Checker"_qs);
+        checkerDatabase->setHandle(&checker);
         dataModule = std::make_unique<TDataModule_Library>(emptyFolder.path());
         dataModule->Database1.setHandle(&host);
         F_PesquisaGlobal = new TF_PesquisaGlobal;
@@ -53,6 +59,7 @@ private slots:
         F_PesquisaGlobal = nullptr;
         F_PesquisaGlobal5Report = nullptr;
         dataModule.reset();
+        checkerDatabase.reset();
     }
     void init() {
         reported.clear();
@@ -574,7 +581,8 @@ private slots:
         QTest::newRow("four hours behind") << -4.0 / 24 << false;
     }
     void modalOpeningChecksTheServerClock() {
-        skipWhereTheClockCannotBeMoved();
+        if (ErpTestDatabase::onPostgres())
+            QSKIP(serverClockIsTheServers);
         QFETCH(double, serverAheadDays);
         QFETCH(bool, opens);
         screen.reset();
@@ -601,7 +609,8 @@ private slots:
     }
 
     void modelessScreensIgnoreTheClockAndStayIndependent() {
-        skipWhereTheClockCannotBeMoved();
+        if (ErpTestDatabase::onPostgres())
+            QSKIP(serverClockIsTheServers);
         screen.reset();
         skewServerClock(0.5);
         ui::Application application;
@@ -649,7 +658,7 @@ private:
     // lines' values and each invoice's own total once.
     Expected expectedTotals(const QDate& first, const QDate& last, double warehouse,
                             double material) {
-        QSqlQuery q(host);
+        QSqlQuery q(checker);
         q.prepare(
             u"with LISTED as (select IE.SEQUENCIAL_NOTA_ENTRADA SEQ, IE.VALOR_TOTAL"
             "  from KORVA_MAT.ITEM_ENTRADA IE"
@@ -698,7 +707,7 @@ private:
     // own total in place of that total once per listed line, and the totals its figures gave.
     void compareWithTheSingleStatement(const QDate& first, const QDate& last, double warehouse,
                                        double material) {
-        db::Query single(u"Data_Base"_qs);
+        db::Query single(u"Checker"_qs);
         single.setSql(singleStatement());
         db::Query& result = screen->Q_Consulta_Material;
         for (const QString& name : result.params().names()) // bound as the screen bound them
@@ -757,7 +766,7 @@ private:
     }
 
     bool isInvoice(db::Query& result, qint64 key) {
-        QSqlQuery q(host);
+        QSqlQuery q(checker);
         q.prepare(u"select SEQUENCIAL_NOTA_ENTRADA from KORVA_MAT.NOTA_ENTRADA"
                   " where NOTA_ENTRADA = ? and CODIGO_FORNECEDOR = ?"_qs);
         q.addBindValue(result.fieldByName(u"NOTA_ENTRADA"_qs).asFloat());
@@ -790,11 +799,9 @@ private:
         return q.exec() && q.next() ? q.value(0).toString() : u"(none)"_qs;
     }
 
-    static void skipWhereTheClockCannotBeMoved() {
-        if (ErpTestDatabase::onPostgres())
-            QSKIP("the server clock is moved through a function of the SQLite connection; on "
-                  "PostgreSQL SYSDATE reads the server's own clock");
-    }
+    static constexpr const char* serverClockIsTheServers =
+        "the server clock is moved through a function of the SQLite connection; on "
+        "PostgreSQL SYSDATE reads the server's own clock";
 
     // Replaces the server clock on the test connection: SYSDATE reads the local time moved
     // by `days`.
@@ -815,6 +822,8 @@ private:
 
     ErpTestDatabase erpDatabase{20000};
     QSqlDatabase host;
+    QSqlDatabase checker;
+    std::unique_ptr<db::Database> checkerDatabase;
     QTemporaryDir emptyFolder;
     std::unique_ptr<TDataModule_Library> dataModule;
     std::unique_ptr<TF_Consulta_Materiais_Nota_Entrada> screen;

@@ -22,8 +22,10 @@ namespace db {
 
 namespace {
 
-// How long a cancelled statement may take to end before the session is given up.
+// How long a cancelled statement may take to end before the session is given up, and how
+// often the cancel request is repeated meanwhile.
 constexpr int cancelAnswerMs = 10000;
+constexpr int cancelRepeatMs = 200;
 
 // Type oids of PostgreSQL's catalog (pg_type), which do not change between versions.
 constexpr Oid boolOid = 16;
@@ -270,11 +272,16 @@ ResultRow PostgresSession::firstRow(const QString& sql, const QVariantList& valu
     for (;;) {
         while (PQisBusy(m_connection)) {
             if (cancelled) {
-                pollfd socket{PQsocket(m_connection), POLLIN, 0};
-                const int ready = poll(&socket, 1, int(answerDue.remainingTime()));
-                if (ready == 0)
+                if (answerDue.hasExpired())
                     throw Unavailable{
                         QStringLiteral("the server did not end a cancelled statement")};
+                // A request that came before the server started the statement went unheeded:
+                // asked again until the statement ends.
+                pollfd socket{PQsocket(m_connection), POLLIN, 0};
+                if (poll(&socket, 1, cancelRepeatMs) == 0) {
+                    cancelOnTheServer();
+                    continue;
+                }
             } else if (!waitForSocket(false)) {
                 cancelOnTheServer();
                 cancelled = true;

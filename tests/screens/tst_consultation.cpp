@@ -41,6 +41,12 @@ private slots:
         QVERIFY2(erpDatabase.isValid(), qPrintable(erpDatabase.failure()));
         host = erpDatabase.connect(u"host"_qs);
         QVERIFY2(host.isOpen(), qPrintable(erpDatabase.failure()));
+        // The test's own checks run on a session of their own, never between the screen's
+        // fetches.
+        checker = erpDatabase.connect(u"checker"_qs);
+        QVERIFY2(checker.isOpen(), qPrintable(erpDatabase.failure()));
+        checkerDatabase = std::make_unique<db::Database>(u"Checker"_qs);
+        checkerDatabase->setHandle(&checker);
         dataModule = std::make_unique<TDataModule_Library>(emptyFolder.path());
         dataModule->Database1.setHandle(&host);
         F_PesquisaGlobal = new TF_PesquisaGlobal;
@@ -53,6 +59,7 @@ private slots:
         F_PesquisaGlobal = nullptr;
         F_PesquisaGlobal5Report = nullptr;
         dataModule.reset();
+        checkerDatabase.reset();
     }
     void init() {
         reported.clear();
@@ -218,7 +225,9 @@ private slots:
         screen->TarvikDateTimeEdit2->setDate(day);
         screen->SpeedButton3->click();
         waitForTotals();
-        QCOMPARE(reported, QStringList{u"no such column: NO_SUCH_COLUMN"_qs});
+        QCOMPARE(reported, QStringList{ErpTestDatabase::onPostgres()
+                                           ? u"column \"no_such_column\" does not exist"_qs
+                                           : u"no such column: NO_SUCH_COLUMN"_qs});
         reported.clear();
         QVERIFY(!screen->totals().has_value());
         QCOMPARE(screen->DBText2->text(), QString());
@@ -233,15 +242,19 @@ private slots:
     // The invoice with the most lines, alone on its day.
     void sameResultForAnInvoiceWithManyLines() {
         QSqlQuery q(host);
-        QVERIFY_SQL(q, q.exec(u"select substr(NE.DATA_EMISSAO, 1, 10), count(*)"
+        const QString day = ErpTestDatabase::onPostgres()
+                                ? u"to_char(NE.DATA_EMISSAO, 'YYYY-MM-DD')"_qs
+                                : u"substr(NE.DATA_EMISSAO, 1, 10)"_qs;
+        QVERIFY_SQL(q, q.exec(u"select "_qs + day +
+                              u", count(*)"
                               "  from KORVA_MAT.NOTA_ENTRADA NE join KORVA_MAT.ITEM_ENTRADA IE"
                               "    on IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"
                               " group by NE.SEQUENCIAL_NOTA_ENTRADA order by 2 desc limit 1"_qs));
         QVERIFY(q.next());
         QVERIFY2(q.value(1).toInt() >= 5, "the generated data has an invoice of many lines");
-        const QDate day = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-        run(day, day, 0, 0);
-        compareWithTheSingleStatement(day, day, 0, 0);
+        const QDate issued = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+        run(issued, issued, 0, 0);
+        compareWithTheSingleStatement(issued, issued, 0, 0);
     }
 
     void equalDatesListTheDayEvenWithATimeOfDay() {
@@ -568,6 +581,8 @@ private slots:
         QTest::newRow("four hours behind") << -4.0 / 24 << false;
     }
     void modalOpeningChecksTheServerClock() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP(serverClockIsTheServers);
         QFETCH(double, serverAheadDays);
         QFETCH(bool, opens);
         screen.reset();
@@ -594,6 +609,8 @@ private slots:
     }
 
     void modelessScreensIgnoreTheClockAndStayIndependent() {
+        if (ErpTestDatabase::onPostgres())
+            QSKIP(serverClockIsTheServers);
         screen.reset();
         skewServerClock(0.5);
         ui::Application application;
@@ -641,7 +658,7 @@ private:
     // lines' values and each invoice's own total once.
     Expected expectedTotals(const QDate& first, const QDate& last, double warehouse,
                             double material) {
-        QSqlQuery q(host);
+        QSqlQuery q(checker);
         q.prepare(
             u"with LISTED as (select IE.SEQUENCIAL_NOTA_ENTRADA SEQ, IE.VALOR_TOTAL"
             "  from KORVA_MAT.ITEM_ENTRADA IE"
@@ -655,8 +672,8 @@ private:
             " where NE.DATA_EMISSAO >= ? and NE.DATA_EMISSAO < ?"
             "   and (? <= 0 or IE.CODIGO_ALMOXARIFADO = ?)"
             "   and (? <= 0 or IE.CODIGO_MATERIAL = ?))"
-            " select count(*), count(distinct SEQ), total(VALOR_TOTAL),"
-            "        (select total(N.VALOR_TOTAL) from KORVA_MAT.NOTA_ENTRADA N"
+            " select count(*), count(distinct SEQ), coalesce(sum(VALOR_TOTAL), 0),"
+            "        (select coalesce(sum(N.VALOR_TOTAL), 0) from KORVA_MAT.NOTA_ENTRADA N"
             "          where N.SEQUENCIAL_NOTA_ENTRADA in (select SEQ from LISTED))"
             "   from LISTED"_qs);
         q.addBindValue(first.toString(u"yyyy-MM-dd 00:00:00"));
@@ -690,7 +707,7 @@ private:
     // own total in place of that total once per listed line, and the totals its figures gave.
     void compareWithTheSingleStatement(const QDate& first, const QDate& last, double warehouse,
                                        double material) {
-        db::Query single(u"Data_Base"_qs);
+        db::Query single(u"Checker"_qs);
         single.setSql(singleStatement());
         db::Query& result = screen->Q_Consulta_Material;
         for (const QString& name : result.params().names()) // bound as the screen bound them
@@ -749,7 +766,7 @@ private:
     }
 
     bool isInvoice(db::Query& result, qint64 key) {
-        QSqlQuery q(host);
+        QSqlQuery q(checker);
         q.prepare(u"select SEQUENCIAL_NOTA_ENTRADA from KORVA_MAT.NOTA_ENTRADA"
                   " where NOTA_ENTRADA = ? and CODIGO_FORNECEDOR = ?"_qs);
         q.addBindValue(result.fieldByName(u"NOTA_ENTRADA"_qs).asFloat());
@@ -782,6 +799,10 @@ private:
         return q.exec() && q.next() ? q.value(0).toString() : u"(none)"_qs;
     }
 
+    static constexpr const char* serverClockIsTheServers =
+        "the server clock is moved through a function of the SQLite connection; on "
+        "PostgreSQL SYSDATE reads the server's own clock";
+
     // Replaces the server clock on the test connection: SYSDATE reads the local time moved
     // by `days`.
     void skewServerClock(double days) {
@@ -801,6 +822,8 @@ private:
 
     ErpTestDatabase erpDatabase{20000};
     QSqlDatabase host;
+    QSqlDatabase checker;
+    std::unique_ptr<db::Database> checkerDatabase;
     QTemporaryDir emptyFolder;
     std::unique_ptr<TDataModule_Library> dataModule;
     std::unique_ptr<TF_Consulta_Materiais_Nota_Entrada> screen;

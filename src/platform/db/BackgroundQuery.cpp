@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "EDatabaseError.h"
 #include "OracleDialect.h"
+#include "PostgresHandles.h"
+#include "PostgresSession.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,11 +23,22 @@ struct BackgroundQuery::Run {
     quint64 generation = 0;
     QString sql;
     QVariantList values;
-    std::optional<SqliteFiles> files; // none: the database's own connection
+    std::optional<SqliteFiles> files;    // a read connection of the worker's to these files
+    std::optional<PostgresLogin> server; // else a session of the worker's as this login
+    QString serverSql;                   // the statement with libpq's numbered placeholders
+    // Neither: the database's own connection.
+    bool inWorker() const { return files || server; }
 };
 
-// The worker thread with its read connection, kept open from run to run while the files
-// stay the same. One run at a time; a newer run replaces one not yet begun.
+// How a run in the worker ended: its row, the database's message, or no session to run it on.
+struct BackgroundQuery::Outcome {
+    ResultRow row;
+    QString error;
+    bool unavailable = false; // the server refused the worker's session, or it broke
+};
+
+// The worker thread with its read connection or session, kept open from run to run while the
+// files or the login stay the same. One run at a time; a newer run replaces one not yet begun.
 class BackgroundQuery::Worker {
 public:
     explicit Worker(BackgroundQuery* owner)
@@ -36,8 +49,8 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
-            if (m_connection && m_running != 0)
-                m_connection->interrupt();
+            if (m_running != 0)
+                stopRunning();
         }
         m_changed.notify_all();
         m_thread.join();
@@ -55,22 +68,30 @@ public:
         const std::lock_guard lock(m_mutex);
         if (m_next && m_next->generation == generation)
             m_next.reset();
-        if (m_connection && m_running == generation)
-            m_connection->interrupt();
+        if (m_running == generation)
+            stopRunning();
     }
 
     // The outcome of that run once it has one; with `wait`, blocks until it has.
-    std::optional<std::pair<ResultRow, QString>> take(quint64 generation, bool wait) {
+    std::optional<Outcome> take(quint64 generation, bool wait) {
         std::unique_lock lock(m_mutex);
         if (wait)
             m_changed.wait(lock, [&] { return m_doneGeneration == generation; });
         if (m_doneGeneration != generation)
             return std::nullopt;
         m_doneGeneration = 0;
-        return std::pair(std::move(m_row), std::move(m_error));
+        return std::move(m_outcome);
     }
 
 private:
+    // With the mutex held. A statement on the server is cancelled there, also one about to
+    // start.
+    void stopRunning() {
+        if (m_sqlite)
+            m_sqlite->interrupt();
+        m_stop.raise();
+    }
+
     void loop() {
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -80,20 +101,21 @@ private:
             const Run run = std::move(*m_next);
             m_next.reset();
             m_running = run.generation;
+            m_stop.reset();
             lock.unlock();
-            ResultRow row;
-            QString error;
+            Outcome outcome;
             try {
-                row = execute(run);
+                outcome.row = execute(run);
+            } catch (const PostgresSession::Unavailable&) {
+                outcome.unavailable = true;
             } catch (const Exception& e) {
-                error = e.message();
+                outcome.error = e.message();
             } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
+                outcome.error = QString::fromUtf8(e.what());
             }
             lock.lock();
             m_running = 0;
-            m_row = std::move(row);
-            m_error = std::move(error);
+            m_outcome = std::move(outcome);
             m_doneGeneration = run.generation;
             m_changed.notify_all();
             BackgroundQuery* owner = m_owner;
@@ -104,12 +126,24 @@ private:
     }
 
     ResultRow execute(const Run& run) {
-        if (!m_connection || m_connection->files() != *run.files) {
-            auto connection = std::make_unique<ReadConnection>(*run.files);
-            const std::lock_guard lock(m_mutex);
-            m_connection = std::move(connection);
+        if (run.files) {
+            if (!m_sqlite || m_sqlite->files() != *run.files) {
+                auto connection = std::make_unique<ReadConnection>(*run.files);
+                const std::lock_guard lock(m_mutex);
+                m_sqlite = std::move(connection);
+            }
+            return m_sqlite->firstRow(run.sql, run.values);
         }
-        return m_connection->firstRow(run.sql, run.values);
+        if (!m_postgres || m_postgres->login() != *run.server || m_postgres->isBroken()) {
+            m_postgres.reset();
+            m_postgres = std::make_unique<PostgresSession>(*run.server, m_stop);
+        }
+        try {
+            return m_postgres->firstRow(run.serverSql, run.values);
+        } catch (const PostgresSession::Unavailable&) {
+            m_postgres.reset(); // the next run connects afresh
+            throw;
+        }
     }
 
     BackgroundQuery* const m_owner;
@@ -119,10 +153,11 @@ private:
     std::optional<Run> m_next;
     quint64 m_running = 0;
     quint64 m_doneGeneration = 0;
-    ResultRow m_row;
-    QString m_error;
-    std::unique_ptr<ReadConnection> m_connection;
-    std::thread m_thread; // last: starts once the rest is there
+    Outcome m_outcome;
+    SessionStop m_stop;
+    std::unique_ptr<ReadConnection> m_sqlite;
+    std::unique_ptr<PostgresSession> m_postgres; // only the worker thread touches it
+    std::thread m_thread;                        // last: starts once the rest is there
 };
 
 BackgroundQuery::BackgroundQuery(QString databaseName, QObject* parent)
@@ -174,10 +209,15 @@ void BackgroundQuery::start() {
             run->values << value;
     }
     run->files = SqliteFiles::of(connection);
+    if (backend == Backend::PostgreSQL) {
+        run->server = PostgresLogin::of(connection);
+        if (run->server)
+            run->serverSql = PostgresSession::numberedPlaceholders(run->sql);
+    }
     run->generation = ++m_lastGeneration;
     m_pending = run->generation;
     m_run = std::move(run);
-    if (m_run->files) {
+    if (m_run->inWorker()) {
         if (!m_worker)
             m_worker = std::make_unique<Worker>(this);
         m_worker->post(*m_run);
@@ -197,7 +237,7 @@ void BackgroundQuery::abandon() {
 void BackgroundQuery::waitForOutcome() {
     if (m_pending == 0)
         return;
-    if (m_run->files)
+    if (m_run->inWorker())
         deliver(m_pending);
     else
         runOnTheDatabaseConnection(m_pending);
@@ -207,8 +247,12 @@ void BackgroundQuery::deliver(quint64 generation) {
     if (generation != m_pending)
         return;
     const bool wait = true;
-    auto outcome = m_worker->take(generation, wait);
-    tell(outcome->first, outcome->second);
+    const std::optional<Outcome> outcome = m_worker->take(generation, wait);
+    // A server that refuses a second session still answers on the database's own.
+    if (outcome->unavailable)
+        runOnTheDatabaseConnection(generation);
+    else
+        tell(outcome->row, outcome->error);
 }
 
 void BackgroundQuery::runOnTheDatabaseConnection(quint64 generation) {
@@ -236,8 +280,13 @@ void BackgroundQuery::runOnTheDatabaseConnection(quint64 generation) {
         if (query.next()) {
             for (int c = 0; c < record.count(); ++c) {
                 QVariant v = query.value(c);
-                if (v.metaType().id() == QMetaType::ULongLong)
+                // As the worker reads them: integers as such, date-times as the stored text.
+                const int type = v.isNull() ? QMetaType::UnknownType : v.metaType().id();
+                if (type == QMetaType::ULongLong || type == QMetaType::Int ||
+                    type == QMetaType::Bool)
                     v = QVariant(v.toLongLong());
+                else if (postgres && (type == QMetaType::QDateTime || type == QMetaType::QDate))
+                    v = QString::fromLatin1(postgresText(query, c).value_or(QByteArray()).left(19));
                 const bool empty =
                     v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
                 row.values << (v.isNull() || empty ? QVariant() : v);

@@ -11,14 +11,22 @@
 namespace db {
 
 // A statement that returns one row (an aggregate, say), run away from the UI thread so
-// that the screen stays usable while the database works: on SQLite files, on a read-only
-// connection of its own in a worker thread; on any other connection, on the database's
-// connection in the UI thread, once the events already queued (the paint of a result just
-// opened) have run.
+// that the screen stays usable while the database works, in a worker thread:
+//  - on SQLite files, on a read-only connection of its own to the same files;
+//  - on PostgreSQL, on a read-only session of its own to the same database as the same login
+//    (PostgresLogin), in the host session's time zone. It sees what is committed, not the host
+//    session's uncommitted work, nor what the host set in its session since it connected (the
+//    current company, roles enabled by the ERP's SET ROLE, a search path of its own): the
+//    statement must read tables the login reaches, by their schema names.
+// Anywhere else (a database only in memory, a PostgreSQL session running as another role
+// than its login), or when the server refuses the second session, the run goes to the
+// database's connection in the UI thread, once the events already queued (the paint of a
+// result just opened) have run.
 //
 // A run's outcome is told once, by finished() or failed(), in the UI thread; starting a
-// new run or abandoning the pending one interrupts it and its outcome is never told, so a
-// listener only ever hears of the latest run. UI thread only.
+// new run or abandoning the pending one interrupts it (on PostgreSQL the server cancels the
+// statement) and its outcome is never told, so a listener only ever hears of the latest run.
+// UI thread only.
 class BackgroundQuery : public QObject {
     Q_OBJECT
 
@@ -51,6 +59,7 @@ signals:
 private:
     class Worker;
     struct Run;
+    struct Outcome;
 
     void runOnTheDatabaseConnection(quint64 generation);
     void deliver(quint64 generation);
@@ -62,7 +71,7 @@ private:
     std::unique_ptr<Run> m_run; // what the pending run executes
     quint64 m_pending = 0;      // generation of the pending run; 0: none
     quint64 m_lastGeneration = 0;
-    std::unique_ptr<Worker> m_worker; // made by the first run on SQLite files
+    std::unique_ptr<Worker> m_worker; // made by the first run in a worker thread
 };
 
 } // namespace db

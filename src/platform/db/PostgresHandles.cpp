@@ -18,21 +18,21 @@ template <typename T> T* nativeHandle(const QVariant& handle, const char* typeNa
     return *static_cast<T* const*>(handle.constData());
 }
 
-PGconn* connectionHandle(const QSqlDatabase& database) {
+} // namespace
+
+PGconn* postgresHandle(const QSqlDatabase& database) {
     if (!database.isValid() || !database.driver())
         return nullptr;
     return nativeHandle<PGconn>(database.driver()->handle(), "pg_conn*");
 }
 
-} // namespace
-
 bool postgresConnectionLost(const QSqlDatabase& database) {
-    PGconn* connection = connectionHandle(database);
+    PGconn* connection = postgresHandle(database);
     return connection && PQstatus(connection) == CONNECTION_BAD;
 }
 
 bool postgresInTransaction(const QSqlDatabase& database) {
-    PGconn* connection = connectionHandle(database);
+    PGconn* connection = postgresHandle(database);
     if (!connection)
         return false;
     const PGTransactionStatusType status = PQtransactionStatus(connection);

@@ -6,11 +6,16 @@
 
 #include <optional>
 
+struct pg_conn;
+
 namespace db {
 
 // What Qt's PostgreSQL driver cannot tell, read through libpq on the handles behind it (owned
 // by Qt; valid while the connection or result is). Each returns the "nothing known" answer
 // when the object is not backed by PostgreSQL.
+
+// libpq's connection behind a QPSQL connection; nullptr for any other.
+pg_conn* postgresHandle(const QSqlDatabase& database);
 
 // Whether the connection to the server is broken (terminated, the server gone): Qt keeps
 // reporting such a connection open.

@@ -4,7 +4,7 @@
 #include "EDatabaseError.h"
 #include "OracleDialect.h"
 #include "PostgresHandles.h"
-#include "PostgresSession.h"
+#include "PostgresReadSession.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -106,7 +106,7 @@ private:
             Outcome outcome;
             try {
                 outcome.row = execute(run);
-            } catch (const PostgresSession::Unavailable&) {
+            } catch (const PostgresReadSession::Unavailable&) {
                 outcome.unavailable = true;
             } catch (const Exception& e) {
                 outcome.error = e.message();
@@ -136,11 +136,11 @@ private:
         }
         if (!m_postgres || m_postgres->login() != *run.server || m_postgres->isBroken()) {
             m_postgres.reset();
-            m_postgres = std::make_unique<PostgresSession>(*run.server, m_stop);
+            m_postgres = std::make_unique<PostgresReadSession>(*run.server, m_stop);
         }
         try {
             return m_postgres->firstRow(run.serverSql, run.values);
-        } catch (const PostgresSession::Unavailable&) {
+        } catch (const PostgresReadSession::Unavailable&) {
             m_postgres.reset(); // the next run connects afresh
             throw;
         }
@@ -156,8 +156,8 @@ private:
     Outcome m_outcome;
     SessionStop m_stop;
     std::unique_ptr<ReadConnection> m_sqlite;
-    std::unique_ptr<PostgresSession> m_postgres; // only the worker thread touches it
-    std::thread m_thread;                        // last: starts once the rest is there
+    std::unique_ptr<PostgresReadSession> m_postgres; // only the worker thread touches it
+    std::thread m_thread;                            // last: starts once the rest is there
 };
 
 BackgroundQuery::BackgroundQuery(QString databaseName, QObject* parent)
@@ -212,7 +212,7 @@ void BackgroundQuery::start() {
     if (backend == Backend::PostgreSQL) {
         run->server = PostgresLogin::of(connection);
         if (run->server)
-            run->serverSql = PostgresSession::numberedPlaceholders(run->sql);
+            run->serverSql = PostgresReadSession::numberedPlaceholders(run->sql);
     }
     run->generation = ++m_lastGeneration;
     m_pending = run->generation;

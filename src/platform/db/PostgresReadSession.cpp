@@ -1,4 +1,4 @@
-#include "PostgresSession.h"
+#include "PostgresReadSession.h"
 
 #include "EDatabaseError.h"
 #include "OracleDialect.h"
@@ -179,7 +179,7 @@ void SessionStop::reset() {
     eventfd_read(m_descriptor, &drained);
 }
 
-PostgresSession::PostgresSession(const PostgresLogin& login, const SessionStop& stop)
+PostgresReadSession::PostgresReadSession(const PostgresLogin& login, const SessionStop& stop)
     : m_login(login)
     , m_stop(stop) {
     std::vector<const char*> keywords;
@@ -222,15 +222,15 @@ PostgresSession::PostgresSession(const PostgresLogin& login, const SessionStop& 
     }
 }
 
-PostgresSession::~PostgresSession() {
+PostgresReadSession::~PostgresReadSession() {
     PQfinish(m_connection);
 }
 
-bool PostgresSession::isBroken() const {
+bool PostgresReadSession::isBroken() const {
     return PQstatus(m_connection) != CONNECTION_OK;
 }
 
-bool PostgresSession::waitForSocket(bool forWriting) {
+bool PostgresReadSession::waitForSocket(bool forWriting) {
     pollfd watched[2] = {
         {PQsocket(m_connection), short(forWriting ? POLLOUT : POLLIN), 0},
         {m_stop.descriptor(), POLLIN, 0},
@@ -245,7 +245,7 @@ bool PostgresSession::waitForSocket(bool forWriting) {
     }
 }
 
-void PostgresSession::cancelOnTheServer() {
+void PostgresReadSession::cancelOnTheServer() {
     PGcancel* cancel = PQgetCancel(m_connection);
     if (!cancel)
         return;
@@ -254,7 +254,7 @@ void PostgresSession::cancelOnTheServer() {
     PQfreeCancel(cancel);
 }
 
-ResultRow PostgresSession::firstRow(const QString& sql, const QVariantList& values) {
+ResultRow PostgresReadSession::firstRow(const QString& sql, const QVariantList& values) {
     const QByteArray text = sql.toUtf8();
     std::vector<std::optional<QByteArray>> texts;
     std::vector<const char*> pointers;
@@ -319,7 +319,7 @@ ResultRow PostgresSession::firstRow(const QString& sql, const QVariantList& valu
     return row;
 }
 
-QString PostgresSession::numberedPlaceholders(const QString& sql) {
+QString PostgresReadSession::numberedPlaceholders(const QString& sql) {
     QString out;
     int number = 0;
     for (const SqlToken& token : tokenizeSql(sql)) {

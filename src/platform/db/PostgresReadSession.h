@@ -31,7 +31,7 @@ struct PostgresLogin {
     bool operator==(const PostgresLogin&) const = default;
 };
 
-// Stops what a PostgresSession is doing from another thread: raised before a statement starts,
+// Stops what a PostgresReadSession is doing from another thread: raised before a statement starts,
 // it stops that statement as soon as it starts. Thread-safe.
 class SessionStop {
 public:
@@ -54,7 +54,7 @@ private:
 // PostgresLogin), so that a worker thread can read while the other connection serves the UI
 // thread. It reads the clock in the same time zone, reads date-times as ISO text and allows
 // no writes. One thread uses it; `stop` may be raised from any thread.
-class PostgresSession {
+class PostgresReadSession {
 public:
     // A session that could not be opened (refused, say, at the server's connection limit),
     // or one that broke: the statement never ran on it, or its outcome is unknown.
@@ -63,10 +63,10 @@ public:
     };
 
     // Throws Unavailable; connecting stops when `stop` is raised.
-    PostgresSession(const PostgresLogin& login, const SessionStop& stop);
-    ~PostgresSession();
-    PostgresSession(const PostgresSession&) = delete;
-    PostgresSession& operator=(const PostgresSession&) = delete;
+    PostgresReadSession(const PostgresLogin& login, const SessionStop& stop);
+    ~PostgresReadSession();
+    PostgresReadSession(const PostgresReadSession&) = delete;
+    PostgresReadSession& operator=(const PostgresReadSession&) = delete;
 
     const PostgresLogin& login() const { return m_login; }
     bool isBroken() const;

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // What a message window says: a message box's text, else its memos' and labels' texts.
@@ -19,6 +21,14 @@ QString textOf(QWidget* window) {
         texts << label->text().trimmed();
     texts.removeAll(QString());
     return texts.join(u' ');
+}
+
+// Whether something of the window is still being computed (the totals after the rows): the
+// picture shows the screen once it has settled.
+bool stillLoading(const QWidget* window) {
+    const QList<QObject*> parts = window->findChildren<QObject*>();
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const QObject* part) { return part->property("pending").toBool(); });
 }
 
 } // namespace
@@ -47,6 +57,8 @@ void ScreenCapture::poll() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->objectName() != m_windowName || !window->isVisible())
             continue;
+        if (stillLoading(window) && --m_remainingPolls > 0)
+            return;
         m_timer.stop();
         m_saved = window->grab().save(m_pngPath, "PNG");
         if (!m_saved)

@@ -5,8 +5,9 @@
 #include <QTimer>
 
 // Waits for a top-level window of the given object name to show, saves a picture of it as
-// PNG once it has painted, and closes it: lets the screen be looked at on a machine
-// without a display. Gives up after `timeoutMs`.
+// PNG once it has painted and nothing in it is pending (an object with a true `pending`
+// property: the totals after the rows), and closes it: lets the screen be looked at on a
+// machine without a display. Gives up after `timeoutMs`, saving what shows by then.
 //
 // A modal window of another name (the screen's error dialog or a message box) means the
 // screen did not come up as it should: its text becomes the failure, it is closed, and so

@@ -84,8 +84,8 @@ HostOptions parseOptions(const QApplication& app) {
     const QCommandLineOption plugin(u"plugin"_qs, u"The plug-in library to load."_qs, u"FILE"_qs,
                                     QStringLiteral(KORVA_PLUGIN_BUILD_PATH));
     const QCommandLineOption screenshot(
-        u"screenshot"_qs, u"Save the screen as PNG once it shows its first rows, then close it."_qs,
-        u"FILE"_qs);
+        u"screenshot"_qs,
+        u"Save the screen as PNG once it shows its rows and totals, then close it."_qs, u"FILE"_qs);
     const QCommandLineOption listingPdf(
         u"listing-pdf"_qs,
         u"Write the listing of the screen's opening filter as PDF, without showing anything."_qs,

@@ -29,6 +29,8 @@ namespace db {
 // UI thread only.
 class BackgroundQuery : public QObject {
     Q_OBJECT
+    // Read by whoever waits for a window to settle (a picture of the screen, say).
+    Q_PROPERTY(bool pending READ isPending)
 
 public:
     explicit BackgroundQuery(QString databaseName, QObject* parent = nullptr);

@@ -96,7 +96,7 @@ public:
 
     db::Query Q_Consulta_Material{QStringLiteral("Data_Base")};
     // The totals over the same filter, computed beside the rows once they are painted.
-    db::BackgroundQuery Q_Totais{QStringLiteral("Data_Base")};
+    db::BackgroundQuery Q_Totais{QStringLiteral("Data_Base"), this};
     // The listing with Q_Relatorio_Materias and ppReport1.
     ConsultationListing listing;
 

@@ -324,8 +324,12 @@ void Database::openOwnPostgresConnection(const QString& conninfo) {
             options << key + u'=' + value;
     }
     connection.setConnectOptions(options.join(u';'));
-    // The parameter list has the last word on who connects.
-    const QString user = paramValue(QStringLiteral("USER NAME"));
+    // The parameter list has the last word on who connects. Its USER NAME is Oracle's, an
+    // unquoted name written in capitals (COMPRADOR), which PostgreSQL folds to lower case
+    // (comprador); a name with a small letter was quoted and stays as written.
+    QString user = paramValue(QStringLiteral("USER NAME"));
+    if (user == user.toUpper())
+        user = user.toLower();
     if (!user.isEmpty())
         connection.setUserName(user);
     const QString password = paramValue(QStringLiteral("PASSWORD"));

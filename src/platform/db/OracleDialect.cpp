@@ -1302,12 +1302,20 @@ void castParameters(TranslatedStatement& statement, const QList<ParamType>& type
     QString out;
     qsizetype placeholder = 0;
     qsizetype position = 0; // in sig
+    // For each open parenthesis, whether it holds COALESCE's arguments.
+    QList<bool> coalesce;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const SqlToken& t = tokens[i];
         if (t.kind == Kind::Comment) {
             // Qt's driver reads a '?' in a comment as a placeholder.
             out += u' ';
             continue;
+        }
+        if (t.isSymbol(QLatin1StringView("("))) {
+            const SqlToken* word = sigAt(position - 1);
+            coalesce << (word && word->isWord(QLatin1StringView("COALESCE")));
+        } else if (t.isSymbol(QLatin1StringView(")")) && !coalesce.isEmpty()) {
+            coalesce.removeLast();
         }
         if (t.kind != Kind::Placeholder) {
             out += t.text;
@@ -1334,7 +1342,15 @@ void castParameters(TranslatedStatement& statement, const QList<ParamType>& type
             after &&
             (after->isWord(QLatin1StringView("WHEN")) || after->isWord(QLatin1StringView("ELSE")) ||
              after->isWord(QLatin1StringView("END")));
-        const bool fixed = result ||
+        // A NULL among NVL's arguments takes the type of the others, as in Oracle (NVL(:P, 0)
+        // with :P NULL is 0); a text there would not match them.
+        const bool nullArgument =
+            type == ParamType::Null && !coalesce.isEmpty() && coalesce.last() && before &&
+            (before->isSymbol(QLatin1StringView("(")) ||
+             before->isSymbol(QLatin1StringView(","))) &&
+            after &&
+            (after->isSymbol(QLatin1StringView(")")) || after->isSymbol(QLatin1StringView(",")));
+        const bool fixed = result || nullArgument ||
                            ((fixesParameterType(before) || distinctFrom) && !isArithmetic(after)) ||
                            ((fixesParameterType(after) || isNotDistinct) && !isArithmetic(before));
         const QString cast = castOf(type);

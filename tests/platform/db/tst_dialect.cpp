@@ -253,6 +253,11 @@ void TestDialect::postgresText_data() {
         << none
         << u"SELECT 1 FROM T WHERE CAST('1.0' AS TEXT) = 1 AND -2 < CAST('-1' AS TEXT) AND A = '5' "
            u"AND CASE WHEN CAST('7' AS TEXT) IS NOT DISTINCT FROM 7 THEN 1 END = 1"_s;
+    QTest::newRow("a NULL among NVL's arguments takes their type")
+        << u"SELECT NVL(:N, 'x') FROM T WHERE A = NVL(:N, 0) AND B = NVL(:S, 0)"_s
+        << QList<ParamType>{ParamType::Null, ParamType::String}
+        << u"SELECT COALESCE(?, 'x') FROM T WHERE A = COALESCE(?, 0) AND B = COALESCE(CAST(? AS "
+           u"TEXT), 0)"_s;
     QTest::newRow("trunc of a date-time text is a date")
         << u"SELECT TRUNC('2024-03-07 14:05:09'), TRUNC('2024-03-07', 'MM'), TRUNC('12.5') FROM T"_s
         << none

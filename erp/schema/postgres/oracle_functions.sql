@@ -1,9 +1,8 @@
 -- Oracle's functions on PostgreSQL, under the names the library's SQL dialect writes
 -- (ORA_<name>, SESSION_USER_NAME), in schema public. Run after CREATE EXTENSION orafce,
--- whose functions (schema oracle) give Oracle's rules where they exist. DECODE, NVL, UPPER,
--- LOWER, SIGN and '||' need none: the dialect writes PostgreSQL's own expressions for them;
--- ORA_NVL, ORA_UPPER, ORA_LOWER, ORA_SIGN, ORA_CONCAT and ORA_STR are here for SQL written by
--- hand against the same names as on SQLite.
+-- whose functions (schema oracle) give Oracle's rules where they exist. DECODE, NVL, SIGN and
+-- '||' need none: the dialect writes PostgreSQL's own expressions for them; ORA_NVL, ORA_SIGN,
+-- ORA_CONCAT and ORA_STR are here for SQL written by hand against the same names as on SQLite.
 --
 -- Oracle holds an empty text NULL: a function that could give '' gives NULL. Dates are
 -- timestamp without time zone (wall-clock values). Errors carry Oracle's codes.
@@ -246,6 +245,19 @@ CREATE OR REPLACE FUNCTION public.ora_upper(value text) RETURNS text
 CREATE OR REPLACE FUNCTION public.ora_lower(value text) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT lower(value) $$;
+-- A number or a date is text first, as Oracle converts it (TO_CHAR's form, the date format).
+CREATE OR REPLACE FUNCTION public.ora_upper(value numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT public.ora_to_char(value) $$;
+CREATE OR REPLACE FUNCTION public.ora_lower(value numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT public.ora_to_char(value) $$;
+CREATE OR REPLACE FUNCTION public.ora_upper(value timestamp without time zone) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT pg_catalog.to_char(value, 'YYYY-MM-DD HH24:MI:SS') $$;
+CREATE OR REPLACE FUNCTION public.ora_lower(value timestamp without time zone) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT pg_catalog.to_char(value, 'YYYY-MM-DD HH24:MI:SS') $$;
 CREATE OR REPLACE FUNCTION public.ora_sign(value numeric) RETURNS numeric
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT sign(value) $$;

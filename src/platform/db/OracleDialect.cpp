@@ -153,15 +153,17 @@ bool isKeyword(const SqlToken& t) {
 
 // Oracle functions that the function pack provides as ORA_<name>: SQLite has built-ins of
 // some of these names with other rules, and the connection may be the host's. PostgreSQL's own
-// UPPER, LOWER and SIGN follow Oracle's rules, and DECODE and NVL become native expressions
-// (rewriteDecode), which its planner sees through.
+// SIGN follows Oracle's rules, and DECODE and NVL become native expressions (rewriteDecode),
+// which its planner sees through; its UPPER and LOWER take only texts, where Oracle converts
+// a number or a date first (the pack's are the server's own for a text).
 bool isPackFunction(const SqlToken& t, Backend backend) {
     static const QSet<QString> functions = {
         u"DECODE"_s, u"NVL"_s,  u"UPPER"_s, u"LOWER"_s,    u"SUBSTR"_s,  u"TO_CHAR"_s,
         u"TRUNC"_s,  u"SIGN"_s, u"LEAST"_s, u"GREATEST"_s, u"REPLACE"_s,
     };
     static const QSet<QString> postgresFunctions = {
-        u"SUBSTR"_s, u"TO_CHAR"_s, u"TRUNC"_s, u"LEAST"_s, u"GREATEST"_s, u"REPLACE"_s,
+        u"SUBSTR"_s,   u"TO_CHAR"_s, u"TRUNC"_s, u"LEAST"_s,
+        u"GREATEST"_s, u"REPLACE"_s, u"UPPER"_s, u"LOWER"_s,
     };
     return t.kind == Kind::Word && (backend == Backend::PostgreSQL ? postgresFunctions : functions)
                                        .contains(t.text.toUpper());
@@ -757,6 +759,17 @@ void nameSubqueries(Nodes& nodes) {
     }
 }
 
+// Oracle's ROWID, the address of a table's row, is PostgreSQL's ctid (as text, as Oracle
+// shows it); a select item keeps the name ROWID.
+QString rowIdOnPostgres(const Node* prev, const Node* next) {
+    const bool selectItem =
+        prev &&
+        (prev->isWord(QLatin1StringView("SELECT")) || prev->isSymbol(QLatin1StringView(","))) &&
+        next && (next->isWord(QLatin1StringView("FROM")) || next->isSymbol(QLatin1StringView(",")));
+    return selectItem ? QStringLiteral("CAST(ctid AS TEXT) ROWID")
+                      : QStringLiteral("CAST(ctid AS TEXT)");
+}
+
 void rewriteWords(Nodes& nodes, Backend backend) {
     if (backend == Backend::PostgreSQL)
         nameSubqueries(nodes);
@@ -827,6 +840,8 @@ void rewriteWords(Nodes& nodes, Backend backend) {
                 n.token.text = QStringLiteral("ORA_SYSDATE()");
             else if (t.isWord(QLatin1StringView("USER")))
                 n.token.text = QStringLiteral("SESSION_USER_NAME()");
+            else if (backend == Backend::PostgreSQL && t.isWord(QLatin1StringView("ROWID")))
+                n.token.text = rowIdOnPostgres(prev, next);
         }
     }
 }

@@ -199,9 +199,9 @@ void TestDialect::postgresText_data() {
     QTest::newRow("least, greatest and replace call the pack")
         << u"SELECT LEAST(A, B), GREATEST(A, B), REPLACE(C, 'x') FROM T"_s << none
         << u"SELECT ORA_LEAST(A, B), ORA_GREATEST(A, B), ORA_REPLACE(C, 'x') FROM T"_s;
-    QTest::newRow("upper, lower and sign are the server's own")
+    QTest::newRow("sign is the server's own, upper and lower convert numbers and dates")
         << u"SELECT UPPER(A), LOWER(B), SIGN(C) FROM T"_s << none
-        << u"SELECT UPPER(A), LOWER(B), SIGN(C) FROM T"_s;
+        << u"SELECT ORA_UPPER(A), ORA_LOWER(B), SIGN(C) FROM T"_s;
     QTest::newRow("concatenation skips NULLs, all NULL is NULL")
         << u"SELECT 'a' || NOME || 'b' FROM T"_s << none
         << u"SELECT NULLIF('a' || ORA_STR(NOME) || 'b', '') FROM T"_s;
@@ -253,6 +253,9 @@ void TestDialect::postgresText_data() {
         << none
         << u"SELECT 1 FROM T WHERE CAST('1.0' AS TEXT) = 1 AND -2 < CAST('-1' AS TEXT) AND A = '5' "
            u"AND CASE WHEN CAST('7' AS TEXT) IS NOT DISTINCT FROM 7 THEN 1 END = 1"_s;
+    QTest::newRow("rowid is the row's address")
+        << u"SELECT ROWID, NOME FROM T WHERE ROWID = :R"_s << QList<ParamType>{ParamType::String}
+        << u"SELECT CAST(ctid AS TEXT) ROWID, NOME FROM T WHERE CAST(ctid AS TEXT) = ?"_s;
     QTest::newRow("a NULL among NVL's arguments takes their type")
         << u"SELECT NVL(:N, 'x') FROM T WHERE A = NVL(:N, 0) AND B = NVL(:S, 0)"_s
         << QList<ParamType>{ParamType::Null, ParamType::String}

@@ -87,8 +87,7 @@ void TestOracleFunctions::results_data() {
         << u"TO_CHAR('2024-03-07 00:00:00', 'DD/MON/YYYY')"_s << u"07/MAR/2024"_s;
     QTest::newRow("to_char month and day names as written")
         << u"TO_CHAR(%1, 'Dy mon Month')"_s.arg(d) << u"Thu mar March    "_s;
-    QTest::newRow("to_char names in fill mode")
-        << u"TO_CHAR(%1, 'FMMONTH')"_s.arg(d) << u"MARCH"_s;
+    QTest::newRow("to_char names in fill mode") << u"TO_CHAR(%1, 'FMMONTH')"_s.arg(d) << u"MARCH"_s;
     QTest::newRow("to_char currency") << u"TO_CHAR(5, '$99')"_s << u"  $5"_s;
     QTest::newRow("to_char currency, negative with groups")
         << u"TO_CHAR(-1234.5, '$9,999.99')"_s << u"-$1,234.50"_s;
@@ -102,6 +101,7 @@ void TestOracleFunctions::results_data() {
     QTest::newRow("upper beyond ASCII") << u"UPPER('comércio')"_s << u"COMÉRCIO"_s;
     QTest::newRow("lower beyond ASCII") << u"LOWER('AÇÃO')"_s << u"ação"_s;
     QTest::newRow("upper NULL") << u"UPPER(NULL)"_s << u"NULL"_s;
+    QTest::newRow("upper of a number") << u"UPPER(CAST(2.50 AS NUMERIC(5, 2)))"_s << u"2.5"_s;
     QTest::newRow("trunc number") << u"TRUNC(12.789)"_s << u"12"_s;
     QTest::newRow("trunc decimals") << u"TRUNC(12.789, 2)"_s << u"12.78"_s;
     QTest::newRow("trunc toward zero") << u"TRUNC(-12.7)"_s << u"-12"_s;

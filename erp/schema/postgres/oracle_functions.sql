@@ -148,10 +148,48 @@ CREATE OR REPLACE FUNCTION public.ora_to_char(value double precision, format tex
 CREATE OR REPLACE FUNCTION public.ora_to_char(value timestamp without time zone) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT pg_catalog.to_char(value, 'DD/MM/YYYY HH24:MI:SS') $$;
+-- Oracle's FM turns fill mode on for the rest of a date format (until the next FM);
+-- PostgreSQL's applies to the next element only: each element after it gets its own FM.
+CREATE OR REPLACE FUNCTION public.ora_date_format(format text) RETURNS text
+    LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE
+    AS $$
+DECLARE
+    parts text[] := string_to_array(format, '"');
+    fill boolean := false;
+    result text := '';
+    piece text;
+    element text;
+BEGIN
+    IF position('fm' IN lower(format)) = 0 THEN
+        RETURN format;
+    END IF;
+    FOR i IN 1 .. coalesce(array_length(parts, 1), 0) LOOP
+        IF i % 2 = 0 THEN -- "quoted text"
+            result := result || '"' || parts[i] || '"';
+            CONTINUE;
+        END IF;
+        piece := parts[i];
+        WHILE piece <> '' LOOP
+            element := (regexp_match(piece,
+                '^(FM|SSSSS|MONTH|YYYY|RRRR|HH24|HH12|A\.M\.|P\.M\.|YYY|DDD|MON|DAY|YY|RR|MM|DD|DY|HH|MI|SS|AM|PM|Y|D|Q|.)',
+                'i'))[1];
+            IF upper(element) = 'FM' THEN
+                fill := NOT fill;
+            ELSIF fill AND (length(element) > 1 OR element ~* '^[YDQ]$') THEN
+                result := result || 'FM' || element;
+            ELSE
+                result := result || element;
+            END IF;
+            piece := substr(piece, length(element) + 1);
+        END LOOP;
+    END LOOP;
+    RETURN result;
+END
+$$;
 CREATE OR REPLACE FUNCTION public.ora_to_char(value timestamp without time zone, format text)
     RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
-    AS $$ SELECT NULLIF(pg_catalog.to_char(value, format), '') $$;
+    AS $$ SELECT NULLIF(pg_catalog.to_char(value, public.ora_date_format(format)), '') $$;
 CREATE OR REPLACE FUNCTION public.ora_to_char(value text) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$ SELECT NULLIF(value, '') $$;

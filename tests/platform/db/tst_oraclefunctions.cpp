@@ -87,7 +87,12 @@ void TestOracleFunctions::results_data() {
         << u"TO_CHAR('2024-03-07 00:00:00', 'DD/MON/YYYY')"_s << u"07/MAR/2024"_s;
     QTest::newRow("to_char month and day names as written")
         << u"TO_CHAR(%1, 'Dy mon Month')"_s.arg(d) << u"Thu mar March    "_s;
-    QTest::newRow("to_char names in fill mode") << u"TO_CHAR(%1, 'FMMONTH')"_s.arg(d) << u"MARCH"_s;
+    QTest::newRow("to_char names in fill mode")
+        << u"TO_CHAR(%1, 'FMDAY MONTH')"_s.arg(d) << u"THURSDAY MARCH"_s;
+    QTest::newRow("to_char fill mode holds to the end")
+        << u"TO_CHAR(%1, 'FMDD/MM/YYYY')"_s.arg(d) << u"7/3/2024"_s;
+    QTest::newRow("to_char fill mode turned off again")
+        << u"TO_CHAR(%1, 'FMDD/FMMM')"_s.arg(d) << u"7/03"_s;
     QTest::newRow("to_char currency") << u"TO_CHAR(5, '$99')"_s << u"  $5"_s;
     QTest::newRow("to_char currency, negative with groups")
         << u"TO_CHAR(-1234.5, '$9,999.99')"_s << u"-$1,234.50"_s;

@@ -21,6 +21,8 @@ public:
 
     QString failure() const { return m_erp ? m_erp->failure() : QString(); }
     QString directory() const { return m_erp->directory(); }
+    // On PostgreSQL: the owner's connection string to the database.
+    QString adminConninfo() const { return m_erp->adminConninfo(); }
     QSqlDatabase host() const { return m_host; }
 
 private:

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 
 ErpTestDatabase::Backend ErpTestDatabase::backend() {
     return qEnvironmentVariable("KORVA_TEST_BACKEND") == QLatin1String("postgres")
@@ -101,4 +102,28 @@ QSqlDatabase ErpTestDatabase::connect(const QString& name) {
         m_failure = failure.message();
     }
     return db;
+}
+
+QString ErpTestDatabase::execAsOwner(const QString& sql, const QStringList& values) {
+    if (m_backend == Backend::Sqlite) {
+        const QString name = QStringLiteral("owner_%1").arg(m_connections.size());
+        QSqlQuery q(connect(name));
+        q.prepare(sql);
+        for (const QString& value : values)
+            q.addBindValue(value);
+        return q.exec() ? QString() : q.lastError().text();
+    }
+    // PostgreSQL numbers its parameters: each '?' becomes $1, $2, ... in order.
+    QString text = sql;
+    for (qsizetype i = 0, n = 1; (i = text.indexOf(u'?', i)) >= 0; ++n)
+        text.replace(i, 1, QStringLiteral("$%1").arg(n));
+    std::vector<std::optional<std::string>> bound;
+    for (const QString& value : values)
+        bound.emplace_back(value.toStdString());
+    try {
+        erp::PgConnection(m_adminConninfo).execute(text.toStdString(), bound);
+    } catch (const Exception& failure) {
+        return failure.message();
+    }
+    return QString();
 }

@@ -47,6 +47,10 @@ public:
     // A new connection of its own as the database user: on SQLite with the ERP extension loaded,
     // on PostgreSQL through QPSQL; closed and removed with this object.
     QSqlDatabase connect(const QString& name);
+    // Runs a statement of the test's own set-up with the rights of the database's owner (the
+    // database user may only read the ERP's tables on PostgreSQL), the values bound in order
+    // as text; the error text, empty on success.
+    QString execAsOwner(const QString& sql, const QStringList& values = {});
 
 private:
     Backend m_backend;

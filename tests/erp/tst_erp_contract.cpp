@@ -35,6 +35,9 @@ private:
     }
 
     QStringList ownParameters() const {
+        if (ErpTestDatabase::onPostgres())
+            return {u"SERVER NAME=postgres:"_s + m_session.adminConninfo(),
+                    u"USER NAME=COMPRADOR"_s};
         return {u"SERVER NAME="_s + QDir(m_session.directory()).filePath(u"korva.db"_s),
                 u"SQLITE EXTENSION="_s + erp::erpExtensionPath(), u"USER NAME=COMPRADOR"_s};
     }

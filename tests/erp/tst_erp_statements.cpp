@@ -45,6 +45,12 @@ private:
         return query.value(0);
     }
 
+    // Some checks read the tables while the library's statement is still open on the same
+    // session. Qt's PostgreSQL driver streams one result per session, and another statement
+    // discards the rest of it ("Query results lost"): those cases wait for the rows to come
+    // through server-side cursors.
+    static bool interleavingIsLost() { return ErpTestDatabase::onPostgres(); }
+
     // Opens a statement, reporting the engine's error as a test failure message.
     static QString open(db::Query& query) {
         try {
@@ -88,6 +94,8 @@ private slots:
         QFETCH(double, warehouse);
         QFETCH(double, material);
         QFETCH(QStringList, expected);
+        if (interleavingIsLost())
+            QSKIP("Reads the tables between the rows of the open statement: Query results lost");
 
         db::Query query(u"Data_Base"_s);
         query.setSql(TF_Consulta_Materiais_Nota_Entrada::consultationStatement());
@@ -425,7 +433,7 @@ private slots:
             query.next();
         QVERIFY(!query.eof());
         const double expected =
-            raw(u"SELECT SUM(CASE WHEN IFNULL(BASE_DIFERENCIAL_ALIQUOTA, 0) > 0"
+            raw(u"SELECT SUM(CASE WHEN COALESCE(BASE_DIFERENCIAL_ALIQUOTA, 0) > 0"
                 " THEN BASE_DIFERENCIAL_ALIQUOTA ELSE BASE_CALCULO_ICMS END)"
                 " FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = ?"_s,
                 {scenario::assetWithComplement})
@@ -448,7 +456,7 @@ private slots:
                " C.CODIGO_OBJETO_CUSTO FROM KORVA_FIN.CUSTO_TITULO_PAGAR C"
                " JOIN KORVA_FIN.TITULO_PAGAR T"
                " ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR"
-               " WHERE T.SEQUENCIAL_NOTA_ENTRADA = ?)"_s;
+               " WHERE T.SEQUENCIAL_NOTA_ENTRADA = ?) X"_s;
     }
     void distribution() {
         QFETCH(bool, invoiceCosts);
@@ -513,18 +521,21 @@ private slots:
              {u"FORNECEDOR"_s, u"CATEGORIA"_s, u"NOTA"_s, u"CODIGO_EMPRESA"_s})
             lines.paramByName(name).setAsInteger(0);
         QVERIFY(open(lines).isEmpty());
-        int seen = 0;
+        // The lines of one material in the order of their keys (the statement does not order
+        // them among themselves).
+        QList<double> items;
         for (; !lines.eof(); lines.next()) {
             if (lines.fieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).asInteger() == invoice &&
-                lines.fieldByName(u"CODIGO_MATERIAL"_s).asString() == code && ++seen == occurrence)
-                break;
+                lines.fieldByName(u"CODIGO_MATERIAL"_s).asString() == code)
+                items << lines.fieldByName(u"ORDEM"_s).asFloat();
         }
-        QVERIFY2(!lines.eof(), "the item line is there");
+        QVERIFY2(items.size() >= occurrence, "the item line is there");
+        std::sort(items.begin(), items.end());
 
         db::Query query(u"Data_Base"_s);
         query.setSql(check_report::objetoCustoEmpenho());
         query.paramByName(u"NOTA"_s).setAsFloat(double(invoice));
-        query.paramByName(u"ITEM"_s).setAsFloat(lines.fieldByName(u"ORDEM"_s).asFloat());
+        query.paramByName(u"ITEM"_s).setAsFloat(items[occurrence - 1]);
         bool numeric = false;
         const double value = code.toDouble(&numeric);
         if (numeric)
@@ -618,6 +629,8 @@ private slots:
         QFETCH(QVariantMap, params);
         QFETCH(QStringList, searches);
         QFETCH(QStringList, unscanned);
+        if (ErpTestDatabase::onPostgres())
+            QSKIP("SQLite's query plans; PostgreSQL plans with the values bound");
 
         db::Query query(u"Data_Base"_s);
         query.setSql(QStringList{u"EXPLAIN QUERY PLAN"_s} + sql);

@@ -34,7 +34,7 @@ private slots:
         QVERIFY2(host.isOpen(), qPrintable(erpDatabase.failure()));
         dataModule = std::make_unique<TDataModule_Library>(emptyFolder.path());
         dataModule->Database1.setHandle(&host);
-        probe = std::make_unique<ServerProbe>(host);
+        probe = std::make_unique<ServerProbe>(host, erpDatabase);
         F_Erro = application.adopt(new TF_Erro);
         // As DBSync installs it.
         ui::setExceptionHandler([](const Exception& E) { F_Erro->Translate(nullptr, E); });
@@ -52,8 +52,6 @@ private slots:
         probe->reset();
     }
     void cleanup() {
-        execute(u"DROP TRIGGER IF EXISTS temp.refuse_recording"_qs);
-        execute(u"DROP TRIGGER IF EXISTS temp.refuse_clearing"_qs);
         probe->reset();
         execute(u"DELETE FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_qs);
         execute(u"SELECT KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()"_qs);
@@ -131,9 +129,8 @@ private slots:
 
     void failingRecordingStopsTheRoad() {
         const Exception refused = refusePosting(4);
-        execute(u"CREATE TEMP TRIGGER refuse_recording BEFORE INSERT ON "
-                u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO BEGIN "
-                u"SELECT RAISE(ABORT, 'gravação recusada pelo servidor'); END"_qs);
+        probe->refuseWriting(u"INSERT"_qs, u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_qs,
+                             u"gravação recusada pelo servidor"_qs);
         const modal::Guard guard;
         const QString failure = translateFailure(refused);
         QVERIFY2(failure.contains(u"gravação recusada pelo servidor"_qs), qPrintable(failure));
@@ -141,7 +138,7 @@ private slots:
         QCOMPARE_STEPS(QStringList{u"recording"_qs});
         QCOMPARE(aliveListings(), 0);
         // No reset ran: the refused posting is still there to record.
-        execute(u"DROP TRIGGER temp.refuse_recording"_qs);
+        probe->reset();
         execute(u"SELECT KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()"_qs);
         QCOMPARE(inconsistencyCount(), 2);
     }
@@ -151,7 +148,7 @@ private slots:
         probe->refuseReading(u"INCONSISTENCIA_CONTABILIZACAO"_qs, u"DESCRICAO_ERRO"_qs);
         const modal::Guard guard;
         const QString failure = translateFailure(refused);
-        QVERIFY2(failure.contains(u"DESCRICAO_ERRO"_qs), qPrintable(failure));
+        QVERIFY2(refusedReading(failure), qPrintable(failure));
         QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         // The listing's query never started: its creation failed.
         QCOMPARE_STEPS((QStringList{u"recording"_qs, u"reset"_qs, u"delete"_qs}));
@@ -178,7 +175,7 @@ private slots:
         QCOMPARE(served, 1);
         QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
         QVERIFY2(!reported.isEmpty(), "the create handler's failure was not reported");
-        QVERIFY2(failure.contains(u"DESCRICAO_ERRO"_qs), qPrintable(failure));
+        QVERIFY2(refusedReading(failure), qPrintable(failure));
         QCOMPARE_STEPS((QStringList{u"recording"_qs, u"listing"_qs, u"reset"_qs, u"delete"_qs}));
         QCOMPARE(inconsistencyCount(), 0);
         QCOMPARE(aliveListings(), 1);
@@ -188,9 +185,8 @@ private slots:
 
     void failingClearingLeavesAfterTheRelease() {
         const Exception refused = refusePosting(12);
-        execute(u"CREATE TEMP TRIGGER refuse_clearing BEFORE DELETE ON "
-                u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO BEGIN "
-                u"SELECT RAISE(ABORT, 'limpeza recusada pelo servidor'); END"_qs);
+        probe->refuseWriting(u"DELETE"_qs, u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_qs,
+                             u"limpeza recusada pelo servidor"_qs);
         int served = 0;
         const modal::Guard guard;
         modal::whenShown([&](QWidget* window) {
@@ -250,6 +246,15 @@ private:
             return e;
         }
         return Exception(u"posting accepted: "_qs + QString::number(invoice));
+    }
+
+    // The server's words for the refused column: SQLite names the column, PostgreSQL the
+    // table whose grant is missing.
+    static bool refusedReading(const QString& failure) {
+        return failure.contains(
+            ErpTestDatabase::onPostgres()
+                ? u"permission denied for table inconsistencia_contabilizacao"_qs
+                : u"DESCRICAO_ERRO"_qs);
     }
 
     // Runs Translate and returns the message of the failure that left it (empty: none).

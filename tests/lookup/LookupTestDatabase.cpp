@@ -23,15 +23,11 @@ LookupTestDatabase::LookupTestDatabase() {
     }
     int code = firstOwnMaterial;
     for (const QString& name : ownMaterialNames()) {
-        QSqlQuery insert(m_host);
-        insert.prepare(u"INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, "
-                       u"CODIGO_UNIDADE_MEDIDA, ATIVO) VALUES (?, ?, 'PC', 1)"_s);
-        insert.addBindValue(code++);
-        insert.addBindValue(name);
-        if (!insert.exec()) {
-            m_failure = insert.lastError().text();
+        m_failure = m_erp.execAsOwner(u"INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, "
+                                      u"CODIGO_UNIDADE_MEDIDA, ATIVO) VALUES (?, ?, 'PC', 1)"_s,
+                                      {QString::number(code++), name});
+        if (!m_failure.isEmpty())
             return;
-        }
     }
     m_database = std::make_unique<db::Database>(u"Data_Base"_s);
     m_database->setHandle(&m_host);

@@ -307,7 +307,9 @@ private slots:
         QVERIFY(dialog->Open().isNull());
         QCOMPARE(rows, 0);
         QCOMPARE(reported.size(), 1);
-        QVERIFY2(reported.first().contains(u"NO_SUCH_TABLE"_s), qPrintable(reported.first()));
+        // The server's own words, which name the table (PostgreSQL in its lower case).
+        QVERIFY2(reported.first().contains(u"NO_SUCH_TABLE"_s, Qt::CaseInsensitive),
+                 qPrintable(reported.first()));
     }
 
     void statementWithoutTheSearchParameterFailsWhenShown() {

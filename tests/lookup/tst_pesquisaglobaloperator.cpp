@@ -355,8 +355,10 @@ private slots:
             open(true, warehouses, 1, 2, 3, pgSingle, u"NOME\" DESC, \"CODIGO_ALMOXARIFADO"_s);
             QFAIL("the statement ran");
         } catch (const Exception& e) {
-            QVERIFY2(e.message().contains(u"NOME\" DESC, \"CODIGO_ALMOXARIFADO"_s),
-                     qPrintable(e.message()));
+            // PostgreSQL names it in its lower case, as Oracle's upper-case names fold there.
+            QVERIFY2(
+                e.message().contains(u"NOME\" DESC, \"CODIGO_ALMOXARIFADO"_s, Qt::CaseInsensitive),
+                qPrintable(e.message()));
         }
         QCOMPARE(dialog5->Query.sql().last(),
                  u"ORDER BY \"NOME\"\" DESC, \"\"CODIGO_ALMOXARIFADO\""_s);

@@ -334,11 +334,14 @@ void Database::openOwnPostgresConnection(const QString& conninfo) {
             options << key + u'=' + value;
     }
     connection.setConnectOptions(options.join(u';'));
-    // The parameter list has the last word on who connects. The ERP names its users in capitals;
-    // their login roles on the server are the names in lower case.
-    const QString user = paramValue(QStringLiteral("USER NAME"));
+    // The parameter list has the last word on who connects. Its USER NAME is Oracle's, an
+    // unquoted name written in capitals (COMPRADOR), which PostgreSQL folds to lower case
+    // (comprador); a name with a small letter was quoted and stays as written.
+    QString user = paramValue(QStringLiteral("USER NAME"));
+    if (user == user.toUpper())
+        user = user.toLower();
     if (!user.isEmpty())
-        connection.setUserName(user.toLower());
+        connection.setUserName(user);
     QString password = paramValue(QStringLiteral("PASSWORD"));
     if (password.isEmpty() && m_passwordSource)
         password = m_passwordSource();

@@ -5,9 +5,11 @@
 #include "SqlTokenizer.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -151,18 +153,52 @@ bool isKeyword(const SqlToken& t) {
 
 // Oracle functions that the function pack provides as ORA_<name>: SQLite has built-ins of
 // some of these names with other rules, and the connection may be the host's. PostgreSQL's own
-// UPPER, LOWER and SIGN follow Oracle's rules, and DECODE and NVL become native expressions
-// (rewriteDecode), which its planner sees through.
+// SIGN follows Oracle's rules, and DECODE and NVL become native expressions (rewriteDecode),
+// which its planner sees through; its UPPER and LOWER take only texts, where Oracle converts
+// a number or a date first (the pack's are the server's own for a text).
 bool isPackFunction(const SqlToken& t, Backend backend) {
     static const QSet<QString> functions = {
         u"DECODE"_s, u"NVL"_s,  u"UPPER"_s, u"LOWER"_s,    u"SUBSTR"_s,  u"TO_CHAR"_s,
         u"TRUNC"_s,  u"SIGN"_s, u"LEAST"_s, u"GREATEST"_s, u"REPLACE"_s,
     };
     static const QSet<QString> postgresFunctions = {
-        u"SUBSTR"_s, u"TO_CHAR"_s, u"TRUNC"_s, u"LEAST"_s, u"GREATEST"_s, u"REPLACE"_s,
+        u"SUBSTR"_s,   u"TO_CHAR"_s, u"TRUNC"_s, u"LEAST"_s,
+        u"GREATEST"_s, u"REPLACE"_s, u"UPPER"_s, u"LOWER"_s,
     };
     return t.kind == Kind::Word && (backend == Backend::PostgreSQL ? postgresFunctions : functions)
                                        .contains(t.text.toUpper());
+}
+
+// Oracle's argument counts of the functions the dialect translates, checked here so that a
+// wrong count gets Oracle's words on every backend (PostgreSQL would find no such function).
+void checkArgumentCount(const SqlToken& name, const Node& group) {
+    struct Range {
+        int min;
+        int max;
+    };
+    constexpr int any = std::numeric_limits<int>::max();
+    static const QHash<QString, Range> counts = {
+        {u"DECODE"_s, {3, any}},   {u"NVL"_s, {2, 2}},     {u"UPPER"_s, {1, 1}},
+        {u"LOWER"_s, {1, 1}},      {u"SIGN"_s, {1, 1}},    {u"SUBSTR"_s, {2, 3}},
+        {u"TO_CHAR"_s, {1, 2}},    {u"TRUNC"_s, {1, 2}},   {u"LEAST"_s, {1, any}},
+        {u"GREATEST"_s, {1, any}}, {u"REPLACE"_s, {2, 3}},
+    };
+    if (name.kind != Kind::Word)
+        return;
+    const auto range = counts.constFind(name.text.toUpper());
+    if (range == counts.cend())
+        return;
+    int commas = 0;
+    bool empty = true;
+    for (const Node& n : group.children) {
+        commas += n.isSymbol(QLatin1StringView(",")) ? 1 : 0;
+        empty = empty && !n.isSignificant();
+    }
+    const int count = empty ? 0 : commas + 1;
+    if (count < range->min)
+        throw EDatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
+    if (count > range->max)
+        throw EDatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -403,6 +439,51 @@ void rewriteNumberComparisons(Nodes& nodes) {
     }
 }
 
+bool isStringLiteral(const Node* n) {
+    return n && !n->group && n->token.kind == Kind::String;
+}
+
+// A string literal as a TEXT value: PostgreSQL reads an untyped literal beside a number as
+// that number's type ('1.0' = 1 would read '1.0' as an integer), where Oracle converts the
+// text to a number; typed as text, the comparison goes through the pack's text-with-number
+// operators, which convert as Oracle does.
+void castToText(Nodes& nodes, qsizetype i) {
+    Node group = emptyGroup();
+    group.children = takeRange(nodes, i, i + 1);
+    group.children.push_back(textNode(QStringLiteral(" AS TEXT")));
+    Nodes replacement;
+    replacement.push_back(textNode(QStringLiteral("CAST")));
+    replacement.push_back(std::move(group));
+    replaceRange(nodes, i, i + 1, std::move(replacement));
+}
+
+// On PostgreSQL, a string literal that is a whole operand of a comparison whose other side
+// ends (or starts) with a number literal.
+void rewriteTextComparisons(Nodes& nodes) {
+    auto isNumber = [&nodes](qsizetype k) {
+        while (at(nodes, k) && isUnarySign(nodes, k))
+            k = nextSig(nodes, k + 1);
+        const Node* n = at(nodes, k);
+        return n && !n->group && n->token.kind == Kind::Number;
+    };
+    auto binds = [](const Node* n) {
+        return n && (isAdditive(n) || n->isSymbol(QLatin1StringView("*")) ||
+                     n->isSymbol(QLatin1StringView("/")) || n->isSymbol(QLatin1StringView("||")));
+    };
+    for (qsizetype i = 0; i < qsizetype(nodes.size()); ++i) {
+        if (!isComparison(&nodes[size_t(i)]))
+            continue;
+        const qsizetype before = prevSig(nodes, i);
+        const qsizetype after = nextSig(nodes, i + 1);
+        if (isStringLiteral(at(nodes, after)) && !binds(at(nodes, nextSig(nodes, after + 1))) &&
+            isNumber(before))
+            castToText(nodes, after);
+        if (isStringLiteral(at(nodes, before)) && !binds(at(nodes, prevSig(nodes, before))) &&
+            isNumber(after))
+            castToText(nodes, before);
+    }
+}
+
 // Oracle divides NUMBERs exactly (7/2 is 3.5) and refuses a zero divisor; SQLite divides
 // integers as integers and gives NULL for zero. The divisor becomes ORA_DIVISOR(d): d as a
 // double, or ORA-01476. '*' and '/' associate to the left, so a / b * c / d needs no other
@@ -580,14 +661,37 @@ void rewriteDecode(Nodes& nodes, qsizetype call, qsizetype group) {
     const qsizetype count = qsizetype(arguments.size());
     if (count < 3)
         throw EDatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
+    // A string literal searched with a number (or a number with a string) is typed as text,
+    // so that the comparison converts it as Oracle does (see castToText).
+    auto literalOf = [](const Nodes& o) {
+        return o.size() == 1 && !o.front().group ? o.front().token.kind : Kind::Symbol;
+    };
+    auto asText = [](Nodes o) {
+        Node group = emptyGroup();
+        group.children = std::move(o);
+        group.children.push_back(textNode(QStringLiteral(" AS TEXT")));
+        Nodes cast;
+        cast.push_back(textNode(QStringLiteral("CAST")));
+        cast.push_back(std::move(group));
+        return cast;
+    };
     Nodes replacement;
     replacement.push_back(textNode(QStringLiteral("CASE")));
-    const Nodes subject = operand(arguments[0]);
+    Nodes subject = operand(arguments[0]);
+    const Kind subjectKind = literalOf(subject);
+    for (qsizetype k = 1; k + 1 < count && subjectKind == Kind::String; k += 2) {
+        if (literalOf(operand(arguments[size_t(k)])) == Kind::Number) {
+            subject = asText(std::move(subject));
+            break;
+        }
+    }
     for (qsizetype k = 1; k + 1 < count; k += 2) {
         replacement.push_back(textNode(QStringLiteral(" WHEN ")));
         for (const Node& n : subject)
             replacement.push_back(n);
         Nodes search = operand(arguments[size_t(k)]);
+        if (subjectKind == Kind::Number && literalOf(search) == Kind::String)
+            search = asText(std::move(search));
         if (search.size() == 1 && search.front().isWord(QLatin1StringView("NULL"))) {
             replacement.push_back(textNode(QStringLiteral(" IS NULL")));
         } else {
@@ -606,6 +710,28 @@ void rewriteDecode(Nodes& nodes, qsizetype call, qsizetype group) {
     }
     replacement.push_back(textNode(QStringLiteral(" END")));
     replaceRange(nodes, call, group + 1, std::move(replacement));
+}
+
+// TRUNC's first argument written as a date-time text in the session's date format (the stored
+// form, YYYY-MM-DD HH24:MI:SS, the time optional) is a date, as the SQLite pack reads it;
+// PostgreSQL would pick TRUNC of a text, which reads a number.
+void typeDateLiteral(Node& group) {
+    static const QRegularExpression dateForm(
+        QStringLiteral("^'\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?'$"));
+    const qsizetype first = nextSig(group.children, 0);
+    const Node* literal = at(group.children, first);
+    if (!isStringLiteral(literal) || !dateForm.match(literal->token.text).hasMatch())
+        return;
+    const Node* after = at(group.children, nextSig(group.children, first + 1));
+    if (after && !after->isSymbol(QLatin1StringView(",")))
+        return;
+    Node cast = emptyGroup();
+    cast.children = takeRange(group.children, first, first + 1);
+    cast.children.push_back(textNode(QStringLiteral(" AS TIMESTAMP")));
+    Nodes replacement;
+    replacement.push_back(textNode(QStringLiteral("CAST")));
+    replacement.push_back(std::move(cast));
+    replaceRange(group.children, first, first + 1, std::move(replacement));
 }
 
 // PostgreSQL 15 wants a name for each subquery in FROM, which Oracle does not.
@@ -631,6 +757,17 @@ void nameSubqueries(Nodes& nodes) {
         replacement.push_back(textNode(QStringLiteral(" KORVA_SUBQUERY_%1").arg(++count)));
         replaceRange(nodes, i, i + 1, std::move(replacement));
     }
+}
+
+// Oracle's ROWID, the address of a table's row, is PostgreSQL's ctid (as text, as Oracle
+// shows it); a select item keeps the name ROWID.
+QString rowIdOnPostgres(const Node* prev, const Node* next) {
+    const bool selectItem =
+        prev &&
+        (prev->isWord(QLatin1StringView("SELECT")) || prev->isSymbol(QLatin1StringView(","))) &&
+        next && (next->isWord(QLatin1StringView("FROM")) || next->isSymbol(QLatin1StringView(",")));
+    return selectItem ? QStringLiteral("CAST(ctid AS TEXT) ROWID")
+                      : QStringLiteral("CAST(ctid AS TEXT)");
 }
 
 void rewriteWords(Nodes& nodes, Backend backend) {
@@ -665,6 +802,8 @@ void rewriteWords(Nodes& nodes, Backend backend) {
             throw unsupported(QStringLiteral("ROWNUM (write ROW_NUMBER() OVER () instead)"));
         if (t.isWord(QLatin1StringView("CONNECT")) && next && next->isWord(QLatin1StringView("BY")))
             throw unsupported(QStringLiteral("CONNECT BY (hierarchical query)"));
+        if (!qualified && next && next->group)
+            checkArgumentCount(t, *next);
         if (t.isWord(QLatin1StringView("MINUS"))) {
             n.token.text = QStringLiteral("EXCEPT");
         } else if (t.isWord(QLatin1StringView("FROM")) && next &&
@@ -693,12 +832,16 @@ void rewriteWords(Nodes& nodes, Backend backend) {
                    t.isWord(QLatin1StringView("NVL"))) {
             n.token.text = QStringLiteral("COALESCE");
         } else if (next && next->group && isPackFunction(t, backend)) {
+            if (backend == Backend::PostgreSQL && t.isWord(QLatin1StringView("TRUNC")))
+                typeDateLiteral(nodes[size_t(nextSig(nodes, i + 1))]);
             n.token.text = QStringLiteral("ORA_") + t.text.toUpper();
         } else if (!(next && next->group)) {
             if (t.isWord(QLatin1StringView("SYSDATE")))
                 n.token.text = QStringLiteral("ORA_SYSDATE()");
             else if (t.isWord(QLatin1StringView("USER")))
                 n.token.text = QStringLiteral("SESSION_USER_NAME()");
+            else if (backend == Backend::PostgreSQL && t.isWord(QLatin1StringView("ROWID")))
+                n.token.text = rowIdOnPostgres(prev, next);
         }
     }
 }
@@ -902,6 +1045,8 @@ void rewriteLevel(Nodes& nodes, ZeroMeansAll& filters) {
     // the column's index), and already sorts NULLs as Oracle does.
     if (filters.backend == Backend::SQLite)
         rewriteNumberComparisons(nodes);
+    else
+        rewriteTextComparisons(nodes);
     rewriteConcatenation(nodes, filters.backend);
     if (filters.backend == Backend::SQLite)
         rewriteOrderBy(nodes);
@@ -949,8 +1094,13 @@ public:
             if (target && !target->isWord(QLatin1StringView("FROM")))
                 nodes[size_t(first)].token.text += QStringLiteral(" FROM");
         }
+        const Node* head = at(nodes, first);
+        const bool query = head && (head->group || head->isWord(QLatin1StringView("SELECT")) ||
+                                    head->isWord(QLatin1StringView("WITH")) ||
+                                    head->isWord(QLatin1StringView("EXPLAIN")));
         rewriteLevel(nodes, m_filters);
         TranslatedStatement out;
+        out.returnsRows = query;
         writeNodes(nodes, out);
         return out;
     }
@@ -1051,7 +1201,8 @@ void translateSetRole(const QList<SqlToken>& tokens, const Translator& translato
     const bool bound = password.kind == Kind::Parameter;
     out.statements << TranslatedStatement{
         QStringLiteral("SELECT SET_ROLE('") + roleName + QStringLiteral("', ?)"),
-        {bound ? translator.indexOf(password.parameterName()) : -1}};
+        {bound ? translator.indexOf(password.parameterName()) : -1},
+        false};
     if (!bound)
         out.ownValue = identifierText(password);
     cacheable = bound;
@@ -1166,12 +1317,20 @@ void castParameters(TranslatedStatement& statement, const QList<ParamType>& type
     QString out;
     qsizetype placeholder = 0;
     qsizetype position = 0; // in sig
+    // For each open parenthesis, whether it holds COALESCE's arguments.
+    QList<bool> coalesce;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const SqlToken& t = tokens[i];
         if (t.kind == Kind::Comment) {
             // Qt's driver reads a '?' in a comment as a placeholder.
             out += u' ';
             continue;
+        }
+        if (t.isSymbol(QLatin1StringView("("))) {
+            const SqlToken* word = sigAt(position - 1);
+            coalesce << (word && word->isWord(QLatin1StringView("COALESCE")));
+        } else if (t.isSymbol(QLatin1StringView(")")) && !coalesce.isEmpty()) {
+            coalesce.removeLast();
         }
         if (t.kind != Kind::Placeholder) {
             out += t.text;
@@ -1198,7 +1357,15 @@ void castParameters(TranslatedStatement& statement, const QList<ParamType>& type
             after &&
             (after->isWord(QLatin1StringView("WHEN")) || after->isWord(QLatin1StringView("ELSE")) ||
              after->isWord(QLatin1StringView("END")));
-        const bool fixed = result ||
+        // A NULL among NVL's arguments takes the type of the others, as in Oracle (NVL(:P, 0)
+        // with :P NULL is 0); a text there would not match them.
+        const bool nullArgument =
+            type == ParamType::Null && !coalesce.isEmpty() && coalesce.last() && before &&
+            (before->isSymbol(QLatin1StringView("(")) ||
+             before->isSymbol(QLatin1StringView(","))) &&
+            after &&
+            (after->isSymbol(QLatin1StringView(")")) || after->isSymbol(QLatin1StringView(",")));
+        const bool fixed = result || nullArgument ||
                            ((fixesParameterType(before) || distinctFrom) && !isArithmetic(after)) ||
                            ((fixesParameterType(after) || isNotDistinct) && !isArithmetic(before));
         const QString cast = castOf(type);

@@ -20,6 +20,9 @@ struct TranslatedStatement {
     // One entry per '?' of `sql`, in order: the index of the parameter in
     // Translation::parameterNames, or -1 for Translation::ownValue.
     QList<int> bindings;
+    // A query (SELECT, WITH, a parenthesised query, or EXPLAIN of one): the only statements
+    // that may be opened, which is known before anything runs.
+    bool returnsRows = false;
 };
 
 // The result of translating one Oracle statement text.

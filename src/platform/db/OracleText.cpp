@@ -91,9 +91,12 @@ QString formatNumber(double value, QStringView format) {
     QString intItems; // '9', '0' and ','
     QString fracItems;
     bool hasPoint = false;
+    bool dollar = false; // '$' once, anywhere among the digits: a sign just before them
     for (; pos < f.size(); ++pos) {
         const QChar c = f[pos];
-        if (c == u'9' || c == u'0') {
+        if (c == u'$' && !dollar) {
+            dollar = true;
+        } else if (c == u'9' || c == u'0') {
             (hasPoint ? fracItems : intItems) += c;
         } else if ((c == u',' || c == u'G') && !hasPoint) {
             intItems += u',';
@@ -162,7 +165,7 @@ QString formatNumber(double value, QStringView format) {
     while (blanks < body.size() && body[blanks] == u' ')
         ++blanks;
     const QString lead = body.left(blanks);
-    const QString digits = body.mid(blanks);
+    const QString digits = (dollar ? QStringLiteral("$") : QString()) + body.mid(blanks);
     QString result;
     switch (sign) {
     case Sign::Default:
@@ -172,10 +175,10 @@ QString formatNumber(double value, QStringView format) {
         result = lead + (negative ? u'-' : u'+') + digits;
         break;
     case Sign::TrailingS:
-        result = body + (negative ? u'-' : u'+');
+        result = lead + digits + (negative ? u'-' : u'+');
         break;
     case Sign::TrailingMI:
-        result = body + (negative ? u'-' : u' ');
+        result = lead + digits + (negative ? u'-' : u' ');
         break;
     case Sign::Brackets:
         result = negative ? lead + u'<' + digits + u'>' : lead + u' ' + digits + u' ';
@@ -186,10 +189,17 @@ QString formatNumber(double value, QStringView format) {
 
 QString formatDate(const QDateTime& value, QStringView format) {
     static const QStringView elements[] = {
-        u"SSSSS", u"YYYY", u"RRRR", u"HH24", u"HH12", u"A.M.", u"P.M.", u"YYY",
-        u"DDD",   u"YY",   u"RR",   u"MM",   u"DD",   u"HH",   u"MI",   u"SS",
-        u"AM",    u"PM",   u"FM",   u"Y",    u"D",    u"Q",
+        u"SSSSS", u"MONTH", u"YYYY", u"RRRR", u"HH24", u"HH12", u"A.M.", u"P.M.", u"YYY",
+        u"DDD",   u"MON",   u"DAY",  u"YY",   u"RR",   u"MM",   u"DD",   u"DY",   u"HH",
+        u"MI",    u"SS",    u"AM",   u"PM",   u"FM",   u"Y",    u"D",    u"Q",
     };
+    // Names in the session's date language, AMERICAN: their case follows the element's
+    // (MON gives MAR, Mon gives Mar, mon gives mar); the long ones are padded to the longest.
+    static const char* const months[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                         "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                         "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
+    static const char* const days[] = {"MONDAY", "TUESDAY",  "WEDNESDAY", "THURSDAY",
+                                       "FRIDAY", "SATURDAY", "SUNDAY"};
     const QDate d = value.date();
     const QTime t = value.time();
     QString out;
@@ -229,7 +239,16 @@ QString formatDate(const QDateTime& value, QStringView format) {
                 ++j;
             throw badDateFormat(format.mid(i, j - i));
         }
+        const QStringView written = format.mid(i, element.size());
         i += element.size();
+        auto name = [&](const char* upper, qsizetype length, qsizetype width) {
+            QString text = QString::fromLatin1(upper).left(length);
+            if (written[0].isLower())
+                text = text.toLower();
+            else if (written[1].isLower())
+                text = text.left(1) + text.mid(1).toLower();
+            out += fillMode ? text : text.leftJustified(width);
+        };
         const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
         if (element == u"FM")
             fillMode = !fillMode;
@@ -243,6 +262,14 @@ QString formatDate(const QDateTime& value, QStringView format) {
             number(d.year() % 10, 1);
         else if (element == u"MM")
             number(d.month(), 2);
+        else if (element == u"MONTH")
+            name(months[d.month() - 1], 9, 9);
+        else if (element == u"MON")
+            name(months[d.month() - 1], 3, 3);
+        else if (element == u"DAY")
+            name(days[d.dayOfWeek() - 1], 9, 9);
+        else if (element == u"DY")
+            name(days[d.dayOfWeek() - 1], 3, 3);
         else if (element == u"DDD")
             number(d.dayOfYear(), 3);
         else if (element == u"DD")

@@ -16,13 +16,14 @@ namespace db::oracle {
 // before the decimal point (0.5 -> '.5'), integral values without a point (5.0 -> '5').
 QString numberText(double value);
 
-// TO_CHAR(n, format) with the elements 9 0 . , D G FM S MI PR; a leading blank (or '-')
-// holds the sign: TO_CHAR(5, '09') = ' 05'. Too many digits give '#'s.
+// TO_CHAR(n, format) with the elements 9 0 . , D G FM S MI PR $; a leading blank (or '-')
+// holds the sign: TO_CHAR(5, '09') = ' 05'; '$' goes just before the digits. Too many digits
+// give '#'s.
 QString formatNumber(double value, QStringView format);
 
-// TO_CHAR(date, format) with the elements YYYY YYY YY Y RRRR RR MM DD DDD D HH HH12 HH24
-// MI SS SSSSS AM PM Q FM, punctuation and "quoted text". Month and day names are not
-// supported (an error names them).
+// TO_CHAR(date, format) with the elements YYYY YYY YY Y RRRR RR MM MON MONTH DD DDD D DY DAY
+// HH HH12 HH24 MI SS SSSSS AM PM Q FM, punctuation and "quoted text"; names in English (the
+// date language AMERICAN). Other elements are refused by name.
 QString formatDate(const QDateTime& value, QStringView format);
 
 // TRUNC(date, format); the default format is 'DD' (midnight).

@@ -425,7 +425,8 @@ void Query::open() {
     d->prepare(*this);
     const EDatabaseError noRows(
         QStringLiteral("Error creating cursor handle: the statement returns no rows"));
-    if (d->translation->isBlock || (d->db->backend() == Backend::SQLite && d->fields.empty()))
+    if (d->translation->isBlock || !d->translation->statements.front().returnsRows ||
+        (d->db->backend() == Backend::SQLite && d->fields.empty()))
         throw noRows;
     d->bindAndExec(0);
     if (d->db->backend() == Backend::PostgreSQL) {

@@ -35,6 +35,8 @@ private slots:
     void markerCommentsSurvive();
     void blockRunsInOrder();
     void blockIsAllOrNothing();
+    void openRunsOnlyQueries_data();
+    void openRunsOnlyQueries();
     void setRoleBindsThePassword();
     void longTexts();
 
@@ -58,6 +60,9 @@ void TestDialect::initTestCase() {
                        "(4, 0, '0')"),
         QStringLiteral("CREATE INDEX Z_N ON Z (N)"),
         QStringLiteral("CREATE INDEX Z_S ON Z (S)"),
+        QStringLiteral("CREATE TABLE W (ID INTEGER PRIMARY KEY, DATA TIMESTAMP(0))"),
+        QStringLiteral("INSERT INTO W VALUES (1, '2024-03-07 00:00:00'), "
+                       "(2, '2024-03-07 14:05:09'), (3, '2024-03-08 00:00:00')"),
     });
     m_host = new HostConnection(*m_file, QStringLiteral("operador"));
     m_db = new db::Database(QStringLiteral("Data_Base"));
@@ -194,9 +199,9 @@ void TestDialect::postgresText_data() {
     QTest::newRow("least, greatest and replace call the pack")
         << u"SELECT LEAST(A, B), GREATEST(A, B), REPLACE(C, 'x') FROM T"_s << none
         << u"SELECT ORA_LEAST(A, B), ORA_GREATEST(A, B), ORA_REPLACE(C, 'x') FROM T"_s;
-    QTest::newRow("upper, lower and sign are the server's own")
+    QTest::newRow("sign is the server's own, upper and lower convert numbers and dates")
         << u"SELECT UPPER(A), LOWER(B), SIGN(C) FROM T"_s << none
-        << u"SELECT UPPER(A), LOWER(B), SIGN(C) FROM T"_s;
+        << u"SELECT ORA_UPPER(A), ORA_LOWER(B), SIGN(C) FROM T"_s;
     QTest::newRow("concatenation skips NULLs, all NULL is NULL")
         << u"SELECT 'a' || NOME || 'b' FROM T"_s << none
         << u"SELECT NULLIF('a' || ORA_STR(NOME) || 'b', '') FROM T"_s;
@@ -243,6 +248,25 @@ void TestDialect::postgresText_data() {
         << QList<ParamType>{ParamType::DateTime, ParamType::DateTime}
         << u"SELECT 1 FROM T WHERE D BETWEEN CAST(? AS TIMESTAMP) AND CAST(? AS TIMESTAMP) AND "
            u"E = CAST(? AS TIMESTAMP)"_s;
+    QTest::newRow("a text literal compared with a number is a text")
+        << u"SELECT 1 FROM T WHERE '1.0' = 1 AND -2 < '-1' AND A = '5' AND DECODE('7', 7, 1) = 1"_s
+        << none
+        << u"SELECT 1 FROM T WHERE CAST('1.0' AS TEXT) = 1 AND -2 < CAST('-1' AS TEXT) AND A = '5' "
+           u"AND CASE WHEN CAST('7' AS TEXT) IS NOT DISTINCT FROM 7 THEN 1 END = 1"_s;
+    QTest::newRow("rowid is the row's address")
+        << u"SELECT ROWID, NOME FROM T WHERE ROWID = :R"_s << QList<ParamType>{ParamType::String}
+        << u"SELECT CAST(ctid AS TEXT) ROWID, NOME FROM T WHERE CAST(ctid AS TEXT) = ?"_s;
+    QTest::newRow("a NULL among NVL's arguments takes their type")
+        << u"SELECT NVL(:N, 'x') FROM T WHERE A = NVL(:N, 0) AND B = NVL(:S, 0)"_s
+        << QList<ParamType>{ParamType::Null, ParamType::String}
+        << u"SELECT COALESCE(?, 'x') FROM T WHERE A = COALESCE(?, 0) AND B = COALESCE(CAST(? AS "
+           u"TEXT), 0)"_s;
+    QTest::newRow("trunc of a date-time text is a date")
+        << u"SELECT TRUNC('2024-03-07 14:05:09'), TRUNC('2024-03-07', 'MM'), TRUNC('12.5') FROM T"_s
+        << none
+        << u"SELECT ORA_TRUNC(CAST('2024-03-07 14:05:09' AS TIMESTAMP)), "
+           u"ORA_TRUNC(CAST('2024-03-07' "
+           u"AS TIMESTAMP), 'MM'), ORA_TRUNC('12.5') FROM T"_s;
     QTest::newRow("decode of a parameter compares it as the search values")
         << u"SELECT DECODE(:P, 0, 'zero', :P) FROM T"_s << QList<ParamType>{ParamType::String}
         << u"SELECT CASE WHEN ? IS NOT DISTINCT FROM 0 THEN 'zero' ELSE ? END FROM T"_s;
@@ -307,20 +331,37 @@ void TestDialect::rows_data() {
         << u"SELECT COUNT(*) FROM DUAL WHERE 1 = '1' AND '1.0' = 1 AND '10' > 2 AND 10 > '9'"_s
         << QVariantMap{} << u"1"_s;
     QTest::newRow("text column compared with a number converts")
-        << u"SELECT ID FROM Z WHERE S = 5.0 OR S = 0 ORDER BY ID"_s << QVariantMap{} << u"1;4"_s;
+        << u"SELECT ID FROM Z WHERE ID <> 2 AND (S = 5.0 OR S = 0 OR 7 < S) ORDER BY ID"_s
+        << QVariantMap{} << u"1;4"_s;
+    QTest::newRow("text that is no number compared with a number")
+        << u"SELECT ID FROM Z WHERE S = 5"_s << QVariantMap{}
+        << u"error: ORA-01722: invalid number"_s;
+    QTest::newRow("text literal compared with a number")
+        << u"SELECT DECODE(1, '1.0', 'equal') A, CASE WHEN -2 < '-1.5' THEN 'less' END B "
+           u"FROM DUAL"_s
+        << QVariantMap{} << u"equal|less"_s;
+    QTest::newRow("columns of one type compare as they are")
+        << u"SELECT A.ID FROM Z A, Z B WHERE A.S = B.S AND A.N = B.N ORDER BY A.ID"_s
+        << QVariantMap{} << u"1;2;4"_s;
+    QTest::newRow("date column compared with a date-time text")
+        << u"SELECT ID FROM W WHERE DATA = '2024-03-07 14:05:09' OR DATA >= '2024-03-08' "
+           u"ORDER BY ID"_s
+        << QVariantMap{} << u"2;3"_s;
+    QTest::newRow("numeric with a declared scale as text")
+        << u"SELECT 'v=' || CAST(10 AS NUMERIC(12, 2)) A, TO_CHAR(CAST(1.5 AS NUMERIC(12, 2))) B "
+           u"FROM DUAL"_s
+        << QVariantMap{} << u"v=10|1.5"_s;
     QTest::newRow("repeated parameter, one value")
         << u"SELECT :a || :A || :a X FROM DUAL"_s << QVariantMap{{u"A"_s, u"z"_s}} << u"zzz"_s;
 }
 
-// Rows where PostgreSQL answers otherwise than Oracle (and SQLite): a text compared with a
-// number literal is compared in PostgreSQL's way, which refuses it, where Oracle converts the
-// text to a number. Known differences, kept in sight here.
-const QHash<QString, QString>& postgresDifferences() {
+// Rows where SQLite answers otherwise than Oracle (and PostgreSQL): a text column compared
+// with a number converts where the text is a number, but a text that is no number is merely
+// unequal there. The translation cannot tell a text column from a numeric one, and failing
+// would need a function around every column compared with a number, which no index serves.
+const QHash<QString, QString>& sqliteDifferences() {
     static const QHash<QString, QString> rows = {
-        {u"text compared with a number converts"_s,
-         u"error: invalid input syntax for type integer"_s},
-        {u"text column compared with a number converts"_s,
-         u"error: operator does not exist: text = numeric"_s},
+        {u"text that is no number compared with a number"_s, u"1"_s},
     };
     return rows;
 }
@@ -331,9 +372,8 @@ void TestDialect::rows() {
     QFETCH(QString, expected);
     if (onPostgres() && QByteArrayView(QTest::currentDataTag()) == "sysdate is a date-time")
         QSKIP("SQLite's text form of a date-time; PostgreSQL's is a timestamp");
-    if (onPostgres())
-        expected =
-            postgresDifferences().value(QString::fromUtf8(QTest::currentDataTag()), expected);
+    if (!onPostgres())
+        expected = sqliteDifferences().value(QString::fromUtf8(QTest::currentDataTag()), expected);
     QString actual;
     const QString error = errorOf([&] { actual = open(sql, params); });
     if (expected.startsWith(u"error: "_s)) {
@@ -683,6 +723,24 @@ void TestDialect::blockRunsInOrder() {
     const QString error = errorOf([&] { q.execSql(); });
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(open(u"SELECT ID, TXT FROM LOG ORDER BY ID"_s), u"10|aé;11|É"_s);
+}
+
+void TestDialect::openRunsOnlyQueries_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("delete") << u"DELETE LOG"_s;
+    QTest::newRow("insert") << u"INSERT INTO LOG VALUES (2, 'new')"_s;
+    QTest::newRow("update") << u"UPDATE LOG SET TXT = 'changed'"_s;
+    QTest::newRow("block") << u"BEGIN DELETE LOG; END;"_s;
+}
+
+// Opening a statement that returns no rows fails before anything runs: nothing changes.
+void TestDialect::openRunsOnlyQueries() {
+    QFETCH(QString, sql);
+    QVERIFY(m_host->exec(u"DELETE FROM LOG"_s).isEmpty());
+    QVERIFY(m_host->exec(u"INSERT INTO LOG VALUES (1, 'old')"_s).isEmpty());
+    QCOMPARE(errorOf([&] { open(sql); }),
+             u"Error creating cursor handle: the statement returns no rows"_s);
+    QCOMPARE(open(u"SELECT ID, TXT FROM LOG"_s), u"1|old"_s);
 }
 
 void TestDialect::blockIsAllOrNothing() {

@@ -83,6 +83,21 @@ void TestOracleFunctions::results_data() {
     QTest::newRow("to_char time") << u"TO_CHAR(%1, 'HH24:MI')"_s.arg(d) << u"14:05"_s;
     QTest::newRow("to_char 12-hour clock")
         << u"TO_CHAR(%1, 'HH:MI:SS AM')"_s.arg(d) << u"02:05:09 PM"_s;
+    QTest::newRow("to_char month name")
+        << u"TO_CHAR('2024-03-07 00:00:00', 'DD/MON/YYYY')"_s << u"07/MAR/2024"_s;
+    QTest::newRow("to_char month and day names as written")
+        << u"TO_CHAR(%1, 'Dy mon Month')"_s.arg(d) << u"Thu mar March    "_s;
+    QTest::newRow("to_char names in fill mode")
+        << u"TO_CHAR(%1, 'FMDAY MONTH')"_s.arg(d) << u"THURSDAY MARCH"_s;
+    QTest::newRow("to_char fill mode holds to the end")
+        << u"TO_CHAR(%1, 'FMDD/MM/YYYY')"_s.arg(d) << u"7/3/2024"_s;
+    QTest::newRow("to_char fill mode turned off again")
+        << u"TO_CHAR(%1, 'FMDD/FMMM')"_s.arg(d) << u"7/03"_s;
+    QTest::newRow("to_char currency") << u"TO_CHAR(5, '$99')"_s << u"  $5"_s;
+    QTest::newRow("to_char currency, negative with groups")
+        << u"TO_CHAR(-1234.5, '$9,999.99')"_s << u"-$1,234.50"_s;
+    QTest::newRow("to_char currency overflow") << u"TO_CHAR(123, '$99')"_s << u"####"_s;
+    QTest::newRow("to_char currency in fill mode") << u"TO_CHAR(5, 'FM$99')"_s << u"$5"_s;
     QTest::newRow("substr from 0") << u"SUBSTR('abcdef', 0, 3)"_s << u"abc"_s;
     QTest::newRow("substr to the end") << u"SUBSTR('abcdef', 2)"_s << u"bcdef"_s;
     QTest::newRow("substr from the end") << u"SUBSTR('abcdef', -2)"_s << u"ef"_s;
@@ -91,6 +106,7 @@ void TestOracleFunctions::results_data() {
     QTest::newRow("upper beyond ASCII") << u"UPPER('comércio')"_s << u"COMÉRCIO"_s;
     QTest::newRow("lower beyond ASCII") << u"LOWER('AÇÃO')"_s << u"ação"_s;
     QTest::newRow("upper NULL") << u"UPPER(NULL)"_s << u"NULL"_s;
+    QTest::newRow("upper of a number") << u"UPPER(CAST(2.50 AS NUMERIC(5, 2)))"_s << u"2.5"_s;
     QTest::newRow("trunc number") << u"TRUNC(12.789)"_s << u"12"_s;
     QTest::newRow("trunc decimals") << u"TRUNC(12.789, 2)"_s << u"12.78"_s;
     QTest::newRow("trunc toward zero") << u"TRUNC(-12.7)"_s << u"-12"_s;
@@ -128,47 +144,13 @@ void TestOracleFunctions::results_data() {
     QTest::newRow("trunc at the smallest integer") << u"TRUNC(1.5, -2147483648)"_s << u"0"_s;
     QTest::newRow("trunc of a huge double") << u"TRUNC(1e300, -300)"_s << u"1e+300"_s;
     QTest::newRow("trunc with NULL decimals") << u"TRUNC(1.5, NULL)"_s << u"NULL"_s;
-}
-
-// Where PostgreSQL answers otherwise: what it says instead, and why it is acceptable.
-const QHash<QString, QString>& postgresResults() {
-    static const QHash<QString, QString> rows = {
-        // A text literal is no date there: dates are timestamps, never texts.
-        {u"trunc date"_s, u"error: ORA-01722"_s},
-    };
-    return rows;
-}
-
-// Errors where PostgreSQL's wording or rules differ: a call with a wrong argument count finds
-// no function of that name and count, the server's formats know more elements than the SQLite
-// pack (MON, $), and a text compared with a number is read as the number's type.
-const QHash<QString, QString>& postgresErrors() {
-    static const QHash<QString, QString> rows = {
-        {u"decode of text against a number"_s, u"invalid input syntax for type integer"_s},
-        {u"to_char month name"_s, QString()},
-        {u"to_char currency"_s, QString()},
-        {u"least without arguments"_s, u"does not exist"_s},
-        {u"greatest without arguments"_s, u"does not exist"_s},
-        {u"nvl with one argument"_s, QString()},
-        {u"substr with four arguments"_s, u"does not exist"_s},
-        {u"sign with two arguments"_s, u"does not exist"_s},
-        {u"nan text is no number"_s, QString()},
-        {u"inf text is no number"_s, QString()},
-        {u"infinite literal"_s, QString()},
-        {u"infinite number to text"_s, QString()},
-    };
-    return rows;
+    QTest::newRow("trunc of a number text") << u"TRUNC('12.7')"_s << u"12"_s;
+    QTest::newRow("text compared with a number") << u"DECODE('1.0', 1, 'equal')"_s << u"equal"_s;
 }
 
 void TestOracleFunctions::results() {
     QFETCH(QString, expression);
     QFETCH(QString, expected);
-    const QString tag = QString::fromUtf8(QTest::currentDataTag());
-    if (onPostgres() && postgresResults().contains(tag)) {
-        const QString error = errorOf([&] { evaluate(expression); });
-        QVERIFY2(error.contains(postgresResults()[tag].mid(7)), qPrintable(error));
-        return;
-    }
     QString actual;
     const QString error = errorOf([&] { actual = evaluate(expression); });
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -182,9 +164,7 @@ void TestOracleFunctions::errors_data() {
     QTest::newRow("decode of text against a number")
         << u"DECODE('abc', 1, 'x')"_s << u"ORA-01722: invalid number"_s;
     QTest::newRow("decode with too few arguments") << u"DECODE(1, 2)"_s << u"ORA-00938"_s;
-    QTest::newRow("to_char month name")
-        << u"TO_CHAR('2024-03-07 00:00:00', 'DD/MON/YYYY')"_s << u"element 'MON'"_s;
-    QTest::newRow("to_char currency") << u"TO_CHAR(5, '$99')"_s << u"element '$99'"_s;
+    QTest::newRow("to_char two dollar signs") << u"TO_CHAR(5, '$$99')"_s << u"ORA-01481"_s;
     QTest::newRow("trunc of text") << u"TRUNC('abc')"_s << u"ORA-01722"_s;
     QTest::newRow("division by zero") << u"5/0"_s << u"ORA-01476: divisor is equal to zero"_s;
     QTest::newRow("division by a zero text") << u"5/'0.0'"_s << u"ORA-01476"_s;
@@ -194,6 +174,10 @@ void TestOracleFunctions::errors_data() {
     QTest::newRow("nvl with one argument") << u"NVL(1)"_s << u"ORA-00938"_s;
     QTest::newRow("substr with four arguments") << u"SUBSTR('a', 1, 1, 1)"_s << u"ORA-00939"_s;
     QTest::newRow("sign with two arguments") << u"SIGN(1, 2)"_s << u"ORA-00939"_s;
+    QTest::newRow("to_char with three arguments") << u"TO_CHAR(1, '9', 'x')"_s << u"ORA-00939"_s;
+    QTest::newRow("upper without arguments") << u"UPPER()"_s << u"ORA-00938"_s;
+    QTest::newRow("decode with too few arguments after a call")
+        << u"DECODE(NVL(1, 2), 3)"_s << u"ORA-00938"_s;
     QTest::newRow("nan text is no number") << u"SUBSTR('abc', 'nan')"_s << u"ORA-01722"_s;
     QTest::newRow("inf text is no number") << u"TRUNC(1.5, 'inf')"_s << u"ORA-01722"_s;
     QTest::newRow("infinite literal") << u"SUBSTR('abc', 1e999)"_s << u"ORA-01426"_s;
@@ -203,17 +187,6 @@ void TestOracleFunctions::errors_data() {
 void TestOracleFunctions::errors() {
     QFETCH(QString, expression);
     QFETCH(QString, message);
-    const QString tag = QString::fromUtf8(QTest::currentDataTag());
-    if (onPostgres() && postgresErrors().contains(tag)) {
-        message = postgresErrors()[tag];
-        if (message.isEmpty()) {
-            // PostgreSQL evaluates it: COALESCE takes one argument, numeric holds NaN and
-            // infinity.
-            const QString error = errorOf([&] { evaluate(expression); });
-            QVERIFY2(error.isEmpty(), qPrintable(error));
-            return;
-        }
-    }
     const QString error = errorOf([&] { evaluate(expression); });
     QVERIFY2(error.contains(message), qPrintable(u"message: "_s + error));
 }
@@ -235,19 +208,20 @@ void TestOracleFunctions::emptyStringParameterIsNull() {
 }
 
 void TestOracleFunctions::installedOnTheHostConnection() {
+    // The host may call the pack's names itself: a wrong count is Oracle's error (on SQLite
+    // never a read past the arguments).
+    for (const QString& call : {u"ORA_LEAST()"_s, u"ORA_GREATEST()"_s, u"ORA_TRUNC()"_s,
+                                u"ORA_SUBSTR('a')"_s, u"ORA_NVL(1)"_s})
+        QVERIFY2(m_host->exec(u"SELECT "_s + call).contains(u"ORA-00938"_s), qPrintable(call));
     if (onPostgres())
-        QSKIP("SQLite's connection: on PostgreSQL the pack comes with the schema");
+        QSKIP("The rest is SQLite's connection: on PostgreSQL the pack comes with the schema");
     // The adopted connection carries the pack under its own names; the host's built-ins
     // keep their SQLite rules.
     QCOMPARE(m_host->scalar(u"SELECT ORA_UPPER('é') || ORA_DECODE(NULL, NULL, 'x')"_s).toString(),
              u"Éx"_s);
     QCOMPARE(m_host->scalar(u"SELECT UPPER('é') || SUBSTR('abc', 0, 2)"_s).toString(), u"éa"_s);
     QCOMPARE(m_host->scalar(u"SELECT 'A' LIKE 'a'"_s).toInt(), 0);
-    // The host may call the pack's names itself: a wrong count is an error, never a read
-    // past the arguments.
-    for (const QString& call : {u"ORA_LEAST()"_s, u"ORA_GREATEST()"_s, u"ORA_DECODE()"_s,
-                                u"ORA_TRUNC()"_s, u"ORA_SUBSTR('a')"_s})
-        QVERIFY2(m_host->exec(u"SELECT "_s + call).contains(u"ORA-00938"_s), qPrintable(call));
+    QVERIFY(m_host->exec(u"SELECT ORA_DECODE()"_s).contains(u"ORA-00938"_s));
 }
 
 QTEST_GUILESS_MAIN(TestOracleFunctions)

@@ -24,7 +24,8 @@ class Query;
 //    parameter list (SQLite: SERVER NAME = main file, SQLITE EXTENSION = loadable
 //    extension to load, USER NAME = session user; PostgreSQL: SERVER NAME =
 //    "postgres:" followed by a libpq connection string without a password, USER NAME over
-//    the string's user and in lower case, as the server's login roles are named, the
+//    the string's user, folded to lower case when written in capitals as PostgreSQL folds an
+//    unquoted name, the
 //    password from PASSWORD, else from the password source) and then fires the after-connect
 //    event.
 //    If the event throws, the exception reaches the query that needed the connection;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OracleDialect.h"
+#include "PostgresSession.h"
 #include "SqliteFunctions.h"
 
 #include <QSqlDatabase>
@@ -75,6 +76,8 @@ public:
     // The connection queries run on; opens the own connection when none is held (the
     // after-connect event may throw from here). Throws EDatabaseError.
     QSqlDatabase connection();
+    // The connection held (adopted or own), as it is: neither opened nor checked.
+    const QSqlDatabase& heldConnection() const { return m_adopted.isValid() ? m_adopted : m_own; }
 
     // Throws EDatabaseError "The connection to the database is closed or lost" when the
     // connection held was closed under the engine (the host closed its own, or it broke).
@@ -90,6 +93,9 @@ private:
     friend class QueryPrivate;
     void attach(Query* query);
     void detach(Query* query);
+    // PostgreSQL, before a write: the rows of the engine's open cursors are read into their
+    // queries and the engine's read transaction is committed.
+    void finishReads();
     void requireNoHandle() const;
     void openOwnConnection();
     void openOwnPostgresConnection(const QString& conninfo);
@@ -102,6 +108,7 @@ private:
     QSqlDatabase m_own;
     Backend m_backend = Backend::SQLite;
     std::vector<Query*> m_queries; // queries with statements prepared on the connection
+    PostgresSession m_session{*this};
 };
 
 } // namespace db

@@ -151,8 +151,6 @@ int plainRun(QSqlQuery& q, const QList<int>& bindings, int iterations, int offse
     return rows;
 }
 
-} // namespace
-
 // The translated statement the engine runs for these values, for the plain query.
 std::shared_ptr<const db::Translation> translationFor(db::Query& engine, db::Backend backend) {
     const auto base = db::OracleDialect::translate(engine.text());

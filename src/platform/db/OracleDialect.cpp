@@ -1198,7 +1198,13 @@ void castParameters(TranslatedStatement& statement, const QList<ParamType>& type
             after &&
             (after->isWord(QLatin1StringView("WHEN")) || after->isWord(QLatin1StringView("ELSE")) ||
              after->isWord(QLatin1StringView("END")));
-        const bool fixed = result ||
+        // NVL's value when it is NULL takes the type of the value that replaces it, as in
+        // Oracle (a NULL cast to text would not match a number).
+        const bool nullInNvl = type == ParamType::Null && before &&
+                               before->isSymbol(QLatin1StringView("(")) && sigAt(position - 2) &&
+                               sigAt(position - 2)->isWord(QLatin1StringView("COALESCE")) &&
+                               after && after->isSymbol(QLatin1StringView(","));
+        const bool fixed = result || nullInNvl ||
                            ((fixesParameterType(before) || distinctFrom) && !isArithmetic(after)) ||
                            ((fixesParameterType(after) || isNotDistinct) && !isArithmetic(before));
         const QString cast = castOf(type);

@@ -57,6 +57,12 @@ PGconn* PostgresSession::handle() {
     PGconn* conn = postgresConnection(m_db.connection());
     if (!conn)
         throw EDatabaseError(QStringLiteral("The connection to the database is closed or lost"));
+    // A forward-only QSqlQuery of the host leaves its result pending, even once read to the
+    // end; Qt's driver discards such a result before any other statement, and so does this.
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+        while (PGresult* pending = PQgetResult(conn))
+            PQclear(pending);
+    }
     return conn;
 }
 

@@ -99,18 +99,17 @@ PostgresCursor::PostgresCursor(PostgresSession& session, const PgCommand& select
         m_last = m_wholeInFirst = true;
         return;
     }
-    m_name = cursorName();
-    bool ended = false;
-    PgResult first = m_session.declare(m_name, select, firstBatch, expectSmall, statement, ended);
-    if (ended) {
-        if (PQntuples(first.get()) < firstBatch) {
-            take(std::move(first));
+    if (expectSmall && m_session.openCursors() == 0) {
+        PgResult small = m_session.readSmall(select, firstBatch, statement);
+        if (small.get()) {
+            take(std::move(small));
             m_last = m_wholeInFirst = true;
             return;
         }
         // Larger than its last run: the rows come through a cursor after all.
-        first = m_session.declare(m_name, select, firstBatch, false, statement, ended);
     }
+    m_name = cursorName();
+    PgResult first = m_session.declare(m_name, select, firstBatch, statement);
     m_generation = m_session.generation();
     m_open = true;
     take(std::move(first));

@@ -84,13 +84,90 @@ PgResult PostgresSession::readWhole(const PgCommand& select, const QString& stat
     return std::move(run({select}, statement, false).front());
 }
 
+QByteArray PostgresSession::prepared(PGconn* conn, const PgCommand& select,
+                                     const QString& statement) {
+    QByteArray name = m_prepared.value(select.sql);
+    if (!name.isEmpty())
+        return name;
+    // A few texts at most per screen; the oldest goes beyond that.
+    constexpr qsizetype kept = 64;
+    if (m_preparedOrder.size() >= kept) {
+        const QByteArray oldest = m_preparedOrder.takeFirst();
+        m_prepared.remove(m_prepared.key(oldest));
+        execute(conn, QByteArray("DEALLOCATE " + oldest).constData());
+    }
+    name = "korva_statement_" + QByteArray::number(++m_preparedCount);
+    const PgResult result(PQprepare(conn, name.constData(), select.sql.constData(),
+                                    int(select.values.size()), nullptr));
+    if (!result.get() || !succeeded(result.get()))
+        fail(conn, result.get(), statement, false);
+    m_prepared.insert(select.sql, name);
+    m_preparedOrder << name;
+    return name;
+}
+
+PgResult PostgresSession::readSmall(const PgCommand& select, int rows, const QString& statement) {
+    PGconn* conn = connection();
+    const QByteArray name = prepared(conn, select, statement);
+    std::vector<const char*> values;
+    for (const std::optional<QByteArray>& v : select.values)
+        values.push_back(v ? v->constData() : nullptr);
+    if (PQsendQueryPrepared(conn, name.constData(), int(values.size()), values.data(), nullptr,
+                            nullptr, 0) != 1)
+        fail(conn, nullptr, statement, false);
+    PQsetSingleRowMode(conn);
+    std::vector<PgResult> single;
+    PgResult end;
+    PgResult failure;
+    bool tooLarge = false;
+    while (PGresult* r = PQgetResult(conn)) {
+        PgResult result(r);
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_SINGLE_TUPLE && !tooLarge) {
+            single.push_back(std::move(result));
+            if (int(single.size()) >= rows) {
+                tooLarge = true;
+                PGcancel* cancel = PQgetCancel(conn);
+                char message[256];
+                PQcancel(cancel, message, int(sizeof message));
+                PQfreeCancel(cancel);
+            }
+        } else if (status == PGRES_TUPLES_OK) {
+            end = std::move(result);
+        } else if (status != PGRES_SINGLE_TUPLE && !failure.get()) {
+            failure = std::move(result);
+        }
+    }
+    if (tooLarge)
+        return PgResult();
+    if (failure.get()) {
+        // The session lost its prepared statements (the host deallocated them): once more.
+        if (qstrcmp(PQresultErrorField(failure.get(), PG_DIAG_SQLSTATE), "26000") == 0 &&
+            m_prepared.contains(select.sql)) {
+            m_prepared.clear();
+            m_preparedOrder.clear();
+            return readSmall(select, rows, statement);
+        }
+        fail(conn, failure.get(), statement, false);
+    }
+    // One result of the rows, in the form of the last (which describes the columns).
+    PgResult whole(PQcopyResult(end.get(), PG_COPYRES_ATTRS));
+    for (size_t row = 0; row < single.size(); ++row) {
+        PGresult* r = single[row].get();
+        for (int c = 0; c < PQnfields(r); ++c) {
+            const bool null = PQgetisnull(r, 0, c);
+            PQsetvalue(whole.get(), int(row), c, null ? nullptr : PQgetvalue(r, 0, c),
+                       null ? -1 : PQgetlength(r, 0, c));
+        }
+    }
+    return whole;
+}
+
 PgResult PostgresSession::declare(const QByteArray& name, const PgCommand& select, int rows,
-                                  bool alone, const QString& statement, bool& ended) {
+                                  const QString& statement) {
     connection();
     const bool begin = !m_ownTransaction;
     const bool savepoint = m_open > 0;
-    const bool commitAfter = alone && begin && m_open == 0;
-    ended = false;
     std::vector<PgCommand> commands;
     if (begin)
         commands.push_back(command(QByteArrayLiteral("BEGIN")));
@@ -104,15 +181,9 @@ PgResult PostgresSession::declare(const QByteArray& name, const PgCommand& selec
     commands.push_back(command("FETCH " + QByteArray::number(rows) + " FROM " + name));
     if (savepoint)
         commands.push_back(command("RELEASE SAVEPOINT " + savepointName));
-    if (commitAfter)
-        commands.push_back(command(QByteArrayLiteral("COMMIT")));
     m_ownTransaction = true;
     std::vector<PgResult> results = run(std::move(commands), statement, savepoint);
-    ended = commitAfter;
-    if (commitAfter)
-        endTransaction();
-    else
-        ++m_open;
+    ++m_open;
     return std::move(results[fetched]);
 }
 
@@ -168,6 +239,8 @@ void PostgresSession::commit() {
 
 void PostgresSession::reset() {
     endTransaction();
+    m_prepared.clear();
+    m_preparedOrder.clear();
 }
 
 void PostgresSession::endTransaction() {

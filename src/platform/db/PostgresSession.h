@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -52,7 +53,12 @@ struct PgCommand {
 //
 // Statements sent together go in one round trip (libpq's pipeline mode). While other cursors
 // are open, a statement runs inside a savepoint, so that its failure leaves them usable; a
-// cursor closed while others are open is closed with the next statement sent. UI thread only.
+// cursor closed while others are open is closed with the next statement sent.
+//
+// A statement expected to be small (a sub-report's, reopened per invoice) runs, while the engine
+// holds no transaction, as a statement prepared once on the session and read whole in one round
+// trip; should it give more than a first batch after all, it is cancelled and read through a
+// cursor. UI thread only.
 class PostgresSession {
 public:
     explicit PostgresSession(Database& database);
@@ -65,12 +71,13 @@ public:
     // Runs a statement and returns its whole result.
     PgResult readWhole(const PgCommand& select, const QString& statement);
 
+    // Runs `select` prepared, when the engine holds no transaction: its whole result when it
+    // has fewer than `rows` rows, else nothing (a null result), the statement cancelled.
+    PgResult readSmall(const PgCommand& select, int rows, const QString& statement);
     // Declares cursor `name` on `select` and fetches its first `rows` rows; counts the cursor
-    // as open. With `alone`, when no other cursor is open, the transaction is committed in the
-    // same round trip instead, which ends the cursor (`ended` tells): the result is then
-    // complete only when it holds fewer than `rows` rows, else the caller declares it again.
-    PgResult declare(const QByteArray& name, const PgCommand& select, int rows, bool alone,
-                     const QString& statement, bool& ended);
+    // as open.
+    PgResult declare(const QByteArray& name, const PgCommand& select, int rows,
+                     const QString& statement);
     // The next `rows` rows of an open cursor.
     PgResult fetch(const QByteArray& name, quint64 generation, int rows, const QString& statement);
     // The cursor is done (closed, or its last row came): the transaction is committed when it
@@ -95,12 +102,17 @@ private:
     [[noreturn]] void fail(pg_conn* conn, pg_result* result, const QString& statement,
                            bool savepoint);
     void endTransaction();
+    // The name of `sql` prepared on the session, preparing it when it is not.
+    QByteArray prepared(pg_conn* conn, const PgCommand& select, const QString& statement);
 
     Database& m_db;
     bool m_ownTransaction = false;
     int m_open = 0; // cursors of the engine's transaction not yet done
     QList<QByteArray> m_pendingCloses;
     quint64 m_generation = 1;
+    QHash<QByteArray, QByteArray> m_prepared; // statement names by SQL, on this connection
+    QList<QByteArray> m_preparedOrder;        // oldest first
+    quint64 m_preparedCount = 0;
 };
 
 } // namespace db

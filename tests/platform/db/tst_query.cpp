@@ -48,6 +48,7 @@ private slots:
     void errorWhileFetchingIsNotEndOfData();
     void execSqlReportsRowsAffected();
     void detailPerMasterRow();
+    void smallResultThatGrows();
     void lookupWhileALargeResultIsHalfRead_data();
     void lookupWhileALargeResultIsHalfRead();
     void writeWhileACursorIsHalfRead();
@@ -658,6 +659,25 @@ void TestQuery::detailPerMasterRow() {
     QCOMPARE(details.size(), 300);
     QCOMPARE(details[0], u"100|linha 100,101|linha 101,102|linha 102"_s);
     QCOMPARE(details[299], u"30000|linha 30000,30001|linha 30001,30002|linha 30002"_s);
+}
+
+// A statement reopened with small results, then with a large one: every row of each (on
+// PostgreSQL a small one is read whole, and a large one that was expected small goes through a
+// cursor after all).
+void TestQuery::smallResultThatGrows() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID, TXT FROM BIG WHERE ID <= :N ORDER BY ID"_s});
+    for (const int n : {3, 2, 200000, 150, 1}) {
+        q.paramByName(u"N"_s).setAsInteger(n);
+        q.open();
+        QCOMPARE(q.recordCount(), n);
+        QCOMPARE(q.valueAt(n - 1, 1), QVariant(u"linha %1"_s.arg(n)));
+        q.close();
+    }
+    if (onPostgres()) {
+        QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM pg_cursors"_s).toInt(), 0);
+        QVERIFY(!db::postgresInTransaction(m_host->database()));
+    }
 }
 
 // A lookup opened while the grid holds half of a large result; a failing one leaves the grid's

@@ -45,12 +45,6 @@ private:
         return query.value(0);
     }
 
-    // Some checks read the tables while the library's statement is still open on the same
-    // session. Qt's PostgreSQL driver streams one result per session, and another statement
-    // discards the rest of it ("Query results lost"): those cases wait for the rows to come
-    // through server-side cursors.
-    static bool interleavingIsLost() { return ErpTestDatabase::onPostgres(); }
-
     // Opens a statement, reporting the engine's error as a test failure message.
     static QString open(db::Query& query) {
         try {
@@ -94,8 +88,6 @@ private slots:
         QFETCH(double, warehouse);
         QFETCH(double, material);
         QFETCH(QStringList, expected);
-        if (interleavingIsLost())
-            QSKIP("Reads the tables between the rows of the open statement: Query results lost");
 
         db::Query query(u"Data_Base"_s);
         query.setSql(TF_Consulta_Materiais_Nota_Entrada::consultationStatement());

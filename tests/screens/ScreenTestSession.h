@@ -11,8 +11,9 @@
 
 // What the tests of the screens share: a demo ERP database of their own, the host's
 // connection to it adopted by the library's data module (its data module folder empty),
-// a folder for the files a test writes, and the failures that reach the application-wide
-// handler, collected in `reported` instead of shown.
+// a connection for the tests' own changes to the ERP's data, a folder for the files a test
+// writes, and the failures that reach the application-wide handler, collected in `reported`
+// instead of shown.
 class ScreenTestSession {
 public:
     explicit ScreenTestSession(qint64 scale = 2000);
@@ -28,6 +29,9 @@ public:
 
     ErpTestDatabase database;
     QSqlDatabase host;
+    // For changes the database user may not make: on PostgreSQL the owner's own session
+    // (waiting at most 10 s for a lock), on SQLite the host's connection.
+    QSqlDatabase admin;
     QTemporaryDir folder;
     std::unique_ptr<TDataModule_Library> dataModule;
     QStringList reported;

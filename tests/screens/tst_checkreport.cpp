@@ -84,7 +84,7 @@ private slots:
         form.reset();
         setConfiguration(demoConfiguration.first, demoConfiguration.second);
         QCOMPARE(modal::takeFailures().join(u" | "_s), QString());
-        QCOMPARE(reported, QStringList());
+        QCOMPARE(reported.join(u" | "_s), QString());
     }
 
     // The screen
@@ -215,7 +215,7 @@ private slots:
 
     void lastDayOfThePeriodCountsWhole() {
         // An invoice entered in the afternoon of the last day is in the period.
-        QSqlQuery entered(host);
+        QSqlQuery entered(admin);
         QVERIFY(
             entered.exec(u"UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = '2025-03-14 15:20:00'"
                          " WHERE NOTA_ENTRADA = 7781"_s));
@@ -293,7 +293,7 @@ private slots:
             " WHERE I.CODIGO_ALMOXARIFADO > 0 AND N.ORIGEM IN ('M', 'D') AND C.DEVOLUCAO = 0"
             " AND N.SEQUENCIAL_NOTA_ENTRADA NOT IN (SELECT SEQUENCIAL_NOTA_ENTRADA"
             " FROM KORVA_VEN.DEVOLUCAO_CLIENTE) AND (%1 = 0 OR N.CODIGO_FORNECEDOR = %1)"
-            " AND (%2 OR N.DATA_ENTRADA = '2025-03-14 00:00:00')"_s.arg(supplier)
+            " AND (%2 = 1 OR N.DATA_ENTRADA = '2025-03-14 00:00:00')"_s.arg(supplier)
                 .arg(withPeriod ? 0 : 1)));
         QVERIFY(expected.next());
         int returns = 0;
@@ -610,7 +610,7 @@ private:
     }
 
     void setConfiguration(const QVariant& leaveOut, const QVariant& invoiceCosts) {
-        QSqlQuery update(host);
+        QSqlQuery update(admin);
         update.prepare(u"UPDATE KORVA.CONFIG_KORVA SET UTILIZA_OBJETO_CUSTO_ENTRADA = ?,"
                        " DATA_SISTEMA_CUSTO_NE = ?"_s);
         update.addBindValue(leaveOut);
@@ -621,6 +621,7 @@ private:
 
     ScreenTestSession session;
     QSqlDatabase& host = session.host;
+    QSqlDatabase& admin = session.admin;
     QTemporaryDir& emptyFolder = session.folder;
     QStringList& reported = session.reported;
     std::unique_ptr<Form> form;

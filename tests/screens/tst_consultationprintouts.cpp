@@ -352,7 +352,7 @@ private slots:
         run(day, day, 0, 0);
         clickRow(0);
         const QString name = table.section(u'.', 1);
-        QSqlQuery rename(host);
+        QSqlQuery rename(admin);
         QVERIFY_SQL(rename, rename.exec(u"ALTER TABLE %1 RENAME TO %2_FORA"_s.arg(table, name)));
         (listing ? screen->b_imprime : screen->SpeedButton4)->click();
         QVERIFY_SQL(rename, rename.exec(u"ALTER TABLE %1_FORA RENAME TO %2"_s.arg(
@@ -576,7 +576,7 @@ private:
 
     // Stores `bytes` as the company's logo; none when empty.
     void setLogo(int company, const QByteArray& bytes) {
-        QSqlQuery q(host);
+        QSqlQuery q(admin);
         q.prepare(u"UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = ?"_s);
         q.addBindValue(bytes.isEmpty() ? QVariant() : QVariant(bytes));
         q.addBindValue(company);
@@ -614,6 +614,7 @@ private:
 
     ScreenTestSession session{20000};
     QSqlDatabase& host = session.host;
+    QSqlDatabase& admin = session.admin;
     QTemporaryDir& emptyFolder = session.folder;
     QStringList& reported = session.reported;
     std::unique_ptr<TF_Consulta_Materiais_Nota_Entrada> screen;

@@ -264,6 +264,9 @@ void BackgroundQuery::runOnTheDatabaseConnection(quint64 generation) {
         Database* database = Database::find(m_databaseName);
         if (!database)
             throw EDatabaseError(QStringLiteral("Unknown database '%1'").arg(m_databaseName));
+        // A failure inside the engine's read transaction would end the cursors of the open
+        // queries (the grid's): their rows are read first and the transaction committed.
+        database->finishReads();
         QSqlQuery query(database->connection());
         query.setForwardOnly(true);
         if (!query.prepare(m_run->sql))

@@ -3,6 +3,7 @@
 #include "EDatabaseError.h"
 #include "PostgresHandles.h"
 #include "Query.h"
+#include "Query_p.h"
 #include "SqliteFunctions.h"
 #include "SqliteHandles.h"
 
@@ -187,6 +188,7 @@ void Database::close() {
     m_queries.clear();
     for (Query* q : queries)
         q->release();
+    m_session.reset();
     if (m_adopted.isValid()) {
         sqlite3* handle =
             m_backend == Backend::SQLite && m_adopted.isOpen() ? sqliteHandle(m_adopted) : nullptr;
@@ -212,7 +214,7 @@ EDatabaseError connectionLost() {
 } // namespace
 
 bool Database::isConnectionLost() const {
-    const QSqlDatabase& held = m_adopted.isValid() ? m_adopted : m_own;
+    const QSqlDatabase& held = heldConnection();
     if (!held.isValid())
         return false;
     if (!held.isOpen())
@@ -245,8 +247,7 @@ void Database::throwFailure(const QSqlError& error, const QString& statement) {
             close();
         throw connectionLost();
     }
-    const QSqlDatabase& held = m_adopted.isValid() ? m_adopted : m_own;
-    throw EDatabaseError::fromSqlError(error, statement, held.driver());
+    throw EDatabaseError::fromSqlError(error, statement, heldConnection().driver());
 }
 
 QSqlDatabase Database::connection() {
@@ -365,6 +366,15 @@ void Database::attach(Query* query) {
 
 void Database::detach(Query* query) {
     m_queries.erase(std::remove(m_queries.begin(), m_queries.end(), query), m_queries.end());
+}
+
+void Database::finishReads() {
+    if (m_backend != Backend::PostgreSQL || m_session.openCursors() == 0)
+        return;
+    const std::vector<Query*> queries = m_queries;
+    for (Query* q : queries)
+        q->d->readRemainingRows();
+    m_session.commit();
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OracleDialect.h"
+#include "PostgresSession.h"
 #include "SqliteFunctions.h"
 
 #include <QSqlDatabase>
@@ -25,9 +26,8 @@ class Query;
 //    extension to load, USER NAME = session user; PostgreSQL: SERVER NAME =
 //    "postgres:" followed by a libpq connection string without a password, USER NAME over
 //    the string's user, folded to lower case when written in capitals as PostgreSQL folds an
-//    unquoted name, the
-//    password from PASSWORD, else from the password source) and then fires the after-connect
-//    event.
+//    unquoted name, the password from PASSWORD, else from the password source) and then
+//    fires the after-connect event.
 //    If the event throws, the exception reaches the query that needed the connection;
 //    the connection stays open and the event does not run again.
 // The engine's SQL function pack is installed on every SQLite connection it uses, own or
@@ -81,6 +81,8 @@ public:
     // The connection queries run on; opens the own connection when none is held (the
     // after-connect event may throw from here). Throws EDatabaseError.
     QSqlDatabase connection();
+    // The connection held (adopted or own), as it is: neither opened nor checked.
+    const QSqlDatabase& heldConnection() const { return m_adopted.isValid() ? m_adopted : m_own; }
 
     // Throws EDatabaseError "The connection to the database is closed or lost" when the
     // connection held was closed under the engine (the host closed its own, or it broke).
@@ -92,10 +94,14 @@ public:
     [[noreturn]] void throwFailure(const QSqlError& error, const QString& statement);
 
 private:
+    friend class BackgroundQuery;
     friend class Query;
     friend class QueryPrivate;
     void attach(Query* query);
     void detach(Query* query);
+    // PostgreSQL, before a write: the rows of the engine's open cursors are read into their
+    // queries and the engine's read transaction is committed.
+    void finishReads();
     void requireNoHandle() const;
     void openOwnConnection();
     void openOwnPostgresConnection(const QString& conninfo);
@@ -109,6 +115,7 @@ private:
     QSqlDatabase m_own;
     Backend m_backend = Backend::SQLite;
     std::vector<Query*> m_queries; // queries with statements prepared on the connection
+    PostgresSession m_session{*this};
 };
 
 } // namespace db

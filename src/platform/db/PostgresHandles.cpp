@@ -1,8 +1,8 @@
 #include "PostgresHandles.h"
 
 #include <QSqlDriver>
-#include <QSqlResult>
 #include <QStringList>
+#include <QVariant>
 
 #include <libpq-fe.h>
 
@@ -20,39 +20,23 @@ template <typename T> T* nativeHandle(const QVariant& handle, const char* typeNa
 
 } // namespace
 
-PGconn* postgresHandle(const QSqlDatabase& database) {
+PGconn* postgresConnection(const QSqlDatabase& database) {
     if (!database.isValid() || !database.driver())
         return nullptr;
     return nativeHandle<PGconn>(database.driver()->handle(), "pg_conn*");
 }
 
 bool postgresConnectionLost(const QSqlDatabase& database) {
-    PGconn* connection = postgresHandle(database);
+    PGconn* connection = postgresConnection(database);
     return connection && PQstatus(connection) == CONNECTION_BAD;
 }
 
 bool postgresInTransaction(const QSqlDatabase& database) {
-    PGconn* connection = postgresHandle(database);
+    PGconn* connection = postgresConnection(database);
     if (!connection)
         return false;
     const PGTransactionStatusType status = PQtransactionStatus(connection);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
-}
-
-std::optional<QByteArray> postgresText(const QSqlQuery& query, int column) {
-    const QSqlResult* result = query.result();
-    if (!result)
-        return std::nullopt;
-    PGresult* pg = nativeHandle<PGresult>(result->handle(), "pg_result*");
-    if (!pg)
-        return std::nullopt;
-    // A forward-only query reads the rows one at a time (single-row mode): the result holds
-    // just the current one.
-    const int row = PQresultStatus(pg) == PGRES_SINGLE_TUPLE ? 0 : query.at();
-    if (row < 0 || row >= PQntuples(pg) || column < 0 || column >= PQnfields(pg) ||
-        PQgetisnull(pg, row, column))
-        return std::nullopt;
-    return QByteArray(PQgetvalue(pg, row, column), PQgetlength(pg, row, column));
 }
 
 QString postgresPrimaryMessage(const QString& text) {

@@ -117,7 +117,7 @@ bool endsTheSession(const PGresult* result) {
 } // namespace
 
 std::optional<PostgresLogin> PostgresLogin::of(const QSqlDatabase& connection) {
-    PGconn* handle = postgresHandle(connection);
+    PGconn* handle = postgresConnection(connection);
     if (!handle || PQstatus(handle) != CONNECTION_OK)
         return std::nullopt;
     const char* user = PQuser(handle);

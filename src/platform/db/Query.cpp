@@ -5,13 +5,13 @@
 #include "EDatabaseError.h"
 #include "PostgresHandles.h"
 #include "Query_p.h"
+#include "SqlTokenizer.h"
 #include "SqliteHandles.h"
 
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -84,6 +84,34 @@ FieldType typeOfValue(const QVariant& v) {
     }
 }
 
+// The statement to read through a cursor on PostgreSQL, with libpq's $n placeholders; empty for
+// a statement that returns no rows.
+QByteArray postgresSelect(const QString& sql) {
+    const QList<SqlToken> tokens = tokenizeSql(sql);
+    const auto head = std::find_if(tokens.begin(), tokens.end(),
+                                   [](const SqlToken& t) { return t.isSignificant(); });
+    if (head == tokens.end() ||
+        !(head->isWord(QLatin1StringView("SELECT")) || head->isWord(QLatin1StringView("WITH")) ||
+          head->isWord(QLatin1StringView("VALUES")) || head->isSymbol(QLatin1StringView("("))))
+        return QByteArray();
+    QString out;
+    int placeholder = 0;
+    for (const SqlToken& t : tokens)
+        out +=
+            t.kind == SqlToken::Kind::Placeholder ? u'$' + QString::number(++placeholder) : t.text;
+    return out.toUtf8();
+}
+
+// A bound value as the text sent to PostgreSQL. A double goes as the shortest text that reads
+// back as the same double (cast to NUMERIC by the statement).
+std::optional<QByteArray> postgresValue(const QVariant& value) {
+    if (value.isNull())
+        return std::nullopt;
+    if (value.metaType().id() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toUtf8();
+    return value.toString().toUtf8();
+}
+
 // Oracle: an empty text is NULL.
 QVariant normalized(QVariant v) {
     if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
@@ -114,27 +142,43 @@ void QueryPrivate::requireActive() const {
 bool QueryPrivate::fetchRow() {
     if (exhausted)
         return false;
-    QSqlQuery& q = *statements.front();
-    if (!q.next()) {
+    const bool postgres = db->backend() == Backend::PostgreSQL;
+    QSqlQuery* q = postgres ? nullptr : statements.front().get();
+    if (postgres) {
+        bool more = false;
+        try {
+            more = cursor->next(fetchWanted);
+        } catch (...) {
+            exhausted = true;
+            cursor.reset();
+            throw;
+        }
+        if (!more) {
+            exhausted = true;
+            lastOpenWhole = cursor->wholeInFirstBatch();
+            cursor.reset();
+            return false;
+        }
+    } else if (!q->next()) {
         exhausted = true;
-        const QSqlError error = q.lastError();
-        q.finish();
+        const QSqlError error = q->lastError();
+        q->finish();
         if (error.isValid())
             db->throwFailure(error, translation->statements.front().sql);
         return false;
     }
     const int columns = columnCount();
-    const bool postgres = db->backend() == Backend::PostgreSQL;
     for (int c = 0; c < columns; ++c) {
         Field& field = *fields[size_t(c)];
         QVariant v;
         if (postgres && field.m_type == FieldType::DateTime) {
             // The stored wall-clock text (whole seconds), never Qt's reading through local
             // time.
-            if (const std::optional<QByteArray> text = postgresText(q, c))
-                v = QString::fromLatin1(text->left(19));
+            const QByteArray text = cursor->text(c);
+            if (!text.isNull())
+                v = QString::fromLatin1(text.left(19));
         } else {
-            v = normalized(q.value(c));
+            v = normalized(postgres ? cursor->value(c) : q->value(c));
             // Oracle has no booleans: a comparison selected reads 1 or 0.
             if (v.metaType().id() == QMetaType::ULongLong || v.metaType().id() == QMetaType::Bool)
                 v = QVariant(v.toLongLong());
@@ -161,8 +205,19 @@ bool QueryPrivate::fetchRow() {
 }
 
 void QueryPrivate::fetchAll() {
+    fetchWanted = std::numeric_limits<int>::max();
     while (fetchRow()) {
     }
+    fetchWanted = 0;
+}
+
+void QueryPrivate::readRemainingRows() {
+    if (!active || !cursor)
+        return;
+    const int before = rowCount;
+    fetchAll();
+    if (rowCount != before)
+        notify(QueryChange::RowsFetched);
 }
 
 void QueryPrivate::dropRowsBehind() {
@@ -259,6 +314,7 @@ void Query::setSql(const QStringList& lines) {
     d->statements.clear();
     d->preparedText.clear();
     d->fields.clear();
+    d->lastOpenWhole = false;
     d->lines = lines;
     d->textDirty = true;
     d->paramsStale = true;
@@ -300,7 +356,7 @@ void Query::release() {
 // Prepares the statements unless they are prepared for the current text and the same
 // zero-means-all parameters bound to 0 already (a band that reopens a query per invoice keeps
 // its statement).
-void QueryPrivate::prepare(Query& query) {
+void QueryPrivate::prepare(Query& query, bool forExec) {
     QueryPrivate& d = *this;
     const QString& text = d.currentText();
     // PostgreSQL's text carries a cast per parameter type.
@@ -308,12 +364,32 @@ void QueryPrivate::prepare(Query& query) {
         return db->backend() == Backend::PostgreSQL ? OracleDialect::boundTypes(d.params)
                                                     : QList<ParamType>();
     };
-    if (d.db && !d.statements.empty() && d.preparedText == text &&
+    // Qt's statements, for SQLite always, for PostgreSQL only those execSql runs.
+    auto statementsFor = [](Database* db, const Translation& translation) {
+        const QSqlDatabase connection = db->connection();
+        std::vector<std::unique_ptr<QSqlQuery>> statements;
+        for (const TranslatedStatement& s : translation.statements) {
+            auto q = std::make_unique<QSqlQuery>(connection);
+            q->setForwardOnly(true);
+            q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+            if (!q->prepare(s.sql)) {
+                const QSqlError error = q->lastError();
+                q.reset();
+                statements.clear();
+                db->throwFailure(error, s.sql);
+            }
+            statements.push_back(std::move(q));
+        }
+        return statements;
+    };
+    if (d.db && d.translation && d.preparedText == text &&
         d.preparedZeros == OracleDialect::zeroParameters(*d.translation, d.params) &&
         d.preparedTypes == typesFor(d.db)) {
         // The statements die with their connection: a host that closed it gets told so
         // rather than a failure of the dead statement.
         d.db->requireOpenConnection();
+        if (forExec && d.statements.empty())
+            d.statements = statementsFor(d.db, *d.translation);
         return;
     }
     query.params(); // names up to date with the text
@@ -326,27 +402,21 @@ void QueryPrivate::prepare(Query& query) {
     // reads the text's filters, the one prepared follows the connection.
     std::shared_ptr<const Translation> translation = OracleDialect::translate(text);
     QList<int> zeros = OracleDialect::zeroParameters(*translation, d.params);
-    const QSqlDatabase connection = db->connection();
+    db->connection();
     QList<ParamType> types = typesFor(db);
     if (!zeros.isEmpty() || db->backend() != Backend::SQLite)
         translation = OracleDialect::translate(text, zeros, db->backend(), types);
+    const bool postgres = db->backend() == Backend::PostgreSQL;
     std::vector<std::unique_ptr<QSqlQuery>> statements;
-    for (const TranslatedStatement& s : translation->statements) {
-        auto q = std::make_unique<QSqlQuery>(connection);
-        q->setForwardOnly(true);
-        q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!q->prepare(s.sql)) {
-            const QSqlError error = q->lastError();
-            q.reset();
-            statements.clear();
-            db->throwFailure(error, s.sql);
-        }
-        statements.push_back(std::move(q));
-    }
+    if (forExec || !postgres)
+        statements = statementsFor(db, *translation);
     if (!d.db) {
         db->attach(&query);
         d.db = db;
     }
+    d.select = postgres && !translation->isBlock
+                   ? postgresSelect(translation->statements.front().sql)
+                   : QByteArray();
     d.translation = std::move(translation);
     d.statements = std::move(statements);
     d.preparedText = text;
@@ -354,7 +424,7 @@ void QueryPrivate::prepare(Query& query) {
     d.preparedTypes = std::move(types);
 
     // Columns of a statement that returns rows; PostgreSQL tells them once it has run it.
-    if (db->backend() == Backend::SQLite)
+    if (!postgres)
         describeColumns(query);
 }
 
@@ -366,11 +436,10 @@ void QueryPrivate::describeColumns(Query& query) {
     std::vector<FieldType> types;
     std::vector<bool> fromValue;
     if (d.db->backend() == Backend::PostgreSQL) {
-        const QSqlRecord record = d.statements.front()->record();
-        for (int c = 0; c < record.count(); ++c) {
-            names << OracleDialect::reportedName(record.fieldName(c));
+        for (int c = 0; c < d.cursor->columnCount(); ++c) {
+            names << OracleDialect::reportedName(d.cursor->columnName(c));
             bool byValue = true;
-            types.push_back(postgresType(record.field(c).metaType(), byValue));
+            types.push_back(postgresType(d.cursor->columnType(c), byValue));
             fromValue.push_back(byValue);
         }
     } else if (!d.translation->isBlock) {
@@ -394,6 +463,16 @@ void QueryPrivate::describeColumns(Query& query) {
     }
     d.declaredTypes = std::move(types);
     d.typeFromValue = std::move(fromValue);
+}
+
+void QueryPrivate::openCursor() {
+    const TranslatedStatement& s = translation->statements.front();
+    PgCommand command{select, {}};
+    for (const int b : s.bindings)
+        command.values.push_back(
+            postgresValue(b < 0 ? translation->ownValue : params[b].boundValue()));
+    fetchWanted = 0;
+    cursor = std::make_unique<PostgresCursor>(db->m_session, command, s.sql, lastOpenWhole);
 }
 
 void QueryPrivate::bindAndExec(size_t index) {
@@ -422,19 +501,17 @@ void QueryPrivate::bindAndExec(size_t index) {
 void Query::open() {
     if (d->active)
         return;
-    d->prepare(*this);
-    const EDatabaseError noRows(
-        QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    d->prepare(*this, false);
+    const bool postgres = d->db->backend() == Backend::PostgreSQL;
     if (d->translation->isBlock || !d->translation->statements.front().returnsRows ||
-        (d->db->backend() == Backend::SQLite && d->fields.empty()))
-        throw noRows;
-    d->bindAndExec(0);
-    if (d->db->backend() == Backend::PostgreSQL) {
-        if (!d->statements.front()->isSelect()) {
-            d->statements.front()->finish();
-            throw noRows;
-        }
+        (postgres ? d->select.isEmpty() : d->fields.empty()))
+        throw EDatabaseError(
+            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    if (postgres) {
+        d->openCursor();
         d->describeColumns(*this);
+    } else {
+        d->bindAndExec(0);
     }
     d->resetRows();
     d->active = true;
@@ -456,7 +533,10 @@ void Query::open() {
 
 void Query::execSql() {
     close();
-    d->prepare(*this);
+    // No write waits in the engine's read transaction.
+    if (Database* db = d->db ? d->db : Database::find(d->databaseName))
+        db->finishReads();
+    d->prepare(*this, true);
     d->rowsAffected = -1;
     if (!d->translation->isBlock) {
         d->bindAndExec(0);
@@ -501,6 +581,10 @@ void Query::close() {
         return;
     d->active = false;
     d->exhausted = true;
+    if (d->cursor) {
+        d->lastOpenWhole = d->cursor->wholeInFirstBatch();
+        d->cursor.reset();
+    }
     if (!d->statements.empty())
         d->statements.front()->finish();
     d->resetRows();
@@ -616,8 +700,10 @@ void Query::setRecNo(int recNo) {
     d->requireActive();
     const int rowsBefore = d->rowCount;
     const int before = d->current;
+    d->fetchWanted = recNo - d->rowCount;
     while (d->rowCount < recNo && d->fetchRow()) {
     }
+    d->fetchWanted = 0;
     if (recNo < 1 || recNo > d->rowCount) {
         d->notifyMoves(rowsBefore, before);
         throw EDatabaseError(QStringLiteral("Record number %1 out of range").arg(recNo));
@@ -652,8 +738,10 @@ bool Query::allFetched() const {
 int Query::fetchMore(int rows) {
     d->requireActive();
     int fetched = 0;
+    d->fetchWanted = rows;
     while (fetched < rows && d->fetchRow())
         ++fetched;
+    d->fetchWanted = 0;
     d->notifyMoves(d->rowCount - fetched, d->current);
     return fetched;
 }

@@ -3,6 +3,7 @@
 #include "Field.h"
 #include "OracleDialect.h"
 #include "Params.h"
+#include "PostgresCursor.h"
 #include "RowStore.h"
 
 #include <QSqlQuery>
@@ -35,13 +36,16 @@ public:
 
     // Prepared state: valid while `db` is set (the database releases it when its
     // connection goes), `preparedText` equals the current text and `preparedZeros` the
-    // zero-means-all parameters now bound to 0.
+    // zero-means-all parameters now bound to 0. On PostgreSQL a statement that returns rows
+    // is read through a cursor of the session (`select`), and Qt prepares statements only
+    // for execSql.
     Database* db = nullptr;
     QString preparedText;
     QList<int> preparedZeros;
     QList<ParamType> preparedTypes; // PostgreSQL: the bound types the casts were chosen for
     std::shared_ptr<const Translation> translation;
     std::vector<std::unique_ptr<QSqlQuery>> statements; // one per translated statement
+    QByteArray select; // PostgreSQL: the statement with $n placeholders; empty when no SELECT
     std::vector<std::unique_ptr<Field>> fields;
     std::vector<FieldType> declaredTypes; // per column, from the declared column types
     std::vector<bool> typeFromValue;      // the first non-null value may still decide
@@ -49,6 +53,9 @@ public:
     // Result state.
     bool active = false;
     bool exhausted = true;
+    std::unique_ptr<PostgresCursor> cursor; // PostgreSQL: the open result's rows
+    bool lastOpenWhole = false;  // the last open of this text had every row in its first batch
+    int fetchWanted = 0;         // rows the caller is after, for the size of the next batch
     RowStore rows;               // rows held, from row `firstHeld` on
     int firstHeld = 0;           // 0-based row number of the first row held
     bool unidirectional = false; // rows behind the current one are let go
@@ -63,11 +70,15 @@ public:
 
     const QString& currentText() const;
     int columnCount() const { return int(fields.size()); }
-    void prepare(Query& owner);
+    // `forExec`: the statements are run by execSql (on PostgreSQL only those are given to Qt).
+    void prepare(Query& owner, bool forExec);
     void describeColumns(Query& owner);
     void bindAndExec(size_t statement);
+    void openCursor();
     bool fetchRow(); // false at the end of the result
     void fetchAll();
+    // PostgreSQL, before a write on the session: the rest of the rows into the cache.
+    void readRemainingRows();
     void resetRows();
     // A unidirectional query lets go of the rows behind the current one.
     void dropRowsBehind();

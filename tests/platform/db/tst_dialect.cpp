@@ -233,6 +233,10 @@ void TestDialect::postgresText_data() {
         << u"SELECT CAST(? AS BIGINT) * 2, CAST(? AS NUMERIC) * 2, CAST(? AS TEXT), CAST(? AS "
            u"TEXT) FROM T "
            u"WHERE A = CAST(? AS NUMERIC) + 1"_s;
+    QTest::newRow("a NULL in NVL takes the type of its replacement")
+        << u"SELECT 1 FROM T WHERE A = NVL(:N, 0) AND B = NVL(:S, 'x')"_s
+        << QList<ParamType>{ParamType::Null, ParamType::String}
+        << u"SELECT 1 FROM T WHERE A = COALESCE(?, 0) AND B = COALESCE(CAST(? AS TEXT), 'x')"_s;
     QTest::newRow("a fraction stays numeric beside a column")
         << u"SELECT 1 FROM T WHERE A = :F"_s << QList<ParamType>{ParamType::Float}
         << u"SELECT 1 FROM T WHERE A = CAST(? AS NUMERIC)"_s;

@@ -1,7 +1,9 @@
 // Query: parameters and typed binding, fields and their kinds, display texts, navigation,
-// incremental fetching, local edits, reuse of the prepared statement, and errors.
+// incremental fetching, local edits, reuse of the prepared statement, errors, and queries that
+// interleave on one session (on PostgreSQL through server-side cursors).
 
 #include "DbTestSupport.h"
+#include "PostgresHandles.h"
 #include "SqliteHandles.h"
 
 #include <sqlite3.h>
@@ -45,8 +47,18 @@ private slots:
     void errorsCarryTheBackendMessage();
     void errorWhileFetchingIsNotEndOfData();
     void execSqlReportsRowsAffected();
+    void detailPerMasterRow();
+    void smallResultThatGrows();
+    void lookupWhileALargeResultIsHalfRead_data();
+    void lookupWhileALargeResultIsHalfRead();
+    void writeWhileACursorIsHalfRead();
+    void insideTheHostsTransaction();
+    void sessionEndsWithACursorOpen_data();
+    void sessionEndsWithACursorOpen();
 
 private:
+    // Every row of the statement, each "ID|TXT", read alone.
+    QStringList readAlone(const QString& sql);
     TempDatabase* m_file = nullptr;
     HostConnection* m_host = nullptr;
     db::Database* m_db = nullptr;
@@ -536,18 +548,13 @@ void TestQuery::reopenReusesThePreparedStatement() {
     q.open();
     QCOMPARE(&q.field(0), field);
     if (onPostgres()) {
-        // One statement prepared on the server, run four times.
-        const auto prepared = [this] {
-            return m_host
-                ->scalar(u"SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
-                         u"'%SELECT ID FROM ITEM WHERE ID = %'"_s)
-                .toInt();
-        };
-        QCOMPARE(prepared(), 1);
+        // A result that came whole holds nothing on the session, even while the query is open:
+        // no cursor, no transaction.
+        QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM pg_cursors"_s).toInt(), 0);
+        QVERIFY(!db::postgresInTransaction(m_host->database()));
         q.setSql({u"SELECT ID FROM ITEM WHERE ID = :ID + 0"_s});
         q.open();
         QCOMPARE(q.field(0).asInteger(), 3);
-        QCOMPARE(prepared(), 1);
         return;
     }
     sqlite3_stmt* stmt = statementFor(m_host->database(), translated);
@@ -614,6 +621,193 @@ void TestQuery::execSqlReportsRowsAffected() {
     q.execSql();
     QCOMPARE(q.rowsAffected(), 2);
     QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM TMP"_s).toInt(), 1);
+}
+
+QStringList TestQuery::readAlone(const QString& sql) {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({sql});
+    q.open();
+    QStringList rows;
+    for (; !q.eof(); q.next())
+        rows << q.field(0).asString() + u'|' + q.field(1).asString();
+    return rows;
+}
+
+// A report's band reopens a detail query per row of its master, which is still being read.
+void TestQuery::detailPerMasterRow() {
+    const QString masterSql = u"SELECT ID, TXT FROM BIG WHERE ID <= 300 ORDER BY ID"_s;
+    const QString detailSql =
+        u"SELECT ID, TXT FROM BIG WHERE ID BETWEEN :ID * 100 AND :ID * 100 + 2 ORDER BY ID"_s;
+    QStringList details;
+    db::Query master(u"Data_Base"_s);
+    master.setSql({masterSql});
+    master.setUnidirectional(true);
+    db::Query detail(u"Data_Base"_s);
+    detail.setSql({detailSql});
+    QStringList masterRows;
+    for (master.open(); !master.eof(); master.next()) {
+        masterRows << master.field(0).asString() + u'|' + master.field(1).asString();
+        detail.paramByName(u"ID"_s).setAsInteger(master.field(0).asInteger());
+        detail.open();
+        QStringList rows;
+        for (; !detail.eof(); detail.next())
+            rows << detail.field(0).asString() + u'|' + detail.field(1).asString();
+        detail.close();
+        details << rows.join(u',');
+    }
+    QCOMPARE(masterRows, readAlone(masterSql));
+    QCOMPARE(details.size(), 300);
+    QCOMPARE(details[0], u"100|linha 100,101|linha 101,102|linha 102"_s);
+    QCOMPARE(details[299], u"30000|linha 30000,30001|linha 30001,30002|linha 30002"_s);
+}
+
+// A statement reopened with small results, then with a large one: every row of each (on
+// PostgreSQL a small one is read whole, and a large one that was expected small goes through a
+// cursor after all).
+void TestQuery::smallResultThatGrows() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT ID, TXT FROM BIG WHERE ID <= :N ORDER BY ID"_s});
+    for (const int n : {3, 2, 200000, 150, 1}) {
+        q.paramByName(u"N"_s).setAsInteger(n);
+        q.open();
+        QCOMPARE(q.recordCount(), n);
+        QCOMPARE(q.valueAt(n - 1, 1), QVariant(u"linha %1"_s.arg(n)));
+        q.close();
+    }
+    if (onPostgres()) {
+        QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM pg_cursors"_s).toInt(), 0);
+        QVERIFY(!db::postgresInTransaction(m_host->database()));
+    }
+}
+
+// A lookup opened while the grid holds half of a large result; a failing one leaves the grid's
+// result whole too.
+void TestQuery::lookupWhileALargeResultIsHalfRead_data() {
+    QTest::addColumn<QString>("lookup");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("lookup") << u"SELECT NOME FROM ITEM WHERE ID = :ID"_s << QString();
+    QTest::newRow("failing lookup") << u"SELECT NOME FROM ITEM WHERE ID = 6 / (:ID - 2)"_s
+                                    << u"ORA-01476: divisor is equal to zero"_s;
+}
+
+void TestQuery::lookupWhileALargeResultIsHalfRead() {
+    QFETCH(QString, lookup);
+    QFETCH(QString, error);
+    db::Query grid(u"Data_Base"_s);
+    grid.setSql({u"SELECT ID, TXT FROM BIG ORDER BY ID"_s});
+    grid.open();
+    QCOMPARE(grid.fetchMore(99999), 99999);
+    db::Query q(u"Data_Base"_s);
+    q.setSql({lookup});
+    q.paramByName(u"ID"_s).setAsInteger(2);
+    QCOMPARE(errorOf([&] {
+                 q.open();
+                 QCOMPARE(q.field(0).asString(), u"dois"_s);
+                 q.close();
+             }),
+             error);
+    QCOMPARE(grid.recordCount(), 200000);
+    QCOMPARE(grid.valueAt(150000, 1), QVariant(u"linha 150001"_s));
+    QCOMPARE(grid.valueAt(199999, 0), QVariant(qint64(200000)));
+}
+
+// A write while a result is half read is committed at once (another session sees it), and the
+// half-read result still gives all its rows.
+void TestQuery::writeWhileACursorIsHalfRead() {
+    if (!onPostgres())
+        QSKIP("a PostgreSQL session's read transaction");
+    QVERIFY(m_host->exec(u"CREATE TABLE WRITTEN (X INTEGER)"_s).isEmpty());
+    db::Query grid(u"Data_Base"_s);
+    grid.setSql({u"SELECT ID, TXT FROM BIG ORDER BY ID"_s});
+    grid.open();
+    QCOMPARE(grid.fetchMore(999), 999);
+    QVERIFY(db::postgresInTransaction(m_host->database())); // the engine's, for its cursor
+    int told = 0;
+    grid.addListener([&told](db::QueryChange change, int) {
+        told += change == db::QueryChange::RowsFetched ? 1 : 0;
+    });
+    db::Query write(u"Data_Base"_s);
+    write.setSql({u"INSERT INTO WRITTEN VALUES (:X)"_s});
+    write.paramByName(u"X"_s).setAsInteger(7);
+    write.execSql();
+    QVERIFY(!db::postgresInTransaction(m_host->database()));
+    {
+        HostConnection other(*m_file);
+        QCOMPARE(other.scalar(u"SELECT COUNT(*) FROM WRITTEN WHERE X = 7"_s).toInt(), 1);
+    }
+    QCOMPARE(told, 1); // the grid learns that its rows came
+    QVERIFY(grid.allFetched());
+    QCOMPARE(grid.recordCount(), 200000);
+    QCOMPARE(grid.valueAt(123456, 1), QVariant(u"linha 123457"_s));
+    QVERIFY(m_host->exec(u"DROP TABLE WRITTEN"_s).isEmpty());
+}
+
+// Inside a transaction of the host's, whose commit or rollback would end a cursor, results are
+// read whole; the engine neither commits nor ends the host's transaction.
+void TestQuery::insideTheHostsTransaction() {
+    if (!onPostgres())
+        QSKIP("a PostgreSQL session's transaction");
+    QVERIFY(m_host->exec(u"CREATE TABLE HOSTS (X INTEGER)"_s).isEmpty());
+    QVERIFY(m_host->exec(u"BEGIN"_s).isEmpty());
+    QVERIFY(m_host->exec(u"INSERT INTO HOSTS VALUES (1)"_s).isEmpty());
+    db::Query grid(u"Data_Base"_s);
+    grid.setSql({u"SELECT ID, TXT FROM BIG ORDER BY ID"_s});
+    grid.open();
+    QCOMPARE(grid.fetchMore(499), 499);
+    db::Query detail(u"Data_Base"_s);
+    detail.setSql({u"SELECT X FROM HOSTS"_s});
+    detail.open(); // sees the host's uncommitted row
+    QCOMPARE(detail.field(0).asInteger(), 1);
+    detail.close();
+    QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM pg_cursors"_s).toInt(), 0);
+    QVERIFY(m_host->exec(u"ROLLBACK"_s).isEmpty());
+    QCOMPARE(grid.recordCount(), 200000);
+    QCOMPARE(grid.valueAt(199999, 1), QVariant(u"linha 200000"_s));
+    QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM HOSTS"_s).toInt(), 0);
+    QVERIFY(m_host->exec(u"DROP TABLE HOSTS"_s).isEmpty());
+}
+
+// The server ends the session while a cursor is open: the engine's words, no crash; an own
+// connection connects again by itself, an adopted one stays the host's to mend.
+void TestQuery::sessionEndsWithACursorOpen_data() {
+    QTest::addColumn<bool>("adopted");
+    QTest::newRow("adopted connection") << true;
+    QTest::newRow("own connection") << false;
+}
+
+void TestQuery::sessionEndsWithACursorOpen() {
+    if (!onPostgres())
+        QSKIP("a database server's session");
+    QFETCH(bool, adopted);
+    HostConnection host(*m_file);
+    db::Database database(u"Session"_s);
+    if (adopted) {
+        const QSqlDatabase h = host.database();
+        database.setHandle(&h);
+    } else {
+        database.setParams({u"SERVER NAME="_s + m_file->serverName()});
+    }
+    db::Query grid(u"Session"_s);
+    grid.setSql({u"SELECT ID, TXT FROM BIG ORDER BY ID"_s});
+    grid.open();
+    db::Query pid(u"Session"_s);
+    pid.setSql({u"SELECT pg_backend_pid() FROM DUAL"_s});
+    pid.open();
+    const QString backend = pid.field(0).asString();
+    pid.close();
+    QCOMPARE(m_host->scalar(u"SELECT pg_terminate_backend(%1, 10000)"_s.arg(backend)).toBool(),
+             true);
+    const QString lost = u"The connection to the database is closed or lost"_s;
+    QCOMPARE(errorOf([&] { grid.fetchMore(1000); }), lost);
+    grid.close();
+    if (adopted) {
+        QCOMPARE(errorOf([&] { grid.open(); }), lost);
+        return;
+    }
+    grid.open();
+    QCOMPARE(grid.recordCount(), 200000);
+    pid.open();
+    QVERIFY(pid.field(0).asString() != backend);
 }
 
 QTEST_GUILESS_MAIN(TestQuery)

@@ -1,6 +1,8 @@
 #include "PostgresHandles.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QStringList>
 #include <QVariant>
 
@@ -37,6 +39,22 @@ bool postgresInTransaction(const QSqlDatabase& database) {
         return false;
     const PGTransactionStatusType status = PQtransactionStatus(connection);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
+std::optional<QByteArray> postgresText(const QSqlQuery& query, int column) {
+    const QSqlResult* result = query.result();
+    if (!result)
+        return std::nullopt;
+    PGresult* pg = nativeHandle<PGresult>(result->handle(), "pg_result*");
+    if (!pg)
+        return std::nullopt;
+    // A forward-only query reads the rows one at a time (single-row mode): the result holds
+    // just the current one.
+    const int row = PQresultStatus(pg) == PGRES_SINGLE_TUPLE ? 0 : query.at();
+    if (row < 0 || row >= PQntuples(pg) || column < 0 || column >= PQnfields(pg) ||
+        PQgetisnull(pg, row, column))
+        return std::nullopt;
+    return QByteArray(PQgetvalue(pg, row, column), PQgetlength(pg, row, column));
 }
 
 QString postgresPrimaryMessage(const QString& text) {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSqlDatabase>
+
+#include <optional>
+
+class QSqlQuery;
 
 struct pg_conn;
 
@@ -21,6 +26,11 @@ bool postgresInTransaction(const QSqlDatabase& database);
 // libpq's connection behind a QPSQL connection; nullptr for another driver or a connection
 // that is closed.
 pg_conn* postgresConnection(const QSqlDatabase& database);
+
+// The server's text of a column at the query's current row, NULL as nothing. Qt reads a
+// `timestamp` through the machine's local time, which loses a midnight that falls in a
+// daylight-saving gap; the text is the wall-clock value as stored.
+std::optional<QByteArray> postgresText(const QSqlQuery& query, int column);
 
 // The server's primary message out of the driver's text of an error: without the severity
 // prefix ("ERROR:  "), the DETAIL, HINT, CONTEXT and statement position lines and the

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -141,9 +142,10 @@ void ServerProbe::note(const QString& sql) {
 
 // The session's lines of the log since the last look. Qt's driver prepares with PREPARE and
 // runs with EXECUTE, which the log shows as "LOG:  statement: EXECUTE name" followed by
-// "DETAIL:  prepare: PREPARE name AS SQL": a statement counts when it runs, as SQLite's trace
-// counts it. A statement refused for want of a grant ("ERROR:  permission denied") is taken
-// back, as it never started.
+// "DETAIL:  prepare: PREPARE name AS SQL"; the engine's reads go through the extended protocol,
+// "LOG:  execute name: SQL", a cursor's as its DECLARE. A statement counts when it runs, as
+// SQLite's trace counts it. A statement refused for want of a grant ("ERROR:  permission denied")
+// is taken back, as it never started.
 void ServerProbe::readServerLog() {
     QFile log(m_logPath);
     if (!log.open(QIODevice::ReadOnly) || !log.seek(m_logOffset))
@@ -154,6 +156,9 @@ void ServerProbe::readServerLog() {
     m_logOffset += end;
     const QString statement = u"LOG:  statement: "_qs;
     const QString prepared = u"DETAIL:  prepare: "_qs;
+    static const QRegularExpression executed(u"LOG:  execute [^:]*: (.*)$"_qs);
+    static const QRegularExpression cursorDeclaration(u"^DECLARE \\S+ NO SCROLL CURSOR FOR "_qs,
+                                                      QRegularExpression::CaseInsensitiveOption);
     qsizetype lastNoted = -1;
     for (const QByteArray& bytes : text.left(end).split('\n')) {
         const QString line = QString::fromUtf8(bytes);
@@ -172,6 +177,11 @@ void ServerProbe::readServerLog() {
             const QString head = sql.section(u' ', 0, 0).toUpper();
             if (head == u"PREPARE"_qs || head == u"EXECUTE"_qs || head == u"DEALLOCATE"_qs)
                 continue;
+        } else if (const QRegularExpressionMatch run = executed.match(line); run.hasMatch()) {
+            // The engine's own reads: a statement prepared on the session, or a cursor's
+            // declaration, which is the statement starting.
+            sql = run.captured(1).remove(cursorDeclaration);
+            lastNoted = -1;
         } else if (const qsizetype at = line.indexOf(prepared); at >= 0) {
             const qsizetype as = line.indexOf(u" AS "_qs, at);
             if (as < 0)

@@ -664,19 +664,24 @@ void TestQuery::detailPerMasterRow() {
 }
 
 // A detail whose last run was small, reopened while its master holds half of a large result:
-// small again, grown past the first batch, or failing; the master's rows stay readable, as
-// does the detail for its next run.
+// small again, grown past the first batch, failing, or after the host dropped the session's
+// prepared statements; the master's rows stay readable, as does the detail for its next run.
 void TestQuery::detailReopenedWhileTheMasterIsHalfRead_data() {
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("error");
-    QTest::newRow("small again") << 3 << QString();
-    QTest::newRow("grown past the first batch") << 5000 << QString();
-    QTest::newRow("failing") << 0 << u"ORA-01476: divisor is equal to zero"_s;
+    QTest::addColumn<QString>("host"); // what the host runs on the session before
+    QTest::newRow("small again") << 3 << QString() << QString();
+    QTest::newRow("grown past the first batch") << 5000 << QString() << QString();
+    QTest::newRow("failing") << 0 << u"ORA-01476: divisor is equal to zero"_s << QString();
+    QTest::newRow("prepared statements dropped") << 3 << QString() << u"DEALLOCATE ALL"_s;
 }
 
 void TestQuery::detailReopenedWhileTheMasterIsHalfRead() {
     QFETCH(int, n);
     QFETCH(QString, error);
+    QFETCH(QString, host);
+    if (!host.isEmpty() && !onPostgres())
+        QSKIP("a PostgreSQL session's prepared statements");
     db::Query master(u"Data_Base"_s);
     master.setSql({u"SELECT ID, TXT FROM BIG ORDER BY ID"_s});
     master.open();
@@ -695,7 +700,9 @@ void TestQuery::detailReopenedWhileTheMasterIsHalfRead() {
     };
     run(2, false);
     run(2, true);
-    QCOMPARE(errorOf([&] { run(n, false); }), error);
+    if (!host.isEmpty())
+        QVERIFY(m_host->exec(host).isEmpty());
+    QCOMPARE(errorOf([&] { run(n, n <= 3); }), error);
     run(2, false);
     run(2, true);
     QCOMPARE(master.recordCount(), 200000);

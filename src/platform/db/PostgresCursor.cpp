@@ -99,7 +99,7 @@ PostgresCursor::PostgresCursor(PostgresSession& session, const PgCommand& select
         m_last = m_wholeInFirst = true;
         return;
     }
-    if (expectSmall && m_session.openCursors() == 0) {
+    if (expectSmall) {
         PgResult small = m_session.readSmall(select, firstBatch, statement);
         if (small.get()) {
             take(std::move(small));

@@ -16,8 +16,8 @@ namespace db {
 class PostgresCursor {
 public:
     // Runs the statement and fetches its first batch. `expectSmall`: its last run fit in the
-    // first batch, so that when no other cursor is open it is read whole as a prepared
-    // statement (and through a cursor when it turns out larger). Throws EDatabaseError.
+    // first batch, so that it is read whole as a prepared statement (and through a
+    // cursor when it turns out larger). Throws EDatabaseError.
     PostgresCursor(PostgresSession& session, const PgCommand& select, const QString& statement,
                    bool expectSmall);
     ~PostgresCursor();

@@ -84,72 +84,134 @@ PgResult PostgresSession::readWhole(const PgCommand& select, const QString& stat
     return std::move(run({select}, statement, false).front());
 }
 
-QByteArray PostgresSession::prepared(PGconn* conn, const PgCommand& select,
-                                     const QString& statement) {
-    QByteArray name = m_prepared.value(select.sql);
-    if (!name.isEmpty())
-        return name;
-    // A few texts at most per screen; the oldest goes beyond that.
-    constexpr qsizetype kept = 64;
-    if (m_preparedOrder.size() >= kept) {
-        const QByteArray oldest = m_preparedOrder.takeFirst();
-        m_prepared.remove(m_prepared.key(oldest));
-        execute(conn, QByteArray("DEALLOCATE " + oldest).constData());
-    }
-    name = "korva_statement_" + QByteArray::number(++m_preparedCount);
-    const PgResult result(PQprepare(conn, name.constData(), select.sql.constData(),
-                                    int(select.values.size()), nullptr));
-    if (!result.get() || !succeeded(result.get()))
-        fail(conn, result.get(), statement, false);
-    m_prepared.insert(select.sql, name);
-    m_preparedOrder << name;
-    return name;
+PgResult PostgresSession::readSmall(const PgCommand& select, int rows, const QString& statement) {
+    return readSmall(select, rows, statement, true);
 }
 
-PgResult PostgresSession::readSmall(const PgCommand& select, int rows, const QString& statement) {
+PgResult PostgresSession::readSmall(const PgCommand& select, int rows, const QString& statement,
+                                    bool again) {
     PGconn* conn = connection();
-    const QByteArray name = prepared(conn, select, statement);
+    // While other cursors are open the statement runs inside a savepoint, its preparation
+    // included, so that its failure leaves them usable.
+    const bool savepoint = m_open > 0;
+    QByteArray name = m_prepared.value(select.sql);
+    const bool prepare = name.isEmpty();
+    QByteArray evicted;
+    if (prepare) {
+        // A few texts at most per screen; the oldest goes beyond that.
+        constexpr qsizetype kept = 64;
+        if (m_preparedOrder.size() >= kept)
+            evicted = m_preparedOrder.first();
+        name = "korva_statement_" + QByteArray::number(m_preparedCount + 1);
+    }
     std::vector<const char*> values;
     for (const std::optional<QByteArray>& v : select.values)
         values.push_back(v ? v->constData() : nullptr);
-    if (PQsendQueryPrepared(conn, name.constData(), int(values.size()), values.data(), nullptr,
-                            nullptr, 0) != 1)
-        fail(conn, nullptr, statement, false);
-    PQsetSingleRowMode(conn);
+
+    // Sent in one round trip: [SAVEPOINT] [CLOSE...] [DEALLOCATE] [prepare] EXECUTE [RELEASE].
+    enum class Step { Other, Deallocate, Prepare, Execute };
+    std::vector<Step> steps;
+    bool sent = PQenterPipelineMode(conn) == 1;
+    const auto send = [&](Step step, const QByteArray& sql) {
+        sent = sent && PQsendQueryParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr,
+                                         nullptr, 0) == 1;
+        steps.push_back(step);
+    };
+    if (savepoint)
+        send(Step::Other, "SAVEPOINT " + savepointName);
+    for (const QByteArray& closing : std::exchange(m_pendingCloses, {}))
+        send(Step::Other, "CLOSE " + closing);
+    if (!evicted.isEmpty())
+        send(Step::Deallocate, "DEALLOCATE " + evicted);
+    if (prepare) {
+        sent = sent && PQsendPrepare(conn, name.constData(), select.sql.constData(),
+                                     int(values.size()), nullptr) == 1;
+        steps.push_back(Step::Prepare);
+    }
+    sent = sent && PQsendQueryPrepared(conn, name.constData(), int(values.size()), values.data(),
+                                       nullptr, nullptr, 0) == 1;
+    steps.push_back(Step::Execute);
+    if (savepoint)
+        send(Step::Other, "RELEASE SAVEPOINT " + savepointName);
+    sent = sent && PQpipelineSync(conn) == 1;
+
     std::vector<PgResult> single;
     PgResult end;
     PgResult failure;
     bool tooLarge = false;
-    while (PGresult* r = PQgetResult(conn)) {
-        PgResult result(r);
-        const ExecStatusType status = PQresultStatus(r);
-        if (status == PGRES_SINGLE_TUPLE && !tooLarge) {
-            single.push_back(std::move(result));
-            if (int(single.size()) >= rows) {
-                tooLarge = true;
-                PGcancel* cancel = PQgetCancel(conn);
-                char message[256];
-                PQcancel(cancel, message, int(sizeof message));
-                PQfreeCancel(cancel);
+    bool prepared = false;
+    bool deallocated = false;
+    bool answered = sent;
+    for (size_t i = 0; answered && i < steps.size(); ++i) {
+        if (steps[i] == Step::Execute)
+            PQsetSingleRowMode(conn);
+        bool any = false;
+        while (PGresult* r = PQgetResult(conn)) {
+            any = true;
+            PgResult result(r);
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_FATAL_ERROR) {
+                if (!failure.get())
+                    failure = std::move(result);
+            } else if (steps[i] == Step::Execute && status == PGRES_SINGLE_TUPLE) {
+                if (tooLarge)
+                    continue;
+                single.push_back(std::move(result));
+                if (int(single.size()) >= rows) {
+                    // Never held whole: the rows come through a cursor instead.
+                    tooLarge = true;
+                    single.clear();
+                    PGcancel* cancel = PQgetCancel(conn);
+                    char message[256];
+                    PQcancel(cancel, message, int(sizeof message));
+                    PQfreeCancel(cancel);
+                }
+            } else if (steps[i] == Step::Execute && status == PGRES_TUPLES_OK) {
+                end = std::move(result);
+            } else if (status == PGRES_COMMAND_OK) {
+                prepared = prepared || steps[i] == Step::Prepare;
+                deallocated = deallocated || steps[i] == Step::Deallocate;
             }
-        } else if (status == PGRES_TUPLES_OK) {
-            end = std::move(result);
-        } else if (status != PGRES_SINGLE_TUPLE && !failure.get()) {
-            failure = std::move(result);
+        }
+        answered = any;
+    }
+    if (answered) {
+        // Up to the synchronisation point; a broken connection answers nothing more.
+        while (PGresult* result = PQgetResult(conn)) {
+            const bool sync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+            PQclear(result);
+            if (sync)
+                break;
         }
     }
-    if (tooLarge)
+    PQexitPipelineMode(conn);
+    // Prepared statements outlive a rollback.
+    if (deallocated) {
+        m_preparedOrder.removeOne(evicted);
+        m_prepared.remove(m_prepared.key(evicted));
+    }
+    if (prepared) {
+        ++m_preparedCount;
+        m_prepared.insert(select.sql, name);
+        m_preparedOrder << name;
+    }
+    if (answered && (tooLarge || failure.get()) && savepoint &&
+        PQtransactionStatus(conn) == PQTRANS_INERROR) {
+        // Back to before the statement (its cancellation included), the other cursors intact.
+        if (execute(conn, "ROLLBACK TO SAVEPOINT korva_read"))
+            execute(conn, "RELEASE SAVEPOINT korva_read");
+    }
+    if (tooLarge && PQstatus(conn) != CONNECTION_BAD)
         return PgResult();
-    if (failure.get()) {
+    if (failure.get() && again &&
+        qstrcmp(PQresultErrorField(failure.get(), PG_DIAG_SQLSTATE), "26000") == 0) {
         // The session lost its prepared statements (the host deallocated them): once more.
-        if (qstrcmp(PQresultErrorField(failure.get(), PG_DIAG_SQLSTATE), "26000") == 0 &&
-            m_prepared.contains(select.sql)) {
-            m_prepared.clear();
-            m_preparedOrder.clear();
-            return readSmall(select, rows, statement);
-        }
-        fail(conn, failure.get(), statement, false);
+        m_prepared.clear();
+        m_preparedOrder.clear();
+        return readSmall(select, rows, statement, false);
     }
+    if (failure.get() || !answered || !end.get())
+        fail(conn, failure.get(), statement, savepoint);
     // One result of the rows, in the form of the last (which describes the columns).
     PgResult whole(PQcopyResult(end.get(), PG_COPYRES_ATTRS));
     for (size_t row = 0; row < single.size(); ++row) {

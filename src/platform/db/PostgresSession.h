@@ -55,10 +55,10 @@ struct PgCommand {
 // are open, a statement runs inside a savepoint, so that its failure leaves them usable; a
 // cursor closed while others are open is closed with the next statement sent.
 //
-// A statement expected to be small (a sub-report's, reopened per invoice) runs, while the engine
-// holds no transaction, as a statement prepared once on the session and read whole in one round
-// trip; should it give more than a first batch after all, it is cancelled and read through a
-// cursor. UI thread only.
+// A statement expected to be small (a sub-report's, reopened per invoice, also while its
+// master's cursor is open) runs as a statement prepared once on the session and read whole in
+// one round trip (inside a savepoint while cursors are open); should it give more than a first
+// batch after all, it is cancelled and read through a cursor. UI thread only.
 class PostgresSession {
 public:
     explicit PostgresSession(Database& database);
@@ -71,8 +71,8 @@ public:
     // Runs a statement and returns its whole result.
     PgResult readWhole(const PgCommand& select, const QString& statement);
 
-    // Runs `select` prepared, when the engine holds no transaction: its whole result when it
-    // has fewer than `rows` rows, else nothing (a null result), the statement cancelled.
+    // Runs `select` prepared: its whole result when it has fewer than `rows` rows, else nothing
+    // (a null result), the statement cancelled and undone.
     PgResult readSmall(const PgCommand& select, int rows, const QString& statement);
     // Declares cursor `name` on `select` and fetches its first `rows` rows; counts the cursor
     // as open.
@@ -102,8 +102,8 @@ private:
     [[noreturn]] void fail(pg_conn* conn, pg_result* result, const QString& statement,
                            bool savepoint);
     void endTransaction();
-    // The name of `sql` prepared on the session, preparing it when it is not.
-    QByteArray prepared(pg_conn* conn, const PgCommand& select, const QString& statement);
+    // readSmall, `again` once more should the session have lost its prepared statements.
+    PgResult readSmall(const PgCommand& select, int rows, const QString& statement, bool again);
 
     Database& m_db;
     bool m_ownTransaction = false;

@@ -48,6 +48,8 @@ private slots:
     void errorWhileFetchingIsNotEndOfData();
     void execSqlReportsRowsAffected();
     void detailPerMasterRow();
+    void detailReopenedWhileTheMasterIsHalfRead_data();
+    void detailReopenedWhileTheMasterIsHalfRead();
     void smallResultThatGrows();
     void lookupWhileALargeResultIsHalfRead_data();
     void lookupWhileALargeResultIsHalfRead();
@@ -659,6 +661,56 @@ void TestQuery::detailPerMasterRow() {
     QCOMPARE(details.size(), 300);
     QCOMPARE(details[0], u"100|linha 100,101|linha 101,102|linha 102"_s);
     QCOMPARE(details[299], u"30000|linha 30000,30001|linha 30001,30002|linha 30002"_s);
+}
+
+// A detail whose last run was small, reopened while its master holds half of a large result:
+// small again, grown past the first batch, failing, or after the host dropped the session's
+// prepared statements; the master's rows stay readable, as does the detail for its next run.
+void TestQuery::detailReopenedWhileTheMasterIsHalfRead_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("host"); // what the host runs on the session before
+    QTest::newRow("small again") << 3 << QString() << QString();
+    QTest::newRow("grown past the first batch") << 5000 << QString() << QString();
+    QTest::newRow("failing") << 0 << u"ORA-01476: divisor is equal to zero"_s << QString();
+    QTest::newRow("prepared statements dropped") << 3 << QString() << u"DEALLOCATE ALL"_s;
+}
+
+void TestQuery::detailReopenedWhileTheMasterIsHalfRead() {
+    QFETCH(int, n);
+    QFETCH(QString, error);
+    QFETCH(QString, host);
+    if (!host.isEmpty() && !onPostgres())
+        QSKIP("a PostgreSQL session's prepared statements");
+    db::Query master(u"Data_Base"_s);
+    master.setSql({u"SELECT ID, TXT FROM BIG ORDER BY ID"_s});
+    master.open();
+    QCOMPARE(master.fetchMore(999), 999);
+    db::Query detail(u"Data_Base"_s);
+    detail.setSql({u"SELECT ID, TXT FROM BIG WHERE ID <= :N + 0 / :N ORDER BY ID"_s});
+    // `whole`: its last run was small, so it comes whole, the master's the only cursor.
+    const auto run = [&](int rows, bool whole) {
+        detail.paramByName(u"N"_s).setAsInteger(rows);
+        detail.open();
+        if (whole && onPostgres())
+            QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM pg_cursors"_s).toInt(), 1);
+        QCOMPARE(detail.recordCount(), rows);
+        QCOMPARE(detail.valueAt(rows - 1, 1), QVariant(u"linha %1"_s.arg(rows)));
+        detail.close();
+    };
+    run(2, false);
+    run(2, true);
+    if (!host.isEmpty())
+        QVERIFY(m_host->exec(host).isEmpty());
+    QCOMPARE(errorOf([&] { run(n, n <= 3); }), error);
+    run(2, false);
+    run(2, true);
+    QCOMPARE(master.recordCount(), 200000);
+    QCOMPARE(master.valueAt(150000, 1), QVariant(u"linha 150001"_s));
+    if (onPostgres()) {
+        QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM pg_cursors"_s).toInt(), 0);
+        QVERIFY(!db::postgresInTransaction(m_host->database()));
+    }
 }
 
 // A statement reopened with small results, then with a large one: every row of each (on

@@ -13,11 +13,12 @@
 // in turns (at least 3 of each), each ratio as min / median / max.
 // On PostgreSQL (--postgres, or --postgres-conninfo), the same screen on a server database of
 // the same item lines, beside psql running the statements the engine sends for the rows and
-// for the totals (translated, the values written in as literals, the rows to /dev/null), and
-// the time `korva-erp init --postgres` takes to build that database when the benchmark builds
-// it. Whatever the engine does to read the rows (all at once, a cursor, the totals on another
-// session) counts in the screen's times: they run from the click to the painted rows and to
-// the totals shown.
+// for the totals (translated, the values written in as literals, the rows to /dev/null) and
+// for a cursor's first 100 rows of the rows' statement, the peak memory up to the grid read to
+// its end, and the time `korva-erp init --postgres` takes to build that database when the
+// benchmark builds it. Whatever the engine does to read the rows (all at once, a cursor, the
+// totals on another session) counts in the screen's times: they run from the click to the
+// painted rows and to the totals shown.
 // Runs with TZ unset, as an operator's desktop has it. Prints figures, asserts nothing. Build
 // it optimised (release preset).
 //   bench_consultation [DIR] [--runs N] [--scale ITEMS] [--show-statement]
@@ -314,7 +315,10 @@ int runPostgres(const Arguments& arguments) {
             result.totalsMs = probe.sinceClick();
         return result;
     };
+    resetPeakMemory();
+    const double memoryBefore = peakMemoryMiB();
     const Click warmUp = click();
+    const double memoryFirstPaint = peakMemoryMiB();
     if (!failures.isEmpty() || warmUp.paintedMs < 0 || warmUp.totalsMs < 0) {
         std::fprintf(stderr,
                      "bench_consultation: the screen did not show rows and totals on "
@@ -349,11 +353,15 @@ int runPostgres(const Arguments& arguments) {
         psql.firstLine(u"SELECT COUNT(*) FROM ("_s + rowsStatement + u") AS rows_statement"_s);
     const qint64 startup = psql.run(u"SELECT 1"_s);
     psql.run(rowsStatement); // warm-up
+    // psql's first rows as the engine asks for them: a cursor's first batch.
+    const QString firstBatch = u"BEGIN; DECLARE bench_rows NO SCROLL CURSOR FOR "_s +
+                               rowsStatement + u"; FETCH 100 FROM bench_rows; COMMIT"_s;
 
     struct Run {
         Click screen;
         qint64 psqlRowsMs = 0;
         qint64 psqlTotalsMs = 0;
+        qint64 psqlFirstBatchMs = 0;
     };
     std::vector<Run> runs;
     for (int run = 0; run < std::max(3, arguments.runs); ++run) {
@@ -361,6 +369,7 @@ int runPostgres(const Arguments& arguments) {
         r.screen = click();
         r.psqlRowsMs = psql.run(rowsStatement);
         r.psqlTotalsMs = psql.run(totalsStatement);
+        r.psqlFirstBatchMs = psql.run(firstBatch);
         runs.push_back(r);
     }
     if (!failures.isEmpty() || std::any_of(runs.begin(), runs.end(), [](const Run& r) {
@@ -376,6 +385,7 @@ int runPostgres(const Arguments& arguments) {
                 static_cast<long long>(selected), qPrintable(psqlCount));
     std::vector<double> paintRatios;
     std::vector<double> totalsRatios;
+    std::vector<double> firstBatchRatios;
     std::vector<double> paints;
     std::vector<double> shown;
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -386,11 +396,15 @@ int runPostgres(const Arguments& arguments) {
                               double(std::max<qint64>(r.psqlRowsMs, 1)));
         totalsRatios.push_back(double(r.screen.totalsMs) /
                                double(std::max<qint64>(r.psqlRowsMs + r.psqlTotalsMs, 1)));
+        firstBatchRatios.push_back(double(r.screen.paintedMs) /
+                                   double(std::max<qint64>(r.psqlFirstBatchMs, 1)));
         std::printf("  run %zu: first rows painted %lld ms, totals shown %lld ms; psql rows' "
-                    "statement %lld ms, totals' statement %lld ms\n",
+                    "statement %lld ms, totals' statement %lld ms, a cursor's first 100 rows "
+                    "%lld ms\n",
                     i + 1, static_cast<long long>(r.screen.paintedMs),
                     static_cast<long long>(r.screen.totalsMs), static_cast<long long>(r.psqlRowsMs),
-                    static_cast<long long>(r.psqlTotalsMs));
+                    static_cast<long long>(r.psqlTotalsMs),
+                    static_cast<long long>(r.psqlFirstBatchMs));
     }
     std::printf("  psql start, login and exit alone (SELECT 1): %lld ms\n",
                 static_cast<long long>(startup));
@@ -408,6 +422,19 @@ int runPostgres(const Arguments& arguments) {
     std::printf("ratio totals shown / psql rows' and totals' statements: min %.3f, median %.3f, "
                 "max %.3f\n",
                 totalsRatio.min, totalsRatio.median, totalsRatio.max);
+    const Spread firstBatchRatio = Spread::of(firstBatchRatios);
+    std::printf("ratio first rows painted / psql cursor's first 100 rows: min %.3f, median %.3f, "
+                "max %.3f\n",
+                firstBatchRatio.min, firstBatchRatio.median, firstBatchRatio.max);
+    const double memoryRuns = peakMemoryMiB();
+    // The grid read to its end: every batch of the cursor fetched.
+    click();
+    const qint64 scrollMs = scrollToEnd(screen->DBGrid1);
+    std::printf("PostgreSQL grid to its last row (%d rows): %lld ms\n",
+                screen->Q_Consulta_Material.fetchedCount(), static_cast<long long>(scrollMs));
+    std::printf("PostgreSQL peak memory (VmHWM): %.0f MiB before the first run, %.0f MiB after "
+                "the first paint, %.0f MiB after every run, %.0f MiB after scrolling to the end\n",
+                memoryBefore, memoryFirstPaint, memoryRuns, peakMemoryMiB());
     screen.reset();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "EDatabaseError.h"
 #include "PostgresHandles.h"
 
+#include <QRandomGenerator>
 #include <QSqlError>
 
 #include <libpq-fe.h>
@@ -51,7 +52,11 @@ PgResult& PgResult::operator=(PgResult&& other) noexcept {
 }
 
 PostgresSession::PostgresSession(Database& database)
-    : m_db(database) {}
+    : m_db(database)
+    // Prepared statements live as long as the server session: another Database on the same
+    // connection (the library loaded again, say) must not meet the names of this one's.
+    , m_statementPrefix("korva_statement_" +
+                        QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '_') {}
 
 PGconn* PostgresSession::handle() {
     PGconn* conn = postgresConnection(m_db.connection());
@@ -102,7 +107,7 @@ PgResult PostgresSession::readSmall(const PgCommand& select, int rows, const QSt
         constexpr qsizetype kept = 64;
         if (m_preparedOrder.size() >= kept)
             evicted = m_preparedOrder.first();
-        name = "korva_statement_" + QByteArray::number(m_preparedCount + 1);
+        name = m_statementPrefix + QByteArray::number(m_preparedCount + 1);
     }
     std::vector<const char*> values;
     for (const std::optional<QByteArray>& v : select.values)

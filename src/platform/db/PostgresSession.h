@@ -112,6 +112,7 @@ private:
     quint64 m_generation = 1;
     QHash<QByteArray, QByteArray> m_prepared; // statement names by SQL, on this connection
     QList<QByteArray> m_preparedOrder;        // oldest first
+    QByteArray m_statementPrefix;             // unique to this object
     quint64 m_preparedCount = 0;
 };
 

@@ -557,6 +557,19 @@ void TestQuery::reopenReusesThePreparedStatement() {
         q.setSql({u"SELECT ID FROM ITEM WHERE ID = :ID + 0"_s});
         q.open();
         QCOMPARE(q.field(0).asInteger(), 3);
+        // Another Database on the same session (the library loaded again) prepares its
+        // statements under names of its own.
+        const QSqlDatabase host = m_host->database();
+        db::Database again(u"Data_Base_Again"_s);
+        again.setHandle(&host);
+        db::Query other(u"Data_Base_Again"_s);
+        other.setSql({u"SELECT ID FROM ITEM WHERE ID = :ID"_s});
+        for (int id = 1; id <= 2; ++id) {
+            other.paramByName(u"ID"_s).setAsInteger(id);
+            other.open();
+            QCOMPARE(other.field(0).asInteger(), id);
+            other.close();
+        }
         return;
     }
     sqlite3_stmt* stmt = statementFor(m_host->database(), translated);

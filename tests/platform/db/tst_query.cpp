@@ -54,6 +54,7 @@ private slots:
     void lookupWhileALargeResultIsHalfRead_data();
     void lookupWhileALargeResultIsHalfRead();
     void writeWhileACursorIsHalfRead();
+    void lettingTheConnectionGoEndsTheReadTransaction();
     void insideTheHostsTransaction();
     void sessionEndsWithACursorOpen_data();
     void sessionEndsWithACursorOpen();
@@ -774,6 +775,25 @@ void TestQuery::lookupWhileALargeResultIsHalfRead() {
     QCOMPARE(grid.recordCount(), 200000);
     QCOMPARE(grid.valueAt(150000, 1), QVariant(u"linha 150001"_s));
     QCOMPARE(grid.valueAt(199999, 0), QVariant(qint64(200000)));
+}
+
+// The library let go of the host's connection (LibExit) while a result was half read: the
+// session is back to how the host left it, not held in the engine's read transaction.
+void TestQuery::lettingTheConnectionGoEndsTheReadTransaction() {
+    if (!onPostgres())
+        QSKIP("a PostgreSQL session's read transaction");
+    const QSqlDatabase host = m_host->database();
+    db::Database leaving(u"Data_Base_Leaving"_s);
+    leaving.setHandle(&host);
+    db::Query grid(u"Data_Base_Leaving"_s);
+    grid.setSql({u"SELECT ID, TXT FROM BIG ORDER BY ID"_s});
+    grid.open();
+    QCOMPARE(grid.fetchMore(999), 999);
+    QVERIFY(db::postgresInTransaction(host));
+    leaving.setHandle(nullptr);
+    QVERIFY(!grid.isActive());
+    QVERIFY(!db::postgresInTransaction(host));
+    QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM pg_cursors"_s).toInt(), 0);
 }
 
 // A write while a result is half read is committed at once (another session sees it), and the

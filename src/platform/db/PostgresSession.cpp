@@ -15,6 +15,19 @@ namespace db {
 
 namespace {
 
+// Reads what is left up to the pipeline's synchronisation point and leaves pipeline mode; a
+// connection that stopped answering (`answered` false, a broken one) has nothing more to read.
+void leavePipeline(PGconn* conn, bool answered) {
+    while (answered) {
+        PGresult* result = PQgetResult(conn);
+        if (!result)
+            break;
+        answered = PQresultStatus(result) != PGRES_PIPELINE_SYNC;
+        PQclear(result);
+    }
+    PQexitPipelineMode(conn);
+}
+
 const QByteArray savepointName = QByteArrayLiteral("korva_read");
 
 PgCommand command(const QByteArray& sql) {
@@ -180,16 +193,7 @@ PgResult PostgresSession::readSmall(const PgCommand& select, int rows, const QSt
         }
         answered = any;
     }
-    if (answered) {
-        // Up to the synchronisation point; a broken connection answers nothing more.
-        while (PGresult* result = PQgetResult(conn)) {
-            const bool sync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
-            PQclear(result);
-            if (sync)
-                break;
-        }
-    }
-    PQexitPipelineMode(conn);
+    leavePipeline(conn, answered);
     // Prepared statements outlive a rollback.
     if (deallocated) {
         m_preparedOrder.removeOne(evicted);
@@ -352,16 +356,7 @@ std::vector<PgResult> PostgresSession::run(std::vector<PgCommand> commands,
             failure = std::move(result);
         results.push_back(std::move(result));
     }
-    if (answered) {
-        // Up to the synchronisation point; a broken connection answers nothing more.
-        while (PGresult* result = PQgetResult(conn)) {
-            const bool sync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
-            PQclear(result);
-            if (sync)
-                break;
-        }
-    }
-    PQexitPipelineMode(conn);
+    leavePipeline(conn, answered);
     if (failure.get() || !answered || results.size() != commands.size())
         fail(conn, failure.get(), statement, savepoint);
     return results;

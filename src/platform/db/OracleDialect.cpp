@@ -391,6 +391,17 @@ void rewriteConcatenation(Nodes& nodes, Backend backend) {
 // ---------------------------------------------------------------------------------------
 // Oracle semantics SQLite does not share.
 
+// Wraps the nodes from..to (inclusive) in CAST(... AS type).
+void castRange(Nodes& nodes, qsizetype from, qsizetype to, const QString& type) {
+    Node group = emptyGroup();
+    group.children = takeRange(nodes, from, to + 1);
+    group.children.push_back(textNode(u" AS " + type));
+    Nodes replacement;
+    replacement.push_back(textNode(QStringLiteral("CAST")));
+    replacement.push_back(std::move(group));
+    replaceRange(nodes, from, to + 1, std::move(replacement));
+}
+
 bool isComparison(const Node* n) {
     static const QLatin1StringView operators[] = {QLatin1StringView("="),  QLatin1StringView("<>"),
                                                   QLatin1StringView("!="), QLatin1StringView("^="),
@@ -422,20 +433,11 @@ void rewriteNumberComparisons(Nodes& nodes) {
             const Node* n = at(nodes, k);
             return n && !n->group && n->token.kind == Kind::Number;
         };
-        auto cast = [&nodes](qsizetype from, qsizetype to) {
-            Node group = emptyGroup();
-            group.children = takeRange(nodes, from, to + 1);
-            group.children.push_back(textNode(QStringLiteral(" AS NUMERIC")));
-            Nodes replacement;
-            replacement.push_back(textNode(QStringLiteral("CAST")));
-            replacement.push_back(std::move(group));
-            replaceRange(nodes, from, to + 1, std::move(replacement));
-        };
         if (isNumber(afterEnd))
-            cast(afterBegin, afterEnd);
+            castRange(nodes, afterBegin, afterEnd, QStringLiteral("NUMERIC"));
         const qsizetype sign = prevSig(nodes, before);
         if (isNumber(before) && !(sign >= 0 && isUnarySign(nodes, sign)))
-            cast(before, before);
+            castRange(nodes, before, before, QStringLiteral("NUMERIC"));
     }
 }
 
@@ -448,13 +450,7 @@ bool isStringLiteral(const Node* n) {
 // text to a number; typed as text, the comparison goes through the pack's text-with-number
 // operators, which convert as Oracle does.
 void castToText(Nodes& nodes, qsizetype i) {
-    Node group = emptyGroup();
-    group.children = takeRange(nodes, i, i + 1);
-    group.children.push_back(textNode(QStringLiteral(" AS TEXT")));
-    Nodes replacement;
-    replacement.push_back(textNode(QStringLiteral("CAST")));
-    replacement.push_back(std::move(group));
-    replaceRange(nodes, i, i + 1, std::move(replacement));
+    castRange(nodes, i, i, QStringLiteral("TEXT"));
 }
 
 // On PostgreSQL, a string literal that is a whole operand of a comparison whose other side

@@ -15,6 +15,7 @@
 #include "BenchFigures.h"
 #include "Database.h"
 #include "OracleDialect.h"
+#include "PostgresConninfo.h"
 #include "Query.h"
 
 #include <QCoreApplication>
@@ -78,24 +79,7 @@ void createPostgresTable(const QSqlDatabase& db) {
 
 QSqlDatabase openPostgres(const QString& name, const QString& conninfo) {
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
-    QStringList options;
-    for (const QString& part : conninfo.split(u' ', Qt::SkipEmptyParts)) {
-        const QString key = part.section(u'=', 0, 0);
-        const QString value = part.section(u'=', 1);
-        if (key == u"host")
-            db.setHostName(value);
-        else if (key == u"port")
-            db.setPort(value.toInt());
-        else if (key == u"dbname")
-            db.setDatabaseName(value);
-        else if (key == u"user")
-            db.setUserName(value);
-        else if (key == u"password")
-            db.setPassword(value);
-        else
-            options << part;
-    }
-    db.setConnectOptions(options.join(u';'));
+    db::PostgresConninfo::apply(db::PostgresConninfo::parse(conninfo).value(), db);
     if (!db.open()) {
         std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
         std::exit(1);

@@ -2,6 +2,7 @@
 
 #include "ErpLayout.h"
 #include "Exception.h"
+#include "PostgresConninfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,24 +103,12 @@ void openErpServerDatabase(QSqlDatabase& db, const QString& conninfo, const QStr
     if (db.isOpen())
         throw Exception(
             QStringLiteral("The connection %1 is open already").arg(db.connectionName()));
-    QStringList options;
-    for (const QString& word : conninfo.split(u' ', Qt::SkipEmptyParts)) {
-        const qsizetype equals = word.indexOf(u'=');
-        if (equals <= 0)
-            throw Exception(QStringLiteral("Not a key=value word in the connection string: %1")
-                                .arg(word.left(40)));
-        const QString key = word.left(equals);
-        const QString value = word.mid(equals + 1);
-        if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
-            db.setHostName(value);
-        else if (key == QLatin1String("port"))
-            db.setPort(value.toInt());
-        else if (key == QLatin1String("dbname"))
-            db.setDatabaseName(value);
-        else if (key != QLatin1String("user") && key != QLatin1String("password"))
-            options << word;
-    }
-    db.setConnectOptions(options.join(u';'));
+    const auto pairs = db::PostgresConninfo::parse(conninfo);
+    if (!pairs)
+        // Not repeated: a malformed string may hold a password.
+        throw Exception(QStringLiteral("The PostgreSQL connection string is no list of key=value "
+                                       "words"));
+    db::PostgresConninfo::apply(*pairs, db);
     db.setUserName(userName.toLower());
     db.setPassword(password);
     const bool opened = db.open();

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "GuardedBinding.h"
+#include "PostgresConninfo.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,19 +24,8 @@ QString ScreenTestSession::start() {
         admin = host;
     } else {
         admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        // A later keyword wins in a connection string.
-        for (const QString& part : database.adminConninfo().split(u' ', Qt::SkipEmptyParts)) {
-            const QString key = part.section(u'=', 0, 0);
-            const QString value = part.section(u'=', 1);
-            if (key == u"host")
-                admin.setHostName(value);
-            else if (key == u"port")
-                admin.setPort(value.toInt());
-            else if (key == u"dbname")
-                admin.setDatabaseName(value);
-            else if (key == u"user")
-                admin.setUserName(value);
-        }
+        db::PostgresConninfo::apply(db::PostgresConninfo::parse(database.adminConninfo()).value(),
+                                    admin);
         if (!admin.open())
             return admin.lastError().text();
         QSqlQuery(admin).exec(QStringLiteral("SET lock_timeout = '10s'"));

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "EDatabaseError.h"
+#include "PostgresConninfo.h"
 #include "PostgresHandles.h"
 #include "Query.h"
 #include "Query_p.h"
@@ -36,47 +37,6 @@ const QString sqliteDriver = QStringLiteral("QSQLITE");
 const QString postgresDriver = QStringLiteral("QPSQL");
 // SERVER NAME of an own connection to PostgreSQL: this prefix, then a libpq connection string.
 const QString postgresPrefix = QStringLiteral("postgres:");
-
-// The key=value pairs of a libpq connection string (values optionally in single quotes, with
-// backslash escapes), or nothing when it does not read as one.
-std::optional<QList<std::pair<QString, QString>>> conninfoPairs(const QString& text) {
-    QList<std::pair<QString, QString>> pairs;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && text[i].isSpace())
-            ++i;
-    };
-    for (skipBlanks(); i < n; skipBlanks()) {
-        const qsizetype eq = text.indexOf(u'=', i);
-        if (eq < 0)
-            return std::nullopt;
-        const QString key = text.mid(i, eq - i).trimmed();
-        i = eq + 1;
-        skipBlanks();
-        QString value;
-        if (i < n && text[i] == u'\'') {
-            for (++i; i < n && text[i] != u'\''; ++i) {
-                if (text[i] == u'\\' && i + 1 < n)
-                    ++i;
-                value += text[i];
-            }
-            if (i >= n)
-                return std::nullopt;
-            ++i;
-        } else {
-            while (i < n && !text[i].isSpace()) {
-                if (text[i] == u'\\' && i + 1 < n)
-                    ++i;
-                value += text[i++];
-            }
-        }
-        if (key.isEmpty())
-            return std::nullopt;
-        pairs.append({key, value});
-    }
-    return pairs;
-}
 
 } // namespace
 
@@ -300,7 +260,7 @@ void Database::openOwnConnection() {
 }
 
 void Database::openOwnPostgresConnection(const QString& conninfo) {
-    const auto pairs = conninfoPairs(conninfo);
+    const auto pairs = PostgresConninfo::parse(conninfo);
     if (!pairs)
         throw EDatabaseError(
             QStringLiteral("Database '%1': SERVER NAME is no PostgreSQL connection string")
@@ -321,20 +281,7 @@ void Database::openOwnPostgresConnection(const QString& conninfo) {
         QSqlDatabase::removeDatabase(connectionName);
         throw EDatabaseError(QStringLiteral("The PostgreSQL driver of Qt is not installed"));
     }
-    QStringList options;
-    for (const auto& [key, value] : *pairs) {
-        if (key == u"host")
-            connection.setHostName(value);
-        else if (key == u"port")
-            connection.setPort(value.toInt());
-        else if (key == u"dbname")
-            connection.setDatabaseName(value);
-        else if (key == u"user")
-            connection.setUserName(value);
-        else
-            options << key + u'=' + value;
-    }
-    connection.setConnectOptions(options.join(u';'));
+    PostgresConninfo::apply(*pairs, connection);
     // The parameter list has the last word on who connects. Its USER NAME is Oracle's, an
     // unquoted name written in capitals (COMPRADOR), which PostgreSQL folds to lower case
     // (comprador); a name with a small letter was quoted and stays as written.

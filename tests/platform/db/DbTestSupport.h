@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "DateTimeText.h"
 #include "EDatabaseError.h"
+#include "PostgresConninfo.h"
 #include "Query.h"
 
 #include <QCoreApplication>
@@ -62,18 +63,7 @@ inline QString postgresConninfo(const QString& dbname = QString()) {
 inline QSqlDatabase openPostgres(const QString& name, const QString& conninfo,
                                  const QString& userName = QString()) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    for (const QString& part : conninfo.split(u' ', Qt::SkipEmptyParts)) {
-        const QString key = part.section(u'=', 0, 0);
-        const QString value = part.section(u'=', 1);
-        if (key == u"host")
-            db.setHostName(value);
-        else if (key == u"port")
-            db.setPort(value.toInt());
-        else if (key == u"dbname")
-            db.setDatabaseName(value);
-        else if (key == u"user")
-            db.setUserName(value);
-    }
+    db::PostgresConninfo::apply(db::PostgresConninfo::parse(conninfo).value(), db);
     if (!userName.isEmpty())
         db.setUserName(userName);
     if (!db.open())

@@ -148,7 +148,10 @@ void Database::close() {
     m_queries.clear();
     for (Query* q : queries)
         q->release();
-    m_session.reset();
+    if (m_backend == Backend::PostgreSQL && m_adopted.isValid())
+        m_session.letGo();
+    else
+        m_session.reset();
     if (m_adopted.isValid()) {
         sqlite3* handle =
             m_backend == Backend::SQLite && m_adopted.isOpen() ? sqliteHandle(m_adopted) : nullptr;

@@ -314,6 +314,15 @@ void PostgresSession::reset() {
     m_preparedOrder.clear();
 }
 
+void PostgresSession::letGo() noexcept {
+    PGconn* conn = postgresConnection(m_db.heldConnection());
+    if (conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        for (const QByteArray& name : std::as_const(m_preparedOrder))
+            execute(conn, QByteArray("DEALLOCATE " + name).constData());
+    }
+    reset();
+}
+
 void PostgresSession::endTransaction() {
     m_ownTransaction = false;
     m_open = 0;

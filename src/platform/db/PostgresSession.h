@@ -89,6 +89,10 @@ public:
     void commit();
     // The connection went: nothing of the engine's remains on it.
     void reset();
+    // The engine lets a connection that stays open go (the host's): its prepared statements
+    // are deallocated too, unless the host holds a transaction open, which a failure there
+    // would end; they then go with the session. Never throws.
+    void letGo() noexcept;
 
 private:
     pg_conn* handle();

@@ -778,7 +778,8 @@ void TestQuery::lookupWhileALargeResultIsHalfRead() {
 }
 
 // The library let go of the host's connection (LibExit) while a result was half read: the
-// session is back to how the host left it, not held in the engine's read transaction.
+// session is back to how the host left it, not held in the engine's read transaction, and
+// without the statements the engine prepared on it.
 void TestQuery::lettingTheConnectionGoEndsTheReadTransaction() {
     if (!onPostgres())
         QSKIP("a PostgreSQL session's read transaction");
@@ -790,10 +791,22 @@ void TestQuery::lettingTheConnectionGoEndsTheReadTransaction() {
     grid.open();
     QCOMPARE(grid.fetchMore(999), 999);
     QVERIFY(db::postgresInTransaction(host));
+    // Other databases of the fixture prepared theirs on the same session.
+    const QString prepared = u"SELECT COUNT(*) FROM pg_prepared_statements"_s;
+    const int others = m_host->scalar(prepared).toInt();
+    db::Query detail(u"Data_Base_Leaving"_s);
+    detail.setSql({u"SELECT TXT FROM BIG WHERE ID = :ID"_s});
+    for (int id : {1, 2}) { // small the first time: prepared the second
+        detail.paramByName(u"ID"_s).setAsInteger(id);
+        detail.open();
+        detail.close();
+    }
+    QCOMPARE(m_host->scalar(prepared).toInt(), others + 1);
     leaving.setHandle(nullptr);
     QVERIFY(!grid.isActive());
     QVERIFY(!db::postgresInTransaction(host));
     QCOMPARE(m_host->scalar(u"SELECT COUNT(*) FROM pg_cursors"_s).toInt(), 0);
+    QCOMPARE(m_host->scalar(prepared).toInt(), others);
 }
 
 // A write while a result is half read is committed at once (another session sees it), and the

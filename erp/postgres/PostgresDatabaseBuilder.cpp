@@ -5,6 +5,8 @@
 #include "Exception.h"
 #include "PgConnection.h"
 #include "PgCopyTarget.h"
+#include "PostgresSchemaTranslator.h"
+#include "SchemaBuilder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include <libpq-fe.h>
+
+using namespace Qt::StringLiterals;
 
 namespace erp {
 
@@ -34,6 +38,32 @@ QByteArray script(const QString& name, bool required = true) {
 
 std::string text(const QString& value) {
     return value.toStdString();
+}
+
+// The ERP objects PostgreSQL builds its own way, left out of the translated SQLite scripts:
+// the role hashes are crypt()'s, which the server checks itself (tables.sql), and the hand-off
+// table is private to each session through row-level security (access.sql).
+const QStringList builtApart{u"KORVA.ROLE_BANCO"_s, u"KORVA.KORVA_SESSION_DADOS"_s,
+                             u"KORVA.KORVA_SESSION"_s};
+
+// A schema's SQLite script ("korva_mat.sql", "korva_mat.indexes.sql") as PostgreSQL
+// statements. A schema has no indexes script when it needs no index.
+QStringList translated(std::string_view schema, const QString& suffix, bool required) {
+    const QString name = QString::fromUtf8(schema.data(), qsizetype(schema.size()));
+    const QString file = name.toLower() + suffix;
+    const QByteArray sqlite = SchemaBuilder::script(file);
+    if (sqlite.isEmpty() && required)
+        throw Exception(u"Missing schema script %1"_s.arg(file));
+    return PostgresSchemaTranslator(name, builtApart).translate(QString::fromUtf8(sqlite));
+}
+
+// One schema per ERP schema with its tables, from the SQLite scripts.
+void createSchemas(PgConnection& db) {
+    for (const auto& schema : layout::schemaFiles) {
+        db.execute("CREATE SCHEMA " + std::string(schema.schema));
+        for (const QString& statement : translated(schema.schema, u".sql"_s, true))
+            db.execute(text(statement));
+    }
 }
 
 void dropErpDatabase(PgConnection& db) {
@@ -122,16 +152,15 @@ void grantRights(PgConnection& db, const std::string& role) {
     db.execute("GRANT INSERT, DELETE ON korva_fis.inconsistencia_contabilizacao TO " + name);
 }
 
-// The indexes on two connections at once (the server builds each on a core of its own), then
-// the statistics.
-void createIndexes(const QString& conninfo, const QByteArray& script) {
+// The indexes of the SQLite scripts on two connections at once (the server builds each on a
+// core of its own), then the statistics.
+void createIndexes(const QString& conninfo) {
     constexpr int workers = 2;
     std::string statements[workers];
     int next = 0;
-    for (const QByteArray& line : script.split('\n')) {
-        if (!line.startsWith("CREATE INDEX"))
-            continue; // comments
-        statements[next++ % workers] += line.toStdString() + "\n";
+    for (const auto& schema : layout::schemaFiles) {
+        for (const QString& statement : translated(schema.schema, u".indexes.sql"_s, false))
+            statements[next++ % workers] += text(statement) + ";\n";
     }
     std::vector<std::unique_ptr<PgConnection>> connections;
     for (const std::string& work : statements) {
@@ -186,6 +215,7 @@ DemoSummary PostgresDatabaseBuilder::build(const QString& conninfo, const DemoOp
     }
     createExtensions(db);
     db.execute("BEGIN");
+    createSchemas(db);
     db.execute(script(QStringLiteral("tables.sql")).toStdString());
     writeBuildRecord(db, options);
     storeRolePassword(db, options.rolePassword);
@@ -199,7 +229,7 @@ DemoSummary PostgresDatabaseBuilder::build(const QString& conninfo, const DemoOp
     }
 
     report(QStringLiteral("indexes"), 0, 2);
-    createIndexes(conninfo, script(QStringLiteral("indexes.sql")));
+    createIndexes(conninfo);
     report(QStringLiteral("indexes"), 1, 2);
     db.execute("BEGIN");
     db.execute(script(QStringLiteral("units.sql")).toStdString());

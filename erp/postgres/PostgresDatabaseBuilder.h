@@ -5,7 +5,9 @@
 namespace erp {
 
 // Builds a demo ERP database on a PostgreSQL server, in the database the connection string
-// names: the ERP schemas with their tables (erp/schema/postgres), the same rows as the SQLite
+// names: the ERP schemas with the tables and indexes of the SQLite scripts (erp/schema,
+// translated by PostgresSchemaTranslator) and what PostgreSQL alone has (erp/schema/postgres),
+// the same rows as the SQLite
 // build for the same options (loaded with COPY), the indexes, the stored units, the hand-off
 // table private to each session, the role KORVA_USER's password hash, and the database user as
 // a login role (neither superuser nor owner) with the rights the library needs. The connection

@@ -118,6 +118,94 @@ private:
         return rows;
     }
 
+    // Column lines "SCHEMA.TABLE.COLUMN|type|null or not|default|primary key position" and
+    // index lines "SCHEMA.TABLE|index name or UNIQUE|columns" of a SQLite database, the types
+    // as PostgreSQL's catalog names the types they become.
+    static QStringList sqliteSchema(QSqlDatabase db) {
+        static const QHash<QString, QString> types{{u"INTEGER"_s, u"bigint"_s},
+                                                   {u"REAL"_s, u"numeric"_s},
+                                                   {u"TEXT"_s, u"character varying"_s},
+                                                   {u"DATE"_s, u"timestamp without time zone(0)"_s},
+                                                   {u"BLOB"_s, u"bytea"_s}};
+        QStringList lines;
+        for (const QString& table : tables(db)) {
+            const QString schema = table.section(u'.', 0, 0);
+            const QString name = table.section(u'.', 1);
+            QSqlQuery columns(db);
+            columns.exec(u"PRAGMA %1.table_info(%2)"_s.arg(schema, name));
+            while (columns.next()) {
+                const bool key = columns.value(5).toInt() > 0;
+                lines << u"%1.%2|%3|%4|%5|%6"_s.arg(
+                    table, columns.value(1).toString().toUpper(),
+                    types.value(columns.value(2).toString(), u"?"_s + columns.value(2).toString()),
+                    columns.value(3).toInt() || key ? u"not null"_s : u"null"_s,
+                    columns.value(4).toString(), columns.value(5).toString());
+            }
+            QSqlQuery indexes(db);
+            indexes.exec(u"PRAGMA %1.index_list(%2)"_s.arg(schema, name));
+            while (indexes.next()) {
+                const QString origin = indexes.value(3).toString(); // c: CREATE INDEX, u: UNIQUE
+                if (origin == u"pk"_s)
+                    continue;
+                QStringList keyColumns;
+                QSqlQuery info(db);
+                info.exec(u"PRAGMA %1.index_info(%2)"_s.arg(schema, indexes.value(1).toString()));
+                while (info.next())
+                    keyColumns << info.value(2).toString().toUpper();
+                lines << u"%1|%2|%3"_s.arg(
+                    table, origin == u"u"_s ? u"UNIQUE"_s : indexes.value(1).toString().toUpper(),
+                    keyColumns.join(u", "_s));
+            }
+        }
+        lines.sort();
+        return lines;
+    }
+
+    // The same lines from a PostgreSQL database's catalog.
+    static QStringList postgresSchema(QSqlDatabase db) {
+        QStringList lines;
+        QSqlQuery columns(db);
+        columns.exec(u"SELECT upper(c.table_schema || '.' || c.table_name || '.' || c.column_name),"
+                     u" c.data_type || CASE WHEN c.data_type LIKE 'timestamp%' THEN"
+                     u" '(' || c.datetime_precision || ')' ELSE '' END"
+                     u" || coalesce('(' || c.character_maximum_length || ')', '')"
+                     u" || CASE WHEN c.data_type = 'numeric' THEN coalesce('(' ||"
+                     u" c.numeric_precision || ',' || c.numeric_scale || ')', '') ELSE '' END,"
+                     u" CASE c.is_nullable WHEN 'NO' THEN 'not null' ELSE 'null' END,"
+                     u" coalesce(c.column_default, ''), coalesce((SELECT array_position(k.conkey,"
+                     u" c.ordinal_position::smallint) FROM pg_constraint k WHERE k.contype = 'p'"
+                     u" AND k.conrelid = (quote_ident(c.table_schema) || '.' ||"
+                     u" quote_ident(c.table_name))::regclass), 0)"
+                     u" FROM information_schema.columns c JOIN information_schema.tables t"
+                     u" ON t.table_schema = c.table_schema AND t.table_name = c.table_name"
+                     u" WHERE t.table_type = 'BASE TABLE' AND c.table_schema LIKE 'korva%'"_s);
+        while (columns.next()) {
+            lines << u"%1|%2|%3|%4|%5"_s.arg(
+                columns.value(0).toString(), columns.value(1).toString(),
+                columns.value(2).toString(), columns.value(3).toString(),
+                columns.value(4).toString());
+        }
+        QSqlQuery indexes(db);
+        indexes.exec(
+            u"SELECT upper(n.nspname || '.' || t.relname), CASE WHEN k.contype = 'u' THEN"
+            u" 'UNIQUE' ELSE upper(i.relname) END, upper(string_agg(a.attname, ', '"
+            u" ORDER BY key.position)) FROM pg_index x"
+            u" JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid"
+            u" JOIN pg_namespace n ON n.oid = t.relnamespace"
+            u" LEFT JOIN pg_constraint k ON k.conindid = x.indexrelid"
+            u" CROSS JOIN LATERAL unnest(x.indkey::smallint[]) WITH ORDINALITY"
+            u" AS key(attnum, position)"
+            u" JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = key.attnum"
+            u" WHERE n.nspname LIKE 'korva%' AND (k.contype IS NULL OR k.contype = 'u')"
+            u" GROUP BY 1, 2"_s);
+        while (indexes.next()) {
+            lines << u"%1|%2|%3"_s.arg(indexes.value(0).toString(), indexes.value(1).toString(),
+                                       indexes.value(2).toString());
+        }
+        lines.sort();
+        return lines;
+    }
+
     static bool validCnpj(const QString& cnpj) {
         QString digits = cnpj;
         digits.remove(u'.').remove(u'/').remove(u'-');
@@ -200,6 +288,34 @@ private slots:
                          qPrintable(table + u": "_s + actual[i] + u" <> "_s + expected[i]));
             }
         }
+    }
+
+    // PostgreSQL's tables and indexes come from the SQLite scripts: the same columns with the
+    // types they map to, the same nullability, defaults, keys and indexes. The objects each
+    // backend builds its own way stay out: the role hashes, the hand-off table, and the session
+    // that recorded an accounting inconsistency (PostgreSQL keeps each session's rows apart).
+    void sameTablesAndIndexesOnEveryBackend() {
+        if (!ErpTestDatabase::onPostgres())
+            QSKIP("PostgreSQL's tables against SQLite's");
+        ErpTestDatabase reference(erp::DemoDatabaseBuilder::minimumScale(), 7,
+                                  ErpTestDatabase::Backend::Sqlite);
+        QVERIFY2(reference.isValid(), qPrintable(reference.failure()));
+        const auto withoutBuiltApart = [](QStringList lines) {
+            lines.removeIf([](const QString& line) {
+                return line.startsWith(u"KORVA.ROLE_BANCO"_s) ||
+                       line.startsWith(u"KORVA.KORVA_SESSION_DADOS"_s) ||
+                       line.startsWith(u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO.SESSION_ID|"_s);
+            });
+            return lines;
+        };
+        const QStringList expected =
+            withoutBuiltApart(sqliteSchema(reference.connect(u"schema"_s)));
+        QVERIFY(expected.size() > 200);
+        const QStringList actual = withoutBuiltApart(postgresSchema(m_db));
+        for (const QString& line : expected)
+            QVERIFY2(actual.contains(line), qPrintable(u"missing on PostgreSQL: "_s + line));
+        for (const QString& line : actual)
+            QVERIFY2(expected.contains(line), qPrintable(u"only on PostgreSQL: "_s + line));
     }
 
     void scaleIsTheNumberOfItemLines() {

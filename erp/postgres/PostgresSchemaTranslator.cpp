@@ -1,6 +1,7 @@
 #include "PostgresSchemaTranslator.h"
 
 #include "Exception.h"
+#include "SqlTokenizer.h"
 
 #include <QHash>
 
@@ -48,62 +49,34 @@ bool startsConstraint(const Token& token) {
     return token.kind == Token::Word && keywords.contains(token.text, Qt::CaseInsensitive);
 }
 
-bool isWordStart(QChar c) {
-    return c.isLetter() || c == u'_';
-}
-
-bool isWordPart(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
-
+// The script's significant tokens, each knowing whether whitespace or a comment came before it.
 Tokens tokenize(const QString& sql) {
     Tokens tokens;
-    const qsizetype size = sql.size();
-    qsizetype at = 0;
     bool space = false;
-    while (at < size) {
-        const QChar c = sql[at];
-        if (c.isSpace()) {
+    for (const db::SqlToken& token : db::tokenizeSql(sql)) {
+        if (!token.isSignificant()) {
             space = true;
-            ++at;
-        } else if (QStringView(sql).mid(at, 2) == u"--") {
-            const qsizetype end = sql.indexOf(u'\n', at);
-            at = end < 0 ? size : end + 1;
-            space = true;
-        } else if (QStringView(sql).mid(at, 2) == u"/*") {
-            const qsizetype end = sql.indexOf(u"*/"_s, at + 2);
-            if (end < 0)
-                throw Exception(u"Unterminated comment in a schema script"_s);
-            at = end + 2;
-            space = true;
-        } else {
-            qsizetype end = at + 1;
-            Token::Kind kind = Token::Symbol;
-            if (c == u'\'' || c == u'"') {
-                // A quote doubled inside stands for itself.
-                kind = c == u'\'' ? Token::String : Token::Quoted;
-                for (;; end += 2) {
-                    end = sql.indexOf(c, end);
-                    if (end < 0)
-                        throw Exception(
-                            u"Unterminated quote in a schema script: %1"_s.arg(sql.mid(at, 40)));
-                    if (end + 1 >= size || sql[end + 1] != c)
-                        break;
-                }
-                ++end;
-            } else if (isWordStart(c)) {
-                kind = Token::Word;
-                while (end < size && isWordPart(sql[end]))
-                    ++end;
-            } else if (c.isDigit()) {
-                kind = Token::Number;
-                while (end < size && (sql[end].isDigit() || sql[end] == u'.'))
-                    ++end;
-            }
-            tokens.push_back({kind, sql.mid(at, end - at), space});
-            at = end;
-            space = false;
+            continue;
         }
+        Token::Kind kind = Token::Symbol;
+        switch (token.kind) {
+        case db::SqlToken::Kind::Word:
+            kind = Token::Word;
+            break;
+        case db::SqlToken::Kind::QuotedIdentifier:
+            kind = Token::Quoted;
+            break;
+        case db::SqlToken::Kind::String:
+            kind = Token::String;
+            break;
+        case db::SqlToken::Kind::Number:
+            kind = Token::Number;
+            break;
+        default:
+            break;
+        }
+        tokens.push_back({kind, token.text, space});
+        space = false;
     }
     return tokens;
 }

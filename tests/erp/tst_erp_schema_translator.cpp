@@ -107,7 +107,7 @@ private slots:
         QTest::newRow("qualified name")
             << u"CREATE INDEX I ON OTHER.T (A)"_s << u"OTHER.T names a schema of its own"_s;
         QTest::newRow("unterminated quote")
-            << u"CREATE TABLE T (A TEXT DEFAULT 'x)"_s << u"Unterminated quote"_s;
+            << u"CREATE TABLE T (A TEXT DEFAULT 'x)"_s << u"Unterminated string literal"_s;
     }
     void refuses() {
         QFETCH(QString, sqlite);

@@ -111,6 +111,31 @@ QSqlDatabase ErpTestDatabase::connect(const QString& name) {
     return db;
 }
 
+QSqlDatabase ErpTestDatabase::connectAsOwner(const QString& name) {
+    const bool postgres = m_backend == Backend::Postgres;
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+    m_connections << name;
+    if (!postgres)
+        db.setDatabaseName(m_dir.filePath(QStringLiteral("korva.db")));
+    // A later keyword wins in a connection string.
+    for (const QString& word : m_adminConninfo.split(u' ', Qt::SkipEmptyParts)) {
+        const QString key = word.section(u'=', 0, 0);
+        const QString value = word.section(u'=', 1);
+        if (key == QLatin1String("host"))
+            db.setHostName(value);
+        else if (key == QLatin1String("port"))
+            db.setPort(value.toInt());
+        else if (key == QLatin1String("dbname"))
+            db.setDatabaseName(value);
+        else if (key == QLatin1String("user"))
+            db.setUserName(value);
+    }
+    if (!db.open())
+        m_failure = db.lastError().text();
+    return db;
+}
+
 QString ErpTestDatabase::execAsOwner(const QString& sql, const QVariantList& values) {
     if (m_backend == Backend::Sqlite) {
         const QString name = QStringLiteral("owner_%1").arg(m_connections.size());

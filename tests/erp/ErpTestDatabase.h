@@ -51,6 +51,10 @@ public:
     // A new connection of its own as the database user: on SQLite with the ERP extension loaded,
     // on PostgreSQL through QPSQL; closed and removed with this object.
     QSqlDatabase connect(const QString& name);
+    // A plain connection of its own with the owner's rights, nothing of the ERP loaded on it:
+    // for a database made without build, one without any of the ERP's tables. Closed and
+    // removed with this object.
+    QSqlDatabase connectAsOwner(const QString& name);
     // Runs a statement of the test's own set-up with the rights of the database's owner (the
     // database user may only read the ERP's tables on PostgreSQL), the values bound in order
     // (a null one as NULL, bytes as bytes); the error text, empty on success.

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QtEndian>
 
 // The helper routines against a demo ERP database, on Data_Base adopting a host connection.
@@ -118,10 +119,14 @@ private slots:
         QCOMPARE(GetUsuarioBanco(), ErpTestDatabase::userName());
     }
 
+    // The server's wall clock: SQLite's server is this process; a PostgreSQL server reads its
+    // clock in the session's time zone (the server's own, which need not be the operator's).
     void serverClockAsDayCount() {
-        const double before = dayCount(QDateTime::currentDateTime()) - 1.0 / 86400;
+        const QTimeZone zone = serverTimeZone();
+        QVERIFY(zone.isValid());
+        const double before = dayCount(QDateTime::currentDateTime().toTimeZone(zone)) - 1.0 / 86400;
         const double server = GetDataServidor();
-        const double after = dayCount(QDateTime::currentDateTime()) + 1.0 / 86400;
+        const double after = dayCount(QDateTime::currentDateTime().toTimeZone(zone)) + 1.0 / 86400;
         QVERIFY2(before <= server && server <= after, qPrintable(QString::number(server, 'f', 6)));
     }
 
@@ -132,24 +137,31 @@ private slots:
         QTest::addColumn<QString>("extra");
         QTest::addColumn<QVariant>("key");
         QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<QString>("refusal"); // the backend's words when it refuses the key
         const QString material = u"KORVA_MAT.MATERIAL"_qs;
         const QVariant name = materialName(1);
         QTest::newRow("number key") << material << u"Nome"_qs << u"CODIGO_MATERIAL"_qs << QString()
-                                    << QVariant(1.0) << name;
+                                    << QVariant(1.0) << name << QString();
         QTest::newRow("text key") << material << u"Nome"_qs << u"CODIGO_MATERIAL"_qs << QString()
-                                  << QVariant(u"1"_qs) << name;
+                                  << QVariant(u"1"_qs) << name << QString();
         QTest::newRow("no row") << material << u"Nome"_qs << u"CODIGO_MATERIAL"_qs << QString()
-                                << QVariant(987654.0) << QVariant();
+                                << QVariant(987654.0) << QVariant() << QString();
         QTest::newRow("null key") << material << u"Nome"_qs << u"CODIGO_MATERIAL"_qs << QString()
-                                  << QVariant() << QVariant();
+                                  << QVariant() << QVariant() << QString();
         QTest::newRow("extra condition kept")
             << material << u"Nome"_qs << u"CODIGO_MATERIAL"_qs << u"ATIVO = 1 OR ATIVO = 0"_qs
-            << QVariant(1) << name;
-        QTest::newRow("extra condition filters") << material << u"Nome"_qs << u"CODIGO_MATERIAL"_qs
-                                                 << u"1 = 0"_qs << QVariant(1) << QVariant();
+            << QVariant(1) << name << QString();
+        QTest::newRow("extra condition filters")
+            << material << u"Nome"_qs << u"CODIGO_MATERIAL"_qs << u"1 = 0"_qs << QVariant(1)
+            << QVariant() << QString();
+        // A text key compared with a number column is read as a number: PostgreSQL refuses one
+        // that is none, as Oracle does; SQLite compares it as a text and finds no row. Either
+        // way the whole text is one value.
+        const QString quoted = u"1' OR '1'='1"_qs;
         QTest::newRow("quote in the key stays a value")
-            << material << u"Nome"_qs << u"CODIGO_MATERIAL"_qs << QString()
-            << QVariant(u"1' OR '1'='1"_qs) << QVariant();
+            << material << u"Nome"_qs << u"CODIGO_MATERIAL"_qs << QString() << QVariant(quoted)
+            << QVariant()
+            << (ErpTestDatabase::onPostgres() ? QString(u'"' + quoted + u'"') : QString());
     }
     void singleValueLookups() {
         QFETCH(QString, table);
@@ -158,7 +170,16 @@ private slots:
         QFETCH(QString, extra);
         QFETCH(QVariant, key);
         QFETCH(QVariant, expected);
-        QCOMPARE(GetValorCampo(table, column, keyColumn, extra, key), expected);
+        QFETCH(QString, refusal);
+        QString error;
+        QVariant value;
+        try {
+            value = GetValorCampo(table, column, keyColumn, extra, key);
+        } catch (const db::EDatabaseError& e) {
+            error = e.message();
+        }
+        QVERIFY2(refusal.isEmpty() ? error.isEmpty() : error.contains(refusal), qPrintable(error));
+        QCOMPARE(value, expected);
     }
 
     void extraConditionIsASecondLine() {
@@ -167,10 +188,16 @@ private slots:
                           u"NO_SUCH_COLUMN = 1"_qs, QVariant(1));
             QFAIL("the condition names no column of the table");
         } catch (const db::EDatabaseError& e) {
-            QVERIFY2(e.message().contains(u"NO_SUCH_COLUMN"_qs), qPrintable(e.message()));
-            // As the backend ran it: the number compares as Oracle compares it.
-            QVERIFY2(e.statement().contains(u"\r\nAND (NO_SUCH_COLUMN = CAST(1 AS NUMERIC))"_qs),
-                     qPrintable(e.statement()));
+            // PostgreSQL names an unquoted column as it folds it, in lower case.
+            const QString named =
+                ErpTestDatabase::onPostgres() ? u"\"no_such_column\""_qs : u"NO_SUCH_COLUMN"_qs;
+            QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+            // As the backend ran it: the number compares as Oracle compares it, on SQLite through
+            // a cast; PostgreSQL reads the literal as a number itself.
+            const QString condition = ErpTestDatabase::onPostgres()
+                                          ? u"\r\nAND (NO_SUCH_COLUMN = 1)"_qs
+                                          : u"\r\nAND (NO_SUCH_COLUMN = CAST(1 AS NUMERIC))"_qs;
+            QVERIFY2(e.statement().contains(condition), qPrintable(e.statement()));
         }
     }
 
@@ -198,6 +225,13 @@ private slots:
     }
 
 private:
+    QTimeZone serverTimeZone() {
+        if (!ErpTestDatabase::onPostgres())
+            return QTimeZone::systemTimeZone();
+        QSqlQuery q(host);
+        return q.exec(u"SHOW TimeZone"_qs) && q.next() ? QTimeZone(q.value(0).toByteArray())
+                                                       : QTimeZone();
+    }
     static double dayCount(const QDateTime& t) {
         return QDate(1899, 12, 30).daysTo(t.date()) + t.time().msecsSinceStartOfDay() / 86400000.0;
     }
@@ -209,13 +243,13 @@ private:
             qFatal("cannot read the logo of company %d", company);
         return q.value(0).toByteArray();
     }
+    // The login may only read the ERP's tables: the owner writes them.
     void setLogo(int company, const QByteArray& bytes) {
-        QSqlQuery q(host);
-        q.prepare(u"update KORVA_FIS.EMPRESA set LOGOTIPO = ? where CODIGO_EMPRESA = ?"_qs);
-        q.addBindValue(bytes);
-        q.addBindValue(company);
-        if (!q.exec())
-            qFatal("cannot store the logo of company %d", company);
+        const QString error = erpDatabase.execAsOwner(
+            u"update KORVA_FIS.EMPRESA set LOGOTIPO = ? where CODIGO_EMPRESA = ?"_qs,
+            {bytes, company});
+        if (!error.isEmpty())
+            qFatal("cannot store the logo of company %d: %s", company, qPrintable(error));
     }
     QVariant materialName(int code) {
         QSqlQuery q(host);

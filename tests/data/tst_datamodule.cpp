@@ -1,7 +1,6 @@
 #include "DataModuleLibrary.h"
 #include "DatabaseRoutines.h"
 #include "EDatabaseError.h"
-#include "ErpConnection.h"
 #include "ErpTestDatabase.h"
 #include "GuardedBinding.h"
 #include "InstallationSettings.h"
@@ -179,17 +178,22 @@ private slots:
     }
 
 private:
+    // On PostgreSQL the server keeps the role's hash, which only the database's owner writes.
     void setRolePassword(const QString& password) {
+        if (ErpTestDatabase::onPostgres()) {
+            const QString error = erpDatabase.execAsOwner(
+                u"UPDATE korva.role_banco SET hash = public.crypt(?, public.gen_salt('bf', 8))"
+                u" WHERE role = ?"_qs,
+                {password, u"KORVA_USER"_qs});
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            return;
+        }
         erp::SqliteDatabase db(erpDatabase.directory() + u"/korva.db"_qs);
         db.attach(erpDatabase.directory() + u"/korva_base.db"_qs, "KORVA");
         erp::RoleStore::setPassword(db, u"KORVA_USER"_qs, password);
     }
 
-    QStringList ownConnectionParams() const {
-        return {u"SERVER NAME="_qs + erpDatabase.directory() + u"/korva.db"_qs,
-                u"USER NAME="_qs + ErpTestDatabase::userName(),
-                u"SQLITE EXTENSION="_qs + erp::erpExtensionPath()};
-    }
+    QStringList ownConnectionParams() const { return erpDatabase.handOffLines(); }
 
     QTemporaryDir configHome;
     QTemporaryDir emptyFolder;

@@ -6,7 +6,6 @@
 #include "DataModuleLibrary.h"
 #include "DatabaseRoutines.h"
 #include "EDatabaseError.h"
-#include "ErpConnection.h"
 #include "ErpTestDatabase.h"
 #include "Exception.h"
 #include "GuardedBinding.h"
@@ -42,7 +41,7 @@ private slots:
     // session (the default company, not the host's).
     void connectsFromTheHandedOverKeys() {
         TDataModule_Library module(emptyFolder.path());
-        handOver(handOffLines());
+        handOver(erpDatabase.handOffLines());
         module.Database1.setHandle(&host);
         const QString lines = GetParametrosSessao();
         module.Database1.setHandle(nullptr);
@@ -59,11 +58,11 @@ private slots:
     // the host's; the module's session reads and deletes nothing of them.
     void ownSessionSeesNoneOfTheHostsHandOff() {
         TDataModule_Library module(emptyFolder.path());
-        module.Database1.setParams(handOffLines());
+        module.Database1.setParams(erpDatabase.handOffLines());
         QCOMPARE(GetUsuarioBanco(), ErpTestDatabase::userName());
-        handOver(handOffLines());
+        handOver(erpDatabase.handOffLines());
         QCOMPARE(GetParametrosSessao(), QString());
-        QCOMPARE(hostHandOffRows(), handOffLines().size());
+        QCOMPARE(hostHandOffRows(), erpDatabase.handOffLines().size());
     }
 
     // A password never travels in a connection string (hand-off rows and settings show it);
@@ -86,14 +85,6 @@ private slots:
     }
 
 private:
-    // The keys korva-host hands over for this database.
-    QStringList handOffLines() const {
-        if (ErpTestDatabase::onPostgres())
-            return serverHandOff(erpDatabase.adminConninfo(), ErpTestDatabase::userName(), 2);
-        return filesHandOff(erpDatabase.directory(), ErpTestDatabase::userName(),
-                            erp::erpExtensionPath(), 2);
-    }
-
     void handOver(const QStringList& lines) {
         try {
             writeHandOff(host, lines);

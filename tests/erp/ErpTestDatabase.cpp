@@ -3,6 +3,7 @@
 #include "DemoDatabaseBuilder.h"
 #include "ErpConnection.h"
 #include "Exception.h"
+#include "HandOff.h"
 #include "PgConnection.h"
 #include "PostgresDatabaseBuilder.h"
 
@@ -88,6 +89,12 @@ QStringList ErpTestDatabase::toolArguments() const {
     return {QStringLiteral("--sqlite"), m_dir.path()};
 }
 
+QStringList ErpTestDatabase::handOffLines(int language) const {
+    if (m_backend == Backend::Postgres)
+        return serverHandOff(m_adminConninfo, userName(), language);
+    return filesHandOff(m_dir.path(), userName(), erp::erpExtensionPath(), language);
+}
+
 QSqlDatabase ErpTestDatabase::connect(const QString& name) {
     const bool postgres = m_backend == Backend::Postgres;
     QSqlDatabase db = QSqlDatabase::addDatabase(
@@ -104,12 +111,37 @@ QSqlDatabase ErpTestDatabase::connect(const QString& name) {
     return db;
 }
 
-QString ErpTestDatabase::execAsOwner(const QString& sql, const QStringList& values) {
+QSqlDatabase ErpTestDatabase::connectAsOwner(const QString& name) {
+    const bool postgres = m_backend == Backend::Postgres;
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+    m_connections << name;
+    if (!postgres)
+        db.setDatabaseName(m_dir.filePath(QStringLiteral("korva.db")));
+    // A later keyword wins in a connection string.
+    for (const QString& word : m_adminConninfo.split(u' ', Qt::SkipEmptyParts)) {
+        const QString key = word.section(u'=', 0, 0);
+        const QString value = word.section(u'=', 1);
+        if (key == QLatin1String("host"))
+            db.setHostName(value);
+        else if (key == QLatin1String("port"))
+            db.setPort(value.toInt());
+        else if (key == QLatin1String("dbname"))
+            db.setDatabaseName(value);
+        else if (key == QLatin1String("user"))
+            db.setUserName(value);
+    }
+    if (!db.open())
+        m_failure = db.lastError().text();
+    return db;
+}
+
+QString ErpTestDatabase::execAsOwner(const QString& sql, const QVariantList& values) {
     if (m_backend == Backend::Sqlite) {
         const QString name = QStringLiteral("owner_%1").arg(m_connections.size());
         QSqlQuery q(connect(name));
         q.prepare(sql);
-        for (const QString& value : values)
+        for (const QVariant& value : values)
             q.addBindValue(value);
         return q.exec() ? QString() : q.lastError().text();
     }
@@ -117,9 +149,17 @@ QString ErpTestDatabase::execAsOwner(const QString& sql, const QStringList& valu
     QString text = sql;
     for (qsizetype i = 0, n = 1; (i = text.indexOf(u'?', i)) >= 0; ++n)
         text.replace(i, 1, QStringLiteral("$%1").arg(n));
+    // Values travel as text, which the server reads as the type each place needs: bytes in
+    // bytea's hex form.
     std::vector<std::optional<std::string>> bound;
-    for (const QString& value : values)
-        bound.emplace_back(value.toStdString());
+    for (const QVariant& value : values) {
+        if (value.isNull())
+            bound.emplace_back(std::nullopt);
+        else if (value.typeId() == QMetaType::QByteArray)
+            bound.emplace_back("\\x" + value.toByteArray().toHex().toStdString());
+        else
+            bound.emplace_back(value.toString().toStdString());
+    }
     try {
         erp::PgConnection(m_adminConninfo).execute(text.toStdString(), bound);
     } catch (const Exception& failure) {

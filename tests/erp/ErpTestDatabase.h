@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 // A demo ERP database built for one test program, with a fixed reference day so that dates in
 // the data can be asserted exactly. The backend comes from the environment, as the test
@@ -43,14 +44,21 @@ public:
     QString adminConninfo() const { return m_adminConninfo; }
     // The arguments of `korva-erp init` that name this database.
     QStringList toolArguments() const;
+    // The connection parameters korva-host hands over for this database: the parameter list a
+    // connection of the plug-in's own opens from.
+    QStringList handOffLines(int language = 2) const;
 
     // A new connection of its own as the database user: on SQLite with the ERP extension loaded,
     // on PostgreSQL through QPSQL; closed and removed with this object.
     QSqlDatabase connect(const QString& name);
+    // A plain connection of its own with the owner's rights, nothing of the ERP loaded on it:
+    // for a database made without build, one without any of the ERP's tables. Closed and
+    // removed with this object.
+    QSqlDatabase connectAsOwner(const QString& name);
     // Runs a statement of the test's own set-up with the rights of the database's owner (the
     // database user may only read the ERP's tables on PostgreSQL), the values bound in order
-    // as text; the error text, empty on success.
-    QString execAsOwner(const QString& sql, const QStringList& values = {});
+    // (a null one as NULL, bytes as bytes); the error text, empty on success.
+    QString execAsOwner(const QString& sql, const QVariantList& values = {});
 
 private:
     Backend m_backend;

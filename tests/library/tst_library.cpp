@@ -86,14 +86,14 @@ private slots:
     }
 
     void failingHandOffLeavesTheHandleAdoptedWithThePreviousParameters() {
-        QSqlDatabase bare = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"bare"_qs);
-        bare.setDatabaseName(u":memory:"_qs);
-        QVERIFY(bare.open());
+        ErpTestDatabase empty(0, 0, ErpTestDatabase::backend(), false);
+        QSqlDatabase bare = empty.connectAsOwner(u"bare"_qs);
+        QVERIFY2(bare.isOpen(), qPrintable(empty.failure()));
         const QStringList designTime = DataModule_Library->Database1.params();
         QVERIFY_THROWS_EXCEPTION(db::EDatabaseError, library->DBSync(&bare));
         QVERIFY(DataModule_Library->Database1.isAdopted());
         QCOMPARE(DataModule_Library->Database1.params(), designTime);
-        bare.close();
+        library.reset(); // before the empty database goes
     }
 
     void libExitFreesAndLeavesTheHostConnectionUsable() {

@@ -26,18 +26,33 @@ private slots:
             plugin.LibExit();
         }
         QSqlQuery q(host);
-        QVERIFY_SQL(q, q.exec(u"select upper('comércio'), count(*) from KORVA_FIS.EMPRESA"_qs));
+        QVERIFY_SQL(q, q.exec(u"select count(*) from KORVA_FIS.EMPRESA"_qs));
         QVERIFY(q.next());
-        // SQLite's own functions are back once the plug-in is gone.
-        QCOMPARE(q.value(0).toString(), u"COMéRCIO"_qs);
-        QVERIFY(q.value(1).toInt() > 0);
+        QVERIFY(q.value(0).toInt() > 0);
+        if (ErpTestDatabase::onPostgres()) {
+            // What the plug-in may leave on a server session is state: a transaction of its
+            // own (the first statement of a transaction starts at the transaction's time),
+            // cursors, prepared statements.
+            QVERIFY_SQL(q, q.exec(u"select now() = statement_timestamp(),"
+                                  u" (select count(*) from pg_cursors),"
+                                  u" (select count(*) from pg_prepared_statements)"_qs));
+            QVERIFY(q.next());
+            QVERIFY2(q.value(0).toBool(), "a transaction stayed open on the host's session");
+            QCOMPARE(q.value(1).toInt(), 0);
+            QCOMPARE(q.value(2).toInt(), 0);
+        } else {
+            // SQLite's own functions are back once the plug-in is gone.
+            QVERIFY_SQL(q, q.exec(u"select upper('comércio')"_qs));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), u"COMéRCIO"_qs);
+        }
     }
 
     // The message is the host's to read after the plug-in is gone.
     void failingSyncReachesTheHost() {
-        QSqlDatabase bare = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"bare"_qs);
-        bare.setDatabaseName(u":memory:"_qs);
-        QVERIFY(bare.open());
+        ErpTestDatabase empty(0, 0, ErpTestDatabase::backend(), false);
+        QSqlDatabase bare = empty.connectAsOwner(u"bare"_qs);
+        QVERIFY2(bare.isOpen(), qPrintable(empty.failure()));
         QString message;
         try {
             PluginLibrary plugin(QStringLiteral(KORVA_PLUGIN_PATH));
@@ -47,7 +62,6 @@ private slots:
             message = QString::fromUtf8(e.what());
         }
         QVERIFY2(message.contains(u"korva_session"_qs), qPrintable(message));
-        bare.close();
     }
 
     // After LibExit the plug-in answers a new DBSync as at its start, and opens no screen

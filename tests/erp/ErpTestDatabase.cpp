@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "HandOff.h"
 #include "PgConnection.h"
+#include "PostgresConninfo.h"
 #include "PostgresDatabaseBuilder.h"
 
 #include <QCoreApplication>
@@ -116,21 +117,10 @@ QSqlDatabase ErpTestDatabase::connectAsOwner(const QString& name) {
     QSqlDatabase db = QSqlDatabase::addDatabase(
         postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
     m_connections << name;
-    if (!postgres)
+    if (postgres)
+        db::PostgresConninfo::apply(db::PostgresConninfo::parse(m_adminConninfo).value(), db);
+    else
         db.setDatabaseName(m_dir.filePath(QStringLiteral("korva.db")));
-    // A later keyword wins in a connection string.
-    for (const QString& word : m_adminConninfo.split(u' ', Qt::SkipEmptyParts)) {
-        const QString key = word.section(u'=', 0, 0);
-        const QString value = word.section(u'=', 1);
-        if (key == QLatin1String("host"))
-            db.setHostName(value);
-        else if (key == QLatin1String("port"))
-            db.setPort(value.toInt());
-        else if (key == QLatin1String("dbname"))
-            db.setDatabaseName(value);
-        else if (key == QLatin1String("user"))
-            db.setUserName(value);
-    }
     if (!db.open())
         m_failure = db.lastError().text();
     return db;

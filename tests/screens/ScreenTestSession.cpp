@@ -2,9 +2,7 @@
 
 #include "Exception.h"
 #include "GuardedBinding.h"
-#include "PostgresConninfo.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 ScreenTestSession::ScreenTestSession(qint64 scale)
@@ -23,11 +21,9 @@ QString ScreenTestSession::start() {
     if (!ErpTestDatabase::onPostgres()) {
         admin = host;
     } else {
-        admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        db::PostgresConninfo::apply(db::PostgresConninfo::parse(database.adminConninfo()).value(),
-                                    admin);
-        if (!admin.open())
-            return admin.lastError().text();
+        admin = database.connectAsOwner(QStringLiteral("admin"));
+        if (!admin.isOpen())
+            return database.failure();
         QSqlQuery(admin).exec(QStringLiteral("SET lock_timeout = '10s'"));
     }
     dataModule = std::make_unique<TDataModule_Library>(folder.path());

@@ -47,7 +47,7 @@ QString ScreenTestSession::start() {
 }
 
 void ScreenTestSession::stop() {
-    if (!dataModule)
+    if (!host.isValid())
         return;
     ui::setExceptionHandler({});
     dataModule.reset();

@@ -134,13 +134,22 @@ private slots:
         QVERIFY(screen->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
-        QVERIFY(QTest::qWaitFor([this] { return !screen->Q_Totais.isPending(); }, 30000));
+        if (report.served)
+            QVERIFY(!screen->Q_Totais.isPending());
+        else
+            QVERIFY(QTest::qWaitFor([this] { return !screen->Q_Totais.isPending(); }, 30000));
+        for (const QLabel* text : {screen->DBText1, screen->DBText2, screen->DBText3})
+            QVERIFY(text->text() != u"calculando..."_s);
         screen->Edit1->clear();
         QTest::keyClicks(screen->Edit1, u"7"_s);
         QCOMPARE(screen->Edit1->text(), u"7"_s);
         screen->Edit1->setValue(0);
-        // No figure is shown for a result that is not open.
-        if (!result.isActive()) {
+        // Rows that could not come are not left as blank lines; no figure is shown for a
+        // result that is not open.
+        if (result.isActive() && report.served) {
+            QTRY_COMPARE_WITH_TIMEOUT(screen->DBGrid1->model()->rowCount(), result.fetchedCount(),
+                                      10000);
+        } else if (!result.isActive()) {
             QCOMPARE(screen->DBGrid1->model()->rowCount(), 0);
             QVERIFY(!screen->totals().has_value());
             for (const QLabel* text : {screen->DBText1, screen->DBText2, screen->DBText3})

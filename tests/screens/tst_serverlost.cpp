@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSqlError>
@@ -57,6 +56,7 @@ private slots:
         qputenv("KORVA_ROLE_PASSWORD", ErpTestDatabase::rolePassword().toUtf8());
         const QString failure = session.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The plug-in's own start-up makes the data module and the error dialog.
         session.dataModule.reset();
         library = std::make_unique<Library>();
         first = ErpTestDatabase::referenceDay().addYears(-3);

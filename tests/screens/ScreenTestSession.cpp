@@ -33,7 +33,7 @@ QString ScreenTestSession::start() {
 }
 
 void ScreenTestSession::stop() {
-    if (!dataModule)
+    if (!host.isValid())
         return;
     ui::setExceptionHandler({});
     dataModule.reset();

@@ -33,6 +33,7 @@ public:
     // (waiting at most 10 s for a lock), on SQLite the host's connection.
     QSqlDatabase admin;
     QTemporaryDir folder;
+    // A test of the plug-in's whole road lets it go and loads the plug-in (Library) instead.
     std::unique_ptr<TDataModule_Library> dataModule;
     QStringList reported;
 };

@@ -134,15 +134,23 @@ private:
             }
             return m_sqlite->firstRow(run.sql, run.values);
         }
-        if (!m_postgres || m_postgres->login() != *run.server || m_postgres->isBroken()) {
-            m_postgres.reset();
-            m_postgres = std::make_unique<PostgresReadSession>(*run.server, m_stop);
-        }
-        try {
-            return m_postgres->firstRow(run.serverSql, run.values);
-        } catch (const PostgresReadSession::Unavailable&) {
-            m_postgres.reset(); // the next run connects afresh
-            throw;
+        // A session kept from an earlier run may have been ended by the server since (a restart,
+        // an administrator): the statement, which only reads, then runs once more on a new one
+        // rather than on the UI thread's connection.
+        bool kept = m_postgres && m_postgres->login() == *run.server && !m_postgres->isBroken();
+        for (;;) {
+            if (!kept) {
+                m_postgres.reset();
+                m_postgres = std::make_unique<PostgresReadSession>(*run.server, m_stop);
+            }
+            try {
+                return m_postgres->firstRow(run.serverSql, run.values);
+            } catch (const PostgresReadSession::Unavailable&) {
+                m_postgres.reset(); // the next run connects afresh
+                if (!kept || m_stop.isRaised())
+                    throw;
+                kept = false;
+            }
         }
     }
 

@@ -302,6 +302,13 @@ void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
             ui::guarded([this](bool) { ExportarExcel1Click(ExportarExcel1); }));
     Q_Consulta_Material.setAfterOpen(
         [this](db::Query& query) { Q_Consulta_MaterialAfterOpen(query); });
+    // A result closed under the screen (its session lost, the engine letting it go) takes its
+    // totals with it; one reopened at once (a title click's sort) keeps them.
+    Q_Consulta_Material.addListener([this](db::QueryChange change, int) {
+        if (change == db::QueryChange::Closed)
+            QMetaObject::invokeMethod(
+                this, [this] { forgetTotalsOfAClosedResult(); }, Qt::QueuedConnection);
+    });
     Q_Totais.setSql(ConsultationTotals::statement());
     connect(&Q_Totais, &db::BackgroundQuery::finished, this,
             ui::guarded([this](const db::ResultRow& row) { Q_TotaisFinished(row); }));
@@ -374,6 +381,14 @@ void TF_Consulta_Materiais_Nota_Entrada::Q_TotaisFailed(const QString& message) 
     m_totals.reset();
     showTotals();
     throw db::EDatabaseError(message);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::forgetTotalsOfAClosedResult() {
+    if (Q_Consulta_Material.isActive() || (!m_totals && !Q_Totais.isPending()))
+        return;
+    Q_Totais.abandon();
+    m_totals.reset();
+    showTotals();
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::showTotals() {

@@ -137,6 +137,8 @@ private:
     // being computed.
     void showTotals();
     void showTotalsPending();
+    // No totals, nor totals on their way, for a result that is no longer open.
+    void forgetTotalsOfAClosedResult();
     // Opens the listing's queries for the filter of the screen's last run, bound as that run
     // bound it, and sets the listing's header; the caller closes the queries.
     void openListing();

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -225,6 +227,23 @@ void savePicture(QWidget* widget, const QString& name) {
         return;
     QDir().mkpath(folder);
     widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+void savePicture(QWidget* window, QWidget* under, const QString& name) {
+    const QString folder = qEnvironmentVariable("KORVA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const QRect below(under->mapToGlobal(QPoint()), under->size());
+    const QRect above(window->mapToGlobal(QPoint()), window->size());
+    const QRect whole = below.united(above);
+    QPixmap picture(whole.size());
+    picture.fill(Qt::darkGray);
+    QPainter painter(&picture);
+    painter.drawPixmap(below.topLeft() - whole.topLeft(), under->grab());
+    painter.drawPixmap(above.topLeft() - whole.topLeft(), window->grab());
+    painter.end();
+    picture.save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
 Guard::Guard() {

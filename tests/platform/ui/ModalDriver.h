@@ -29,6 +29,8 @@ QString messageText(QWidget* window);
 
 // Saves a picture of `widget` as NAME.png in $KORVA_SCREENSHOT_DIR when that is set.
 void savePicture(QWidget* widget, const QString& name);
+// The same for a window over another (a dialog over its screen), each where it stands.
+void savePicture(QWidget* window, QWidget* under, const QString& name);
 
 // While one lives, a modal window that no queued action waits for is closed at once and
 // recorded as a failure, so a test that expects fewer windows than come cannot hang. When

@@ -306,8 +306,8 @@ void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
     // totals with it; one reopened at once (a title click's sort) keeps them.
     Q_Consulta_Material.addListener([this](db::QueryChange change, int) {
         if (change == db::QueryChange::Closed)
-            QMetaObject::invokeMethod(
-                this, [this] { forgetTotalsOfAClosedResult(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, ui::guarded([this] { forgetTotalsOfAClosedResult(); }),
+                                      Qt::QueuedConnection);
     });
     Q_Totais.setSql(ConsultationTotals::statement());
     connect(&Q_Totais, &db::BackgroundQuery::finished, this,

@@ -42,9 +42,12 @@ std::string text(const QString& value) {
 
 // The ERP objects PostgreSQL builds its own way, left out of the translated SQLite scripts:
 // the role hashes are crypt()'s, which the server checks itself (tables.sql), and the hand-off
-// table is private to each session through row-level security (access.sql).
+// table and the accounting inconsistencies are private to each session through row-level
+// security (access.sql) where SQLite has a view over the rows of every session.
 const QStringList builtApart{u"KORVA.ROLE_BANCO"_s, u"KORVA.KORVA_SESSION_DADOS"_s,
-                             u"KORVA.KORVA_SESSION"_s};
+                             u"KORVA.KORVA_SESSION"_s,
+                             u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS"_s,
+                             u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s};
 
 // A schema's SQLite script ("korva_mat.sql", "korva_mat.indexes.sql") as PostgreSQL
 // statements. A schema has no indexes script when it needs no index.

@@ -461,6 +461,56 @@ private slots:
         QCOMPARE(count(m_a, QStringLiteral("SELECT COUNT(*) FROM ") + table), 0);
     }
 
+    // Two operators' refused postings at once: each session lists and clears only the
+    // inconsistencies it recorded itself, as the error dialog lists and deletes every row it sees.
+    void inconsistenciesArePrivateToTheirSession() {
+        const QString table = u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s;
+        const auto record = [this](QSqlDatabase db, qint64 invoice) {
+            const Outcome posting = run(
+                db, u"SELECT KORVA_FIS__PKG_CONTABILIZACAO_ONLINE__CONTABILIZA_NOTA_ENTRADA(?)"_s,
+                {invoice});
+            const Outcome recording =
+                run(db, u"SELECT KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()"_s);
+            return !posting.ok && recording.ok;
+        };
+        // The invoices each session sees inconsistencies of, one entry per row.
+        const auto seen = [&table](QSqlDatabase db) {
+            QSqlQuery query(db);
+            QList<qint64> invoices;
+            if (!query.exec(u"SELECT CHAVE FROM %1 ORDER BY CHAVE"_s.arg(table)))
+                return QList<qint64>{-1};
+            while (query.next())
+                invoices << query.value(0).toLongLong();
+            return invoices;
+        };
+        QVERIFY(record(m_a, scenario::warehouseZeroAndTaxes));
+        QCOMPARE(seen(m_b), QList<qint64>());
+        QVERIFY(record(m_b, scenario::withoutItems));
+        const QList<qint64> first{scenario::warehouseZeroAndTaxes, scenario::warehouseZeroAndTaxes};
+        QCOMPARE(seen(m_a), first);
+        QCOMPARE(seen(m_b), QList<qint64>{scenario::withoutItems});
+
+        // Nobody changes a recorded inconsistency.
+        QVERIFY(!run(m_a, u"UPDATE %1 SET DESCRICAO_ERRO = 'outra'"_s.arg(table)).ok);
+
+        // The second operator's clean-up leaves the first one's rows to be listed.
+        QSqlQuery clear(m_b);
+        QVERIFY_SQL(clear, clear.exec(u"DELETE FROM "_s + table));
+        QCOMPARE(seen(m_b), QList<qint64>());
+        QCOMPARE(seen(m_a), first);
+        QVERIFY_SQL(clear, clear.exec(u"DELETE FROM %1 WHERE CHAVE = %2"_s.arg(table).arg(
+                               scenario::warehouseZeroAndTaxes)));
+        QCOMPARE(seen(m_a), first);
+
+        QSqlQuery own(m_a);
+        QVERIFY_SQL(own, own.exec(u"DELETE FROM "_s + table));
+        QCOMPARE(seen(m_a), QList<qint64>());
+        for (QSqlDatabase db : {m_a, m_b})
+            QVERIFY(
+                run(db, u"SELECT KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()"_s)
+                    .ok);
+    }
+
     void anInconsistencyCanBeLongerThanTheGridShows() {
         QVERIFY(!run(m_a,
                      QStringLiteral("SELECT KORVA_FIS__PKG_CONTABILIZACAO_ONLINE__"

@@ -36,6 +36,22 @@ private:
         return query.value(0).toLongLong();
     }
 
+    // SQLite keeps every session's accounting inconsistencies in a table of their own, behind
+    // a view that shows a session its rows; PostgreSQL keeps them in the table the view is
+    // named after. Names a SQLite line after the table that holds the same on PostgreSQL.
+    static QString asOnPostgres(QString line) {
+        static const QString storage = u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS"_s;
+        if (line.startsWith(storage))
+            line.replace(0, storage.size(), u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+        return line;
+    }
+    static QStringList asOnPostgres(QStringList lines) {
+        for (QString& line : lines)
+            line = asOnPostgres(line);
+        lines.sort();
+        return lines;
+    }
+
     // The ERP's tables, SCHEMA.TABLE, whichever the backend.
     static QStringList tables(QSqlDatabase db) {
         QStringList names;
@@ -272,8 +288,8 @@ private slots:
             names.removeAll(u"KORVA.ROLE_BANCO"_s);
             return names;
         };
-        const QStringList names = withoutRoles(tables(sqlite));
-        QCOMPARE(withoutRoles(tables(m_db)), names);
+        const QStringList names = withoutRoles(asOnPostgres(tables(sqlite)));
+        QCOMPARE(withoutRoles(asOnPostgres(tables(m_db))), names);
         for (const QString& table : names) {
             QSqlQuery columns(sqlite);
             QVERIFY_SQL(columns, columns.exec(u"SELECT * FROM %1 LIMIT 0"_s.arg(table)));
@@ -293,7 +309,8 @@ private slots:
     // PostgreSQL's tables and indexes come from the SQLite scripts: the same columns with the
     // types they map to, the same nullability, defaults, keys and indexes. The objects each
     // backend builds its own way stay out: the role hashes, the hand-off table, and the session
-    // that recorded an accounting inconsistency (PostgreSQL keeps each session's rows apart).
+    // that recorded an accounting inconsistency with SQLite's index on it (PostgreSQL keeps each
+    // session's rows apart by row-level security).
     void sameTablesAndIndexesOnEveryBackend() {
         if (!ErpTestDatabase::onPostgres())
             QSKIP("PostgreSQL's tables against SQLite's");
@@ -304,12 +321,14 @@ private slots:
             lines.removeIf([](const QString& line) {
                 return line.startsWith(u"KORVA.ROLE_BANCO"_s) ||
                        line.startsWith(u"KORVA.KORVA_SESSION_DADOS"_s) ||
-                       line.startsWith(u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO.SESSION_ID|"_s);
+                       line.startsWith(u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO.SESSION_ID|"_s) ||
+                       line.startsWith(u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO|"
+                                       u"INCONSISTENCIA_CONTABILIZACAO_DADOS_SESSAO|"_s);
             });
             return lines;
         };
         const QStringList expected =
-            withoutBuiltApart(sqliteSchema(reference.connect(u"schema"_s)));
+            withoutBuiltApart(asOnPostgres(sqliteSchema(reference.connect(u"schema"_s))));
         QVERIFY(expected.size() > 200);
         const QStringList actual = withoutBuiltApart(postgresSchema(m_db));
         for (const QString& line : expected)

@@ -87,9 +87,12 @@ void ServerProbe::refuseWriting(const QString& operation, const QString& table,
     const QString name = u"korva_probe_refuse_"_qs + operation.toLower();
     m_refusedWrites << operation;
     if (m_db) {
+        // A view (a session's own rows of a table) takes its writes through INSTEAD OF
+        // triggers; the refusal aborts the statement with whatever they wrote.
+        const QString when = isView(table) ? u"INSTEAD OF"_qs : u"BEFORE"_qs;
         const QByteArray sql =
-            u"CREATE TEMP TRIGGER %1 BEFORE %2 ON %3 BEGIN "
-            u"SELECT RAISE(ABORT, '%4'); END"_qs.arg(name, operation, table, message)
+            u"CREATE TEMP TRIGGER %1 %2 %3 ON %4 BEGIN "
+            u"SELECT RAISE(ABORT, '%5'); END"_qs.arg(name, when, operation, table, message)
                 .toUtf8();
         if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             qFatal("%s -- %s", sqlite3_errmsg(m_db), sql.constData());
@@ -206,10 +209,27 @@ int ServerProbe::traced(unsigned type, void* probe, void* statement, void* text)
     return 0;
 }
 
+bool ServerProbe::isView(const QString& table) const {
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = u"SELECT type FROM %1.sqlite_master WHERE name = '%2'"_qs
+                               .arg(table.section(u'.', 0, 0), table.section(u'.', 1))
+                               .toUtf8();
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        qFatal("%s -- %s", sqlite3_errmsg(m_db), sql.constData());
+    const bool view =
+        sqlite3_step(statement) == SQLITE_ROW &&
+        qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "view") == 0;
+    sqlite3_finalize(statement);
+    return view;
+}
+
+// Only the session's own statements are refused, as a grant governs what they name: the reads
+// of a view's triggers and of the view's own query are the server's (where the session reads
+// through a view, the view's column is what it names).
 int ServerProbe::authorize(void* probe, int action, const char* table, const char* column,
-                           const char*, const char*) {
+                           const char*, const char* inside) {
     const auto* self = static_cast<const ServerProbe*>(probe);
-    const bool refused = action == SQLITE_READ && table && column &&
+    const bool refused = action == SQLITE_READ && !inside && table && column &&
                          sqlite3_stricmp(table, self->m_refusedTable.constData()) == 0 &&
                          sqlite3_stricmp(column, self->m_refusedColumn.constData()) == 0;
     return refused ? SQLITE_DENY : SQLITE_OK;

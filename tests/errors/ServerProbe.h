@@ -41,6 +41,7 @@ private:
     static int traced(unsigned type, void* probe, void* statement, void* text);
     static int authorize(void* probe, int action, const char* a, const char* b, const char* c,
                          const char* d);
+    bool isView(const QString& table) const; // SCHEMA.TABLE, on SQLite
     void note(const QString& sql);
     void readServerLog();
     void admin(const QString& sql) const;

@@ -85,16 +85,12 @@ private slots:
     }
 
     void eightHostsAtOnce() {
-        // On PostgreSQL every operator's inconsistencies are private to its session. The SQLite
-        // stand-in, a single desk's database, keeps one table for all sessions: there the
-        // operators post accepted invoices only.
-        const bool privateInconsistencies = ErpTestDatabase::onPostgres();
-        const std::vector<Operator> operators =
-            privateInconsistencies ? std::vector<Operator>{{scenario::warehouseZeroAndTaxes, 2},
-                                                           {scenario::withoutItems, 1},
-                                                           {scenario::unbalancedCosts, 2},
-                                                           {scenario::todaysPurchase, -1}}
-                                   : std::vector<Operator>{{scenario::todaysPurchase, -1}};
+        // Three of every four postings are refused: each operator must list and clear its own
+        // inconsistencies while the others' are in the database.
+        const std::vector<Operator> operators{{scenario::warehouseZeroAndTaxes, 2},
+                                              {scenario::withoutItems, 1},
+                                              {scenario::unbalancedCosts, 2},
+                                              {scenario::todaysPurchase, -1}};
         std::vector<std::unique_ptr<QProcess>> processes;
         for (int i = 0; i < hosts; ++i) {
             const Operator& who = operators[size_t(i) % operators.size()];
@@ -153,10 +149,13 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return arrived(u"posting"_s) == hosts || anyEnded(); }, waitMs));
         QVERIFY2(arrived(u"posting"_s) == hosts, qPrintable(everything()));
+        // Every refused posting's inconsistencies are in the database at once before any
+        // operator lists them.
+        QCOMPARE(sessionsHoldingInconsistencies(), refusedHosts(operators));
         release(u"posting"_s);
 
         QVERIFY(QTest::qWaitFor(finished, waitMs));
-        const int handedOver = privateInconsistencies ? 3 : 4; // SQLite names its extension
+        const int handedOver = ErpTestDatabase::onPostgres() ? 3 : 4; // SQLite names its extension
         for (int i = 0; i < hosts; ++i) {
             const Operator& who = operators[size_t(i) % operators.size()];
             const QString words = output(i);
@@ -178,8 +177,8 @@ private slots:
             QVERIFY(QFile::exists(steps.filePath(u"tela-%1.png"_s.arg(i))));
         }
         // Each plug-in consumed its own hand-off and each road cleared its own record.
-        QCOMPARE(rowsLeft(u"KORVA_SESSION_DADOS"_s), 0);
-        QCOMPARE(rowsLeft(u"INCONSISTENCIA_CONTABILIZACAO"_s), 0);
+        QCOMPARE(rowsLeft(u"KORVA.KORVA_SESSION_DADOS"_s), 0);
+        QCOMPARE(rowsLeft(inconsistencyRows()), 0);
     }
 
 private:
@@ -225,9 +224,22 @@ private:
         return scalar(u"SELECT COUNT(DISTINCT SESSION_ID) FROM KORVA.KORVA_SESSION_DADOS"_s)
             .toInt();
     }
+    // The rows of every session: on SQLite in the table behind the session's view.
+    static QString inconsistencyRows() {
+        return ErpTestDatabase::onPostgres() ? u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s
+                                             : u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS"_s;
+    }
+    int sessionsHoldingInconsistencies() {
+        return scalar(u"SELECT COUNT(DISTINCT SESSION_ID) FROM "_s + inconsistencyRows()).toInt();
+    }
+    static int refusedHosts(const std::vector<Operator>& operators) {
+        int refused = 0;
+        for (int i = 0; i < hosts; ++i)
+            refused += operators[size_t(i) % operators.size()].inconsistencies > 0;
+        return refused;
+    }
     int rowsLeft(const QString& table) {
-        const QString schema = table == u"KORVA_SESSION_DADOS"_s ? u"KORVA"_s : u"KORVA_FIS"_s;
-        return scalar(u"SELECT COUNT(*) FROM %1.%2"_s.arg(schema, table)).toInt();
+        return scalar(u"SELECT COUNT(*) FROM "_s + table).toInt();
     }
 
     QTemporaryDir configHome;

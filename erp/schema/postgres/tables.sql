@@ -23,3 +23,16 @@ CREATE TABLE KORVA.ROLE_BANCO (
     ITERACOES BIGINT NOT NULL CHECK (ITERACOES > 0),
     HASH      VARCHAR NOT NULL
 );
+
+-- What the online accounting found wrong in a refused posting: the columns of SQLite's
+-- KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS but its session's, which access.sql adds with
+-- the row-level security that keeps each session's rows apart (SQLite keeps them apart through
+-- a view of the same name as this table). Here before the units, whose recording writes it.
+CREATE TABLE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (
+    CODIGO_EMPRESA BIGINT,
+    DATA           TIMESTAMP(0) WITHOUT TIME ZONE,
+    CHAVE          BIGINT,
+    ESPECIE        VARCHAR,
+    DOCUMENTO      VARCHAR,
+    DESCRICAO_ERRO VARCHAR
+);

@@ -135,7 +135,8 @@ void contabilizaNotaEntrada(sqlite3_context* context, int, sqlite3_value** argum
 }
 
 // KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA: writes the inconsistencies of the
-// session's last refused posting into KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO.
+// session's last refused posting into KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO, the view that
+// tags them with the session.
 void gravaInconsistencia(sqlite3_context* context, int, sqlite3_value**) {
     guarded(context, [&] {
         Session& session = sessionOf(context);

@@ -41,7 +41,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     sqlite3* db() const { return m_db; }
-    // A random identifier, unique among all sessions of all processes; tags the hand-off rows.
+    // A random identifier, unique among all sessions of all processes; tags the hand-off rows
+    // and the recorded accounting inconsistencies.
     const std::string& id() const { return m_id; }
 
     std::optional<sqlite3_int64> company;

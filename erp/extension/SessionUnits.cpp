@@ -24,8 +24,8 @@ std::string argumentText(sqlite3_value* value) {
     return text ? std::string(text, sqlite3_value_bytes(value)) : std::string();
 }
 
-// KORVA_SESSION_ID(): the identifier of this session; the hand-off view shows only the rows
-// written under it.
+// KORVA_SESSION_ID(): the identifier of this session; the hand-off view and the accounting
+// inconsistencies' view show only the rows written under it.
 void sessionId(sqlite3_context* context, int, sqlite3_value**) {
     const std::string& id = sessionOf(context).id();
     sqlite3_result_text(context, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);

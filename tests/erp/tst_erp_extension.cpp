@@ -23,8 +23,8 @@ using namespace Qt::StringLiterals;
 // The ERP's stored program units on a demo database, as the SQLite extension provides them and
 // as PL/pgSQL functions on PostgreSQL (the backend chosen by ErpTestDatabase):
 // attaching the schemas, the session-private hand-off table, the role, the current company,
-// the operator's wording of errors, the refused accounting posting and its inconsistencies,
-// and the texts per invoice.
+// the operator's wording of errors, the refused accounting posting and its session-private
+// inconsistencies, and the texts per invoice.
 class TestErpExtension : public QObject {
     Q_OBJECT
 

@@ -8,8 +8,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
     postgresql-15 postgresql-15-orafce postgresql-client-15 libpq-dev
     libsqlite3-dev sqlite3
+    tzdata  # the tests run in fixed zones
     fonts-liberation2 locales poppler-utils unzip
-    libxlsxwriter-dev
+    libxlsxwriter-dev zlib1g-dev  # xlsxwriter's pkg-config links -lz; its -dev package brings no zlib
     qt6-translations-l10n
     clang libclang-rt-14-dev
     xvfb openbox  # window tests under a real window manager

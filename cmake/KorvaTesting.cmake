@@ -1,5 +1,6 @@
 # The locale and zone every test runs with.
-set(KORVA_TEST_ENVIRONMENT "LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;LANGUAGE=pt_BR;TZ=America/Sao_Paulo")
+set(KORVA_TEST_ZONE "America/Sao_Paulo")
+set(KORVA_TEST_ENVIRONMENT "LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;LANGUAGE=pt_BR;TZ=${KORVA_TEST_ZONE}")
 
 # The sanitized build (preset asan): every finding fails the test, leaks included, but for
 # the third-party leaks listed in tests/sanitizers/lsan.supp.
@@ -26,14 +27,16 @@ function(korva_add_test name)
 endfunction()
 
 # The throwaway PostgreSQL cluster of the test run: started before the first test that needs
-# it and stopped after the last (also when tests fail). The socket lives in a folder of its own
+# it and stopped after the last (also when tests fail). Its clock runs in a zone whose date is
+# not the tests' date, whatever the hour: a test must take "today" from the server where the
+# product shows the server's date. The socket lives in a folder of its own
 # under /tmp, short enough for a socket path and reachable by the unprivileged server user.
 string(MD5 KORVA_PG_DIR_HASH "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${KORVA_PG_DIR_HASH}" 0 12 KORVA_PG_DIR_HASH)
 set(KORVA_PG_DIR "/tmp/korva-pg-${KORVA_PG_DIR_HASH}")
 set(KORVA_PG_CONNINFO "host=${KORVA_PG_DIR} port=5432 dbname=postgres user=korva_admin")
 add_test(NAME postgres_cluster_start
-         COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh start ${KORVA_PG_DIR})
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh start ${KORVA_PG_DIR} ${KORVA_TEST_ZONE})
 add_test(NAME postgres_cluster_stop
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-cluster.sh stop ${KORVA_PG_DIR})
 set_tests_properties(postgres_cluster_start PROPERTIES FIXTURES_SETUP postgres TIMEOUT 120)

@@ -18,6 +18,15 @@ ErpTestDatabase::Backend ErpTestDatabase::backend() {
                : Backend::Sqlite;
 }
 
+QDate ErpTestDatabase::serverToday(const QSqlDatabase& session) {
+    if (backend() == Backend::Sqlite)
+        return QDate::currentDate();
+    QSqlQuery query(session);
+    if (!query.exec(QStringLiteral("SELECT CAST(localtimestamp AS date)")) || !query.next())
+        return {};
+    return query.value(0).toDate();
+}
+
 QString ErpTestDatabase::unitMessage(const QSqlError& error) {
     QString text = error.databaseText();
     if (backend() == Backend::Sqlite)

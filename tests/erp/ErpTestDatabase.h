@@ -24,6 +24,10 @@ public:
     // The backend the environment chooses.
     static Backend backend();
     static bool onPostgres() { return backend() == Backend::Postgres; }
+    // Today on the server's clock as the session reads it (SYSDATE): on PostgreSQL in the
+    // session's time zone, which the test cluster keeps apart from the tests' own date; SQLite's
+    // server is this process. Null when the server cannot be asked.
+    static QDate serverToday(const QSqlDatabase& session);
 
     // The text of a failed statement as the stored units raised it: on PostgreSQL without the
     // severity the server puts before it and the context it adds after it.

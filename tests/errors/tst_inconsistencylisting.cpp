@@ -113,9 +113,9 @@ private slots:
         QFETCH(double, company);
         QFETCH(QString, name);
         dataModule->SetEmpresa(company);
-        const QString before = today();
+        const QString before = serverToday();
         const std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> screen(create());
-        const QString after = today();
+        const QString after = serverToday();
         QCOMPARE(screen->sEmpresaContabil, name);
         if (before == after) // the server's midnight did not pass meanwhile
             QCOMPARE(screen->sPeriodoContabil, before + u" a "_qs + before);
@@ -172,12 +172,13 @@ private slots:
 
         const QString text = texts[0];
         const QString flat = text.simplified();
-        const QString period = today() + u" a "_qs + today();
+        // The period is the server's day, the issue date the printing desktop's.
+        const QString period = serverToday() + u" a "_qs + serverToday();
         for (const QString& expected :
              QStringList{u"Relação Inconsistências Contabilização"_qs,
                          u"Empresa: KORVA INDúSTRIA METALúRGICA LTDA"_qs, u"Período: "_qs + period,
                          u"Empresa Data Chave Espécie Documento Descrição"_qs,
-                         u"Korva - Sistemas Corporativos - RB"_qs, u"Emissão: "_qs + today(),
+                         u"Korva - Sistemas Corporativos - RB"_qs, u"Emissão: "_qs + localToday(),
                          u"Pag.: 1"_qs})
             QVERIFY2(flat.contains(expected), qPrintable(expected + u"\nnot in:\n"_qs + text));
         // Every description whole, wrapped over as many lines as it needs.
@@ -281,7 +282,10 @@ private:
             qFatal("not recorded: %s", qPrintable(query.lastError().text()));
     }
 
-    static QString today() { return QDate::currentDate().toString(u"dd/MM/yyyy"_qs); }
+    QString serverToday() const {
+        return ErpTestDatabase::serverToday(host).toString(u"dd/MM/yyyy"_qs);
+    }
+    static QString localToday() { return QDate::currentDate().toString(u"dd/MM/yyyy"_qs); }
 
     static QString pdfText(const QString& pdf) {
         QProcess process;

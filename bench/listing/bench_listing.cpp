@@ -197,10 +197,16 @@ qint64 Benchmark::runScreen(const Filter& filter) {
     m_screen->TarvikDateTimeEdit2->setDate(filter.last);
     m_screen->Edit2->setValue(filter.warehouse);
     m_screen->SpeedButton3->click();
+    // The number of lines comes with the totals, from a session of their own.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_screen->Q_Totais.isPending() && waited.elapsed() < waitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();
     requireNoFailure("the screen's query");
-    db::Query& result = m_screen->Q_Consulta_Material;
-    return result.isEmpty() ? 0 : result.fieldByName(u"QUANTIDADE_NOTAS"_s).asInteger();
+    if (m_screen->Q_Totais.isPending())
+        throw Exception(u"the screen's totals did not come"_s);
+    return m_screen->totals() ? m_screen->totals()->lines : 0; // none on an empty result
 }
 
 Benchmark::PreviewTiming Benchmark::preview() {

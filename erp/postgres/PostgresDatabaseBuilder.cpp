@@ -151,10 +151,27 @@ void ensureRole(PgConnection& db, std::string_view role, bool login) {
         db.execute("ALTER ROLE " + name + " " + attributes);
 }
 
-// The owner and the operators' group, before anything names them.
+// member a member of group, without the right to add others to it.
+void ensureMember(PgConnection& db, const std::string& group, const std::string& member) {
+    const std::string membership =
+        db.queryText("SELECT CASE WHEN m.admin_option THEN 'admin' ELSE 'member' END"
+                     " FROM pg_catalog.pg_auth_members m"
+                     " WHERE m.member = $1::regrole AND m.roleid = $2::regrole",
+                     {member, group});
+    if (membership.empty())
+        db.execute("DO $$ BEGIN GRANT " + group + " TO " + member +
+                   "; EXCEPTION WHEN unique_violation THEN NULL; END $$");
+    else if (membership == "admin")
+        db.execute("REVOKE ADMIN OPTION FOR " + group + " FROM " + member);
+}
+
+// The owner and the operators' group, before anything names them. The owner tells the sessions
+// apart by the time each started, which the server shows it only as a member of
+// pg_read_all_stats.
 void ensureSharedRoles(PgConnection& db) {
     ensureRole(db, ownerRoleName, false);
     ensureRole(db, operatorsRoleName, false);
+    ensureMember(db, "pg_read_all_stats", std::string(ownerRoleName));
 }
 
 // An operator's login: a member of the operators' group, without the right to add others to it
@@ -165,17 +182,7 @@ void createLogin(PgConnection& db, const std::string& role, const QString& passw
             QString::fromStdString(role)));
     ensureRole(db, role, true);
     const std::string name = db.quotedIdentifier(role);
-    const std::string group(operatorsRoleName);
-    const std::string membership =
-        db.queryText("SELECT CASE WHEN m.admin_option THEN 'admin' ELSE 'member' END"
-                     " FROM pg_catalog.pg_auth_members m"
-                     " WHERE m.member = $1::regrole AND m.roleid = $2::regrole",
-                     {name, group});
-    if (membership.empty())
-        db.execute("DO $$ BEGIN GRANT " + group + " TO " + name +
-                   "; EXCEPTION WHEN unique_violation THEN NULL; END $$");
-    else if (membership == "admin")
-        db.execute("REVOKE ADMIN OPTION FOR " + group + " FROM " + name);
+    ensureMember(db, std::string(operatorsRoleName), name);
 
     if (!password.isEmpty()) {
 

@@ -29,32 +29,31 @@ CREATE TABLE korva.korva_session_dados (
 );
 CREATE INDEX korva_session_dados_sessao ON korva.korva_session_dados (session_id, name);
 
--- The role SET_ROLE enabled in each session (Oracle keeps it with the session).
-CREATE TABLE korva.role_da_sessao (
-    session_id varchar PRIMARY KEY,
-    role       varchar NOT NULL
-);
-
--- The rows of sessions whose server process has ended: gone with them. A process that the server
--- has since given to a new session keeps the old rows until it ends too (a session cannot see
--- another's start time), which never takes the rows of a live session.
+-- The rows of sessions that have ended: gone with them. The owner sees when every session of the
+-- server started (pg_read_all_stats); should it not, nothing is cleared, as a session whose start
+-- it cannot see might be alive.
 CREATE FUNCTION korva.esquece_sessoes_encerradas() RETURNS void
-LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-    DELETE FROM korva.korva_session_dados d
-     WHERE pg_catalog.split_part(d.session_id, '@', 1)::integer
-           NOT IN (SELECT a.pid FROM pg_catalog.pg_stat_activity a WHERE a.pid IS NOT NULL);
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    vivas varchar[];
+BEGIN
+    IF EXISTS (SELECT FROM pg_catalog.pg_stat_activity a WHERE a.backend_start IS NULL) THEN
+        RETURN;
+    END IF;
+    vivas := ARRAY(SELECT korva.id_da_sessao(a.pid, a.backend_start)
+                     FROM pg_catalog.pg_stat_activity a);
+    DELETE FROM korva.korva_session_dados d WHERE d.session_id <> ALL (vivas);
     DELETE FROM korva_fis.inconsistencia_contabilizacao_dados d
-     WHERE pg_catalog.split_part(d.session_id, '@', 1)::integer
-           NOT IN (SELECT a.pid FROM pg_catalog.pg_stat_activity a WHERE a.pid IS NOT NULL);
-    DELETE FROM korva.role_da_sessao r
-     WHERE pg_catalog.split_part(r.session_id, '@', 1)::integer
-           NOT IN (SELECT a.pid FROM pg_catalog.pg_stat_activity a WHERE a.pid IS NOT NULL);
+     WHERE d.session_id <> ALL (vivas);
+    DELETE FROM korva.role_da_sessao r WHERE r.session_id <> ALL (vivas);
+END
 $$;
 
+-- The session id in a subquery: worked out once per statement, not once per row.
 CREATE VIEW korva.korva_session AS
     SELECT d.name, d.c_value, d.n_value
       FROM korva.korva_session_dados d
-     WHERE d.session_id = korva.korva_session_id()
+     WHERE d.session_id = (SELECT korva.korva_session_id())
        AND NOT EXISTS (SELECT FROM korva.sem_bloqueio);
 
 CREATE FUNCTION korva.korva_session_insere() RETURNS trigger
@@ -120,7 +119,7 @@ CREATE INDEX inconsistencia_contabilizacao_dados_sessao
 CREATE VIEW korva_fis.inconsistencia_contabilizacao AS
     SELECT d.codigo_empresa, d.data, d.chave, d.especie, d.documento, d.descricao_erro
       FROM korva_fis.inconsistencia_contabilizacao_dados d
-     WHERE d.session_id = korva.korva_session_id()
+     WHERE d.session_id = (SELECT korva.korva_session_id())
        AND NOT EXISTS (SELECT FROM korva.sem_bloqueio);
 
 CREATE FUNCTION korva_fis.inconsistencia_contabilizacao_insere() RETURNS trigger
@@ -204,9 +203,9 @@ BEGIN
           FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
          WHERE p.prosecdef AND (n.nspname LIKE 'korva%' OR n.nspname = 'public')
     LOOP
-        EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', funcao.nome);
+        EXECUTE format('REVOKE ALL ON ROUTINE %s FROM PUBLIC', funcao.nome);
         IF funcao.unidade THEN
-            EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO korva_operators', funcao.nome);
+            EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO korva_operators', funcao.nome);
         END IF;
     END LOOP;
 END
@@ -223,8 +222,8 @@ BEGIN
          WHERE p.pronamespace = 'pg_catalog'::regnamespace
            AND p.proname ~ '^pg_(try_)?advisory_'
     LOOP
-        EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', funcao);
-        EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO korva_owner', funcao);
+        EXECUTE format('REVOKE EXECUTE ON ROUTINE %s FROM PUBLIC', funcao);
+        EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO korva_owner', funcao);
     END LOOP;
 END
 $$;
@@ -251,7 +250,7 @@ BEGIN
                    'oracle.substr(text,integer,integer)',
                    'oracle.trunc(timestamp without time zone,text)')
     LOOP
-        EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', funcao);
+        EXECUTE format('REVOKE ALL ON ROUTINE %s FROM PUBLIC', funcao);
     END LOOP;
     FOR funcao IN
         SELECT p.oid FROM pg_catalog.pg_proc p
@@ -260,7 +259,7 @@ BEGIN
           JOIN pg_catalog.pg_extension x ON x.oid = e.refobjid
          WHERE x.extname = 'pgcrypto'
     LOOP
-        EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO korva_owner', funcao);
+        EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO korva_owner', funcao);
     END LOOP;
     FOR esquema IN
         SELECT e.objid FROM pg_catalog.pg_depend e

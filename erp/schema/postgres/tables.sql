@@ -25,6 +25,13 @@ CREATE TABLE KORVA.ROLE_BANCO (
     HASH      VARCHAR NOT NULL
 );
 
+-- The role SET_ROLE enabled in each session (Oracle keeps it with the session): no operator
+-- reads or writes it but through the units (access.sql). Here before the units, which read it.
+CREATE TABLE KORVA.ROLE_DA_SESSAO (
+    SESSION_ID VARCHAR PRIMARY KEY,
+    ROLE       VARCHAR NOT NULL
+);
+
 -- What the online accounting found wrong in a refused posting: the rows of every session, tagged
 -- with the session that recorded them, as SQLite's KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS;
 -- access.sql adds the view that shows a session its own. Here before the units, whose recording

@@ -27,16 +27,25 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
            translate(to_char(round(abs(valor), 2), 'FM999,999,999,999,990.00'), ',.', '.,')
 $$;
 
--- The identifier of this database session: the server process and the time it started, unique
--- among all sessions the server ever had. What is private to a session is tagged with it; the
--- owner's functions work it out themselves, no caller hands it over.
+-- The identifier of a database session: its server process and the time it started, unique
+-- among all sessions the server ever had.
+CREATE FUNCTION korva.id_da_sessao(processo integer, inicio timestamptz) RETURNS varchar
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+    SELECT pg_catalog.format('%s@%s', processo,
+                             pg_catalog.to_char(pg_catalog.timezone('UTC', inicio),
+                                                'YYYYMMDDHH24MISSUS'))::varchar
+$$;
+
+-- The identifier of this database session. What is private to a session is tagged with it; the
+-- owner's functions work it out themselves, no caller hands it over. The server shows a session's
+-- start to its own login and to the owner (a member of pg_read_all_stats), so the id is the same
+-- whether the session's login or the owner's functions ask.
 CREATE FUNCTION korva.korva_session_id() RETURNS varchar
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-    SELECT pg_catalog.format('%s@%s', a.pid,
-                             pg_catalog.to_char(pg_catalog.timezone('UTC', a.backend_start),
-                                                'YYYYMMDDHH24MISSUS'))::varchar
+    SELECT korva.id_da_sessao(a.pid, a.backend_start)
       FROM pg_catalog.pg_stat_activity a WHERE a.pid = pg_catalog.pg_backend_pid()
 $$;
+
 
 -- SET ROLE role IDENTIFIED BY password: enables the role when the password matches its stored
 -- hash (checked by the server, the password never stored nor shown); like Oracle's SET ROLE, the

@@ -151,7 +151,7 @@ void ensureRole(PgConnection& db, std::string_view role, bool login) {
         db.execute("ALTER ROLE " + name + " " + attributes);
 }
 
-// member a member of group, without the right to add others to it.
+// member (a quoted name) a member of group, without the right to add others to it.
 void ensureMember(PgConnection& db, const std::string& group, const std::string& member) {
     const std::string membership =
         db.queryText("SELECT CASE WHEN m.admin_option THEN 'admin' ELSE 'member' END"
@@ -183,9 +183,7 @@ void createLogin(PgConnection& db, const std::string& role, const QString& passw
     ensureRole(db, role, true);
     const std::string name = db.quotedIdentifier(role);
     ensureMember(db, std::string(operatorsRoleName), name);
-
     if (!password.isEmpty()) {
-
         char* hash = PQencryptPasswordConn(db.handle(), password.toUtf8().constData(), role.c_str(),
                                            "scram-sha-256");
         if (!hash)

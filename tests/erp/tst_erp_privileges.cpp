@@ -4,6 +4,9 @@
 #include "PgConnection.h"
 #include "PostgresDatabaseBuilder.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -257,7 +260,8 @@ private slots:
     }
 
     // A session's hand-off rows go once its server process has ended: the next session that
-    // hands over clears them.
+    // hands over clears them; a session clearing them in a transaction still open holds up no
+    // other session's hand-off.
     void endedSessionsAreForgotten() {
         QSqlDatabase gone = QSqlDatabase::addDatabase(u"QPSQL"_s, u"gone"_s);
         qint64 pid = 0;
@@ -286,14 +290,24 @@ private slots:
                            pid)) == u"0"_s;
             },
             backendGoneWaitMs));
+
+        QSqlDatabase clearing = m_erp->connect(u"clearing session"_s);
         QSqlDatabase next = m_erp->connect(u"next session"_s);
+        QSqlQuery open(clearing);
+        QVERIFY_SQL(open, open.exec(u"BEGIN"_s));
+        QVERIFY_SQL(open,
+                    open.exec(u"INSERT INTO korva.korva_session VALUES ('*BDE*B', 'y', 2)"_s));
+        // Waiting for the open transaction would fail here instead of hanging.
         QString message;
         QCOMPARE(attempt(next,
-                         {u"INSERT INTO korva.korva_session VALUES ('*BDE*B', 'y', 2)"_s,
+                         {u"SET lock_timeout = '10s'"_s,
+                          u"INSERT INTO korva.korva_session VALUES ('*BDE*C', 'z', 3)"_s,
                           u"DELETE FROM korva.korva_session"_s},
                          &message),
                  QString());
+        QVERIFY_SQL(open, open.exec(u"COMMIT"_s));
         QCOMPARE(asAdmin(left), u"0"_s);
+        QCOMPARE(attempt(clearing, {u"DELETE FROM korva.korva_session"_s}, &message), QString());
         checkVictimUntouched();
     }
 
@@ -320,6 +334,27 @@ private slots:
         QVERIFY2(ErpTestDatabase::unitMessage(held.lastError()).startsWith(u"ORA-00054"_s),
                  qPrintable(held.lastError().text()));
         QCOMPARE(value(m_attacker, posting).toInt(), 1);
+    }
+
+    // A wrong password costs at least a second and leaves a line in the server's log (which the
+    // test cluster writes beside its data folder) naming the role and the login.
+    void wrongPasswordsAreSlowedAndLogged() {
+        const QString data = asAdmin(u"SHOW data_directory"_s);
+        QFile log(QDir(data).filePath(u"../server.log"_s));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        log.seek(log.size());
+        const QString guess = u"Palpite-Errado-1"_s;
+        QSqlDatabase db = m_erp->connect(u"guessing"_s);
+        QElapsedTimer timer;
+        timer.start();
+        QString message;
+        QCOMPARE(attempt(db, {u"SELECT set_role('KORVA_USER', '%1')"_s.arg(guess)}, &message),
+                 u"P0001"_s);
+        QVERIFY2(timer.elapsed() >= 1000, qPrintable(QString::number(timer.elapsed())));
+        const QString lines = QString::fromUtf8(log.readAll());
+        QVERIFY2(
+            lines.contains(u"SET ROLE KORVA_USER: senha inválida (login comprador, processo"_s),
+            qPrintable(lines));
     }
 
     // bcrypt reads 72 bytes of a password: SET_ROLE takes no longer one, so a password that only

@@ -31,7 +31,8 @@ CREATE INDEX korva_session_dados_sessao ON korva.korva_session_dados (session_id
 
 -- The rows of sessions that have ended: gone with them. The owner sees when every session of the
 -- server started (pg_read_all_stats); should it not, nothing is cleared, as a session whose start
--- it cannot see might be alive.
+-- it cannot see might be alive. Rows another session is clearing at the same time are left to it
+-- (SKIP LOCKED): a clearing session whose transaction stays open never holds up the others.
 CREATE FUNCTION korva.esquece_sessoes_encerradas() RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -42,10 +43,15 @@ BEGIN
     END IF;
     vivas := ARRAY(SELECT korva.id_da_sessao(a.pid, a.backend_start)
                      FROM pg_catalog.pg_stat_activity a);
-    DELETE FROM korva.korva_session_dados d WHERE d.session_id <> ALL (vivas);
+    DELETE FROM korva.korva_session_dados d
+     WHERE d.ctid = ANY (ARRAY(SELECT e.ctid FROM korva.korva_session_dados e
+                                WHERE e.session_id <> ALL (vivas) FOR UPDATE SKIP LOCKED));
     DELETE FROM korva_fis.inconsistencia_contabilizacao_dados d
-     WHERE d.session_id <> ALL (vivas);
-    DELETE FROM korva.role_da_sessao r WHERE r.session_id <> ALL (vivas);
+     WHERE d.ctid = ANY (ARRAY(SELECT e.ctid FROM korva_fis.inconsistencia_contabilizacao_dados e
+                                WHERE e.session_id <> ALL (vivas) FOR UPDATE SKIP LOCKED));
+    DELETE FROM korva.role_da_sessao r
+     WHERE r.ctid = ANY (ARRAY(SELECT e.ctid FROM korva.role_da_sessao e
+                                WHERE e.session_id <> ALL (vivas) FOR UPDATE SKIP LOCKED));
 END
 $$;
 

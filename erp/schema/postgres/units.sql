@@ -46,12 +46,11 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
       FROM pg_catalog.pg_stat_activity a WHERE a.pid = pg_catalog.pg_backend_pid()
 $$;
 
-
 -- SET ROLE role IDENTIFIED BY password: enables the role when the password matches its stored
 -- hash (checked by the server, the password never stored nor shown); like Oracle's SET ROLE, the
 -- named role replaces whatever role was enabled. A wrong password costs a second, and the
--- server's log records it (the role, the login and its process; never the password), so that
--- guessing is slow and seen. bcrypt reads no more than 72 bytes: a longer password is wrong.
+-- server's log records it (the role, the login and its process), so that guessing is slow and
+-- seen. bcrypt reads no more than 72 bytes: a longer password is wrong.
 CREATE FUNCTION public.set_role(papel varchar, senha varchar) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -85,7 +84,6 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
     SELECT count(*)::integer FROM korva.role_da_sessao r
      WHERE r.session_id = korva.korva_session_id() AND r.role = upper(papel)
 $$;
-
 
 -- KORVA.SET_NLS_PARAMETERS: the stored forms are fixed (timestamps, numeric), nothing to set;
 -- the unit exists so that a connection's set-up runs as against the ERP's server.
@@ -140,7 +138,6 @@ CREATE FUNCTION korva_fis.inconsistencias_nota(chave bigint)
 RETURNS TABLE (codigo_empresa bigint, data timestamp(0) without time zone, chave_nota bigint,
                especie varchar, documento varchar, descricao_erro varchar)
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
-
 DECLARE
     nota record;
     item record;

@@ -248,6 +248,17 @@ private slots:
         QCOMPARE(attempt(db, {u"DELETE FROM korva.korva_session"_s}, &message), QString());
     }
 
+    // Another operator's session shows neither its statements nor when it started (the half of
+    // its session id that a process number does not tell).
+    void otherOperatorsSessionsAreHidden() {
+        QSqlQuery query(m_attacker);
+        QVERIFY_SQL(query, query.exec(u"SELECT query, backend_start IS NULL FROM pg_stat_activity"
+                                      " WHERE pid = %1"_s.arg(m_victimPid)));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), u"<insufficient privilege>"_s);
+        QCOMPARE(query.value(1).toBool(), true);
+    }
+
     // An operator changes its own password, and only its own.
     void ownPasswordOnly() {
         QString message;

@@ -12,8 +12,7 @@ namespace erp {
 // table private to each session and the role KORVA_USER's password hash. Every object belongs to
 // the owner role (ownerRole(), no login); the operators' group (operatorsRole(), no login) holds
 // the rights the library needs, and the database user's login (neither superuser nor owner) is
-// its first member. The connection string names a superuser (or a role that may create roles
-// and extensions); options.directory is not used.
+// its first member. The connection string names a superuser; options.directory is not used.
 class PostgresDatabaseBuilder {
 public:
     // Whether the database already holds an ERP database (its schema KORVA).

@@ -80,8 +80,8 @@ int InitCommand::run(const QStringList& arguments) {
                                     QStringLiteral("DIR"));
     const QCommandLineOption postgres(
         QStringLiteral("postgres"),
-        QStringLiteral("libpq connection string of a PostgreSQL database (a superuser's or the "
-                       "database owner's)."),
+        QStringLiteral("libpq connection string of a PostgreSQL database (a superuser's: init "
+                       "makes roles and closes functions of the server's to PUBLIC)."),
         QStringLiteral("CONNINFO"));
     const QCommandLineOption scale(
         QStringLiteral("scale"),

@@ -41,7 +41,8 @@ private:
     }
 
     // Runs the statements in order on the connection, stopping at the first that fails; then
-    // ends whatever transaction they opened. The SQLSTATE of that failure, empty when none.
+    // ends the transaction they opened, if they began one. The SQLSTATE of that failure, empty
+    // when none.
     static QString attempt(QSqlDatabase db, const QStringList& statements, QString* message) {
         QString state;
         for (const QString& sql : statements) {
@@ -52,10 +53,12 @@ private:
                 break;
             }
         }
-        QSqlQuery(db).exec(u"ROLLBACK"_s);
+        if (statements.contains(u"BEGIN"_s))
+            QSqlQuery(db).exec(u"ROLLBACK"_s);
         return state;
     }
 
+    // The first column of the statement's first row; the error's text when it fails.
     static QVariant value(QSqlDatabase db, const QString& sql) {
         QSqlQuery query(db);
         if (!query.exec(sql) || !query.next())

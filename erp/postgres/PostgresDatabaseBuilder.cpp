@@ -131,10 +131,8 @@ void storeRolePassword(PgConnection& db, const QString& password) {
                {std::string(layout::roleName), std::to_string(1 << roleHashCost), text(password)});
 }
 
-// A role with exactly these rights, made when missing. Roles belong to the whole server, not to
-// one database: another database of the server may have made it already, perhaps at this very
-// moment. Two changes of one role at once fail ("tuple concurrently updated"), so a role is
-// changed only when it differs.
+// A role with exactly these rights, made when missing (by someone else, perhaps at this very
+// moment: roles belong to the whole server, not to one database), changed only when it differs.
 void ensureRole(PgConnection& db, std::string_view role, bool login) {
     const std::string name = db.quotedIdentifier(role);
     const std::string attributes = std::string(login ? "LOGIN" : "NOLOGIN") +
@@ -176,7 +174,7 @@ void ensureSharedRoles(PgConnection& db) {
 
 // An operator's login: a member of the operators' group, without the right to add others to it
 // (nor to the owner). password: set when not empty.
-void createLogin(PgConnection& db, const std::string& role, const QString& password) {
+void ensureLogin(PgConnection& db, const std::string& role, const QString& password) {
     if (role == ownerRoleName || role == operatorsRoleName)
         throw Exception(u"%1 is a role of the ERP, not an operator's login"_s.arg(
             QString::fromStdString(role)));
@@ -193,6 +191,18 @@ void createLogin(PgConnection& db, const std::string& role, const QString& passw
         PQfreemem(hash);
         db.execute("ALTER ROLE " + name + " PASSWORD " + literal);
     }
+}
+
+// The shared roles and an operator's login. Two changes of one role at once fail ("tuple
+// concurrently updated"), and several databases of the server may be set up at once: the roles
+// of the server are changed by one set-up at a time, which locks their catalogue against other
+// changes (not against reading it, so sessions still log in).
+void setUpRoles(PgConnection& db, const std::string& login, const QString& password) {
+    db.execute("BEGIN");
+    db.execute("LOCK TABLE pg_catalog.pg_authid IN SHARE ROW EXCLUSIVE MODE");
+    ensureSharedRoles(db);
+    ensureLogin(db, login, password);
+    db.execute("COMMIT");
 }
 
 // The indexes of the SQLite scripts on two connections at once (the server builds each on a
@@ -252,8 +262,7 @@ void PostgresDatabaseBuilder::addOperator(const QString& conninfo, const QString
     if (db.queryText("SELECT to_regnamespace('korva')").empty())
         throw Exception(u"The PostgreSQL database holds no ERP database (korva-erp init --postgres "
                         "CONNINFO builds one)"_s);
-    ensureSharedRoles(db);
-    createLogin(db, text(loginRole(userName)), password);
+    setUpRoles(db, text(loginRole(userName)), password);
 }
 
 bool PostgresDatabaseBuilder::holdsErpDatabase(const QString& conninfo) {
@@ -276,8 +285,7 @@ DemoSummary PostgresDatabaseBuilder::build(const QString& conninfo, const DemoOp
             throw Exception(QStringLiteral("The database already holds an ERP database"));
         dropErpDatabase(db);
     }
-    ensureSharedRoles(db);
-    createLogin(db, text(loginRole(options.userName)), userPassword);
+    setUpRoles(db, text(loginRole(options.userName)), userPassword);
     createExtensions(db);
     db.execute("BEGIN");
     createSchemas(db);

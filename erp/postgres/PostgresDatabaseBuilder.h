@@ -25,7 +25,8 @@ public:
                              const QString& userPassword = {});
 
     // Makes userName an operator of the ERP databases on the server that conninfo reaches (its
-    // database must hold one): a login of its own in the operators' group, with password set
+    // database must hold one; conninfo names a superuser): a login of its own in the operators'
+    // group, with password set
     // when not empty (only its SCRAM hash is sent). Adding an operator again changes nothing but
     // the password.
     static void addOperator(const QString& conninfo, const QString& userName,

@@ -33,8 +33,7 @@ int AddOperatorCommand::run(const QStringList& arguments) {
     parser.addPositionalArgument(u"NAME"_s, u"The operator's database user."_s);
     const QCommandLineOption postgres(
         u"postgres"_s,
-        u"libpq connection string of the ERP's PostgreSQL database (a superuser's or a role's "
-        "that may create roles)."_s,
+        u"libpq connection string of the ERP's PostgreSQL database (a superuser's)."_s,
         u"CONNINFO"_s);
     parser.addOption(postgres);
     if (!parser.parse(arguments)) {

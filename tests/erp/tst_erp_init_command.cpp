@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "PgConnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -233,6 +234,32 @@ private slots:
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(u"new operator"_s);
+    }
+
+    // Roles belong to the whole server, and several databases of it may be set up at once: two
+    // add-operator runs making the same new login together both succeed.
+    void addsTheSameOperatorTwiceAtOnce() {
+        if (!ErpTestDatabase::onPostgres())
+            QSKIP("operators' logins are PostgreSQL's");
+        ErpTestDatabase erp(0, 0, ErpTestDatabase::backend(), false);
+        QVERIFY2(erp.failure().isEmpty(), qPrintable(erp.failure()));
+        const Run init = korvaErp(QStringList{u"init"_s} + erp.toolArguments(), u"x"_s);
+        QVERIFY2(init.exitCode == 0, qPrintable(init.err));
+        const QStringList add{u"add-operator"_s, u"--postgres"_s, erp.adminConninfo(),
+                              u"OPERADOR_%1"_s.arg(QCoreApplication::applicationPid())};
+        QProcess runs[2];
+        for (QProcess& run : runs) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(u"XDG_CONFIG_HOME"_s, m_config.path());
+            environment.insert(u"KORVA_PASSWORD"_s, u"Senha-Do-Operador-5"_s);
+            run.setProcessEnvironment(environment);
+            run.start(QStringLiteral(KORVA_ERP_TOOL), add);
+        }
+        for (QProcess& run : runs) {
+            QVERIFY(run.waitForFinished(60000));
+            QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+                     run.readAllStandardError().constData());
+        }
     }
 
     // Without a setting, init makes a password, keeps it in the settings file for its owner

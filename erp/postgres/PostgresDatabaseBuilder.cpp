@@ -25,6 +25,13 @@ namespace {
 constexpr int schemaVersion = 1;
 // bcrypt's cost for the role password's hash: 2^8 rounds, a few milliseconds per SET ROLE.
 constexpr int roleHashCost = 8;
+// bcrypt reads no more of a password, in bytes; SET_ROLE refuses a longer one too.
+constexpr qsizetype bcryptLimit = 72;
+
+// The roles every ERP database of the server shares (access.sql and ownership.sql name them):
+// the owner of the ERP's objects and the group of the operators' logins. Neither logs in.
+constexpr std::string_view ownerRoleName = "korva_owner";
+constexpr std::string_view operatorsRoleName = "korva_operators";
 
 QByteArray script(const QString& name, bool required = true) {
     QFile file(QStringLiteral(":/erp/schema/postgres/") + name);
@@ -42,8 +49,8 @@ std::string text(const QString& value) {
 
 // The ERP objects PostgreSQL builds its own way, left out of the translated SQLite scripts:
 // the role hashes are crypt()'s, which the server checks itself (tables.sql), and the hand-off
-// table and the accounting inconsistencies are private to each session through row-level
-// security (access.sql) where SQLite has a view over the rows of every session.
+// table and the accounting inconsistencies are private to each session through views and
+// functions of the owner's (access.sql) where SQLite has views with triggers of its own.
 const QStringList builtApart{u"KORVA.ROLE_BANCO"_s, u"KORVA.KORVA_SESSION_DADOS"_s,
                              u"KORVA.KORVA_SESSION"_s,
                              u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS"_s,
@@ -108,6 +115,13 @@ void writeBuildRecord(PgConnection& db, const DemoOptions& options) {
                 text(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"))});
 }
 
+// bcrypt would ignore what follows the 72nd byte: such a password is refused, not cut.
+void checkRolePassword(const QString& password) {
+    if (password.toUtf8().size() > bcryptLimit)
+        throw Exception(
+            u"The role password is longer than %1 bytes, the most bcrypt reads"_s.arg(bcryptLimit));
+}
+
 // The role's password reaches the server as a bound value only, which hashes it with a salt of
 // its own; the statement's text holds neither.
 void storeRolePassword(PgConnection& db, const QString& password) {
@@ -117,13 +131,56 @@ void storeRolePassword(PgConnection& db, const QString& password) {
                {std::string(layout::roleName), std::to_string(1 << roleHashCost), text(password)});
 }
 
-// The database user as a login role. Roles belong to the whole server, not to one database:
-// another database of the server may have made it already, perhaps at this very moment.
-void createLogin(PgConnection& db, const std::string& role, const QString& password) {
+// A role with exactly these rights, made when missing (by someone else, perhaps at this very
+// moment: roles belong to the whole server, not to one database), changed only when it differs.
+void ensureRole(PgConnection& db, std::string_view role, bool login) {
     const std::string name = db.quotedIdentifier(role);
-    db.execute("DO $$ BEGIN CREATE ROLE " + name +
-               " LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
-    db.execute("ALTER ROLE " + name + " LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOBYPASSRLS");
+    const std::string attributes = std::string(login ? "LOGIN" : "NOLOGIN") +
+                                   " NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION"
+                                   " NOBYPASSRLS INHERIT";
+    db.execute("DO $$ BEGIN CREATE ROLE " + name + " " + attributes +
+               "; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
+    const bool asWanted =
+        db.queryText("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1 AND rolcanlogin = $2"
+                     " AND NOT (rolsuper OR rolcreatedb OR rolcreaterole OR rolreplication OR"
+                     " rolbypassrls) AND rolinherit",
+                     {std::string(role), login ? "true" : "false"}) == "1";
+    if (!asWanted)
+        db.execute("ALTER ROLE " + name + " " + attributes);
+}
+
+// member (a quoted name) a member of group, without the right to add others to it.
+void ensureMember(PgConnection& db, const std::string& group, const std::string& member) {
+    const std::string membership =
+        db.queryText("SELECT CASE WHEN m.admin_option THEN 'admin' ELSE 'member' END"
+                     " FROM pg_catalog.pg_auth_members m"
+                     " WHERE m.member = $1::regrole AND m.roleid = $2::regrole",
+                     {member, group});
+    if (membership.empty())
+        db.execute("DO $$ BEGIN GRANT " + group + " TO " + member +
+                   "; EXCEPTION WHEN unique_violation THEN NULL; END $$");
+    else if (membership == "admin")
+        db.execute("REVOKE ADMIN OPTION FOR " + group + " FROM " + member);
+}
+
+// The owner and the operators' group, before anything names them. The owner tells the sessions
+// apart by the time each started, which the server shows it only as a member of
+// pg_read_all_stats.
+void ensureSharedRoles(PgConnection& db) {
+    ensureRole(db, ownerRoleName, false);
+    ensureRole(db, operatorsRoleName, false);
+    ensureMember(db, "pg_read_all_stats", std::string(ownerRoleName));
+}
+
+// An operator's login: a member of the operators' group, without the right to add others to it
+// (nor to the owner). password: set when not empty.
+void ensureLogin(PgConnection& db, const std::string& role, const QString& password) {
+    if (role == ownerRoleName || role == operatorsRoleName)
+        throw Exception(u"%1 is a role of the ERP, not an operator's login"_s.arg(
+            QString::fromStdString(role)));
+    ensureRole(db, role, true);
+    const std::string name = db.quotedIdentifier(role);
+    ensureMember(db, std::string(operatorsRoleName), name);
     if (!password.isEmpty()) {
         char* hash = PQencryptPasswordConn(db.handle(), password.toUtf8().constData(), role.c_str(),
                                            "scram-sha-256");
@@ -136,23 +193,16 @@ void createLogin(PgConnection& db, const std::string& role, const QString& passw
     }
 }
 
-// What the login may do: read the ERP's tables (not the role hashes), use the hand-off table,
-// record and clear accounting inconsistencies.
-void grantRights(PgConnection& db, const std::string& role) {
-    const std::string name = db.quotedIdentifier(role);
-    db.execute("GRANT CONNECT, TEMPORARY ON DATABASE " +
-               db.quotedIdentifier(db.queryText("SELECT current_database()")) + " TO " + name);
-    for (const auto& schema : layout::schemaFiles) {
-        const std::string schemaName(schema.schema);
-        db.execute("GRANT USAGE ON SCHEMA " + schemaName + " TO " + name);
-        db.execute("GRANT SELECT ON ALL TABLES IN SCHEMA " + schemaName + " TO " + name);
-    }
-    db.execute("REVOKE ALL ON korva.role_banco FROM " + name);
-    db.execute("GRANT SELECT ON public.erp_build TO " + name);
-    db.execute("GRANT SELECT, INSERT, UPDATE, DELETE ON korva.korva_session,"
-               " korva.korva_session_dados TO " +
-               name);
-    db.execute("GRANT INSERT, DELETE ON korva_fis.inconsistencia_contabilizacao TO " + name);
+// The shared roles and an operator's login. Two changes of one role at once fail ("tuple
+// concurrently updated"), and several databases of the server may be set up at once: the roles
+// of the server are changed by one set-up at a time, which locks their catalogue against other
+// changes (not against reading it, so sessions still log in).
+void setUpRoles(PgConnection& db, const std::string& login, const QString& password) {
+    db.execute("BEGIN");
+    db.execute("LOCK TABLE pg_catalog.pg_authid IN SHARE ROW EXCLUSIVE MODE");
+    ensureSharedRoles(db);
+    ensureLogin(db, login, password);
+    db.execute("COMMIT");
 }
 
 // The indexes of the SQLite scripts on two connections at once (the server builds each on a
@@ -197,6 +247,24 @@ QString PostgresDatabaseBuilder::loginRole(const QString& userName) {
     return userName.toLower();
 }
 
+QString PostgresDatabaseBuilder::ownerRole() {
+    return QString::fromLatin1(ownerRoleName.data(), qsizetype(ownerRoleName.size()));
+}
+
+QString PostgresDatabaseBuilder::operatorsRole() {
+    return QString::fromLatin1(operatorsRoleName.data(), qsizetype(operatorsRoleName.size()));
+}
+
+void PostgresDatabaseBuilder::addOperator(const QString& conninfo, const QString& userName,
+                                          const QString& password) {
+    PgConnection db(conninfo);
+    db.execute("SET client_min_messages = warning");
+    if (db.queryText("SELECT to_regnamespace('korva')").empty())
+        throw Exception(u"The PostgreSQL database holds no ERP database (korva-erp init --postgres "
+                        "CONNINFO builds one)"_s);
+    setUpRoles(db, text(loginRole(userName)), password);
+}
+
 bool PostgresDatabaseBuilder::holdsErpDatabase(const QString& conninfo) {
     PgConnection db(conninfo);
     return !db.queryText("SELECT to_regnamespace('korva')").empty();
@@ -205,6 +273,7 @@ bool PostgresDatabaseBuilder::holdsErpDatabase(const QString& conninfo) {
 DemoSummary PostgresDatabaseBuilder::build(const QString& conninfo, const DemoOptions& options,
                                            bool replace, const QString& userPassword) {
     DemoData::check(options);
+    checkRolePassword(options.rolePassword);
     const auto report = [&](const QString& phase, qint64 done, qint64 total) {
         if (options.progress)
             options.progress(phase, done, total);
@@ -216,6 +285,7 @@ DemoSummary PostgresDatabaseBuilder::build(const QString& conninfo, const DemoOp
             throw Exception(QStringLiteral("The database already holds an ERP database"));
         dropErpDatabase(db);
     }
+    setUpRoles(db, text(loginRole(options.userName)), userPassword);
     createExtensions(db);
     db.execute("BEGIN");
     createSchemas(db);
@@ -237,9 +307,7 @@ DemoSummary PostgresDatabaseBuilder::build(const QString& conninfo, const DemoOp
     db.execute("BEGIN");
     db.execute(script(QStringLiteral("units.sql")).toStdString());
     db.execute(script(QStringLiteral("access.sql")).toStdString());
-    const std::string login = text(loginRole(options.userName));
-    createLogin(db, login, userPassword);
-    grantRights(db, login);
+    db.execute(script(QStringLiteral("ownership.sql")).toStdString());
     db.execute("COMMIT");
     report(QStringLiteral("indexes"), 2, 2);
 

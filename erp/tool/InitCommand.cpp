@@ -80,8 +80,8 @@ int InitCommand::run(const QStringList& arguments) {
                                     QStringLiteral("DIR"));
     const QCommandLineOption postgres(
         QStringLiteral("postgres"),
-        QStringLiteral("libpq connection string of a PostgreSQL database (a superuser's or the "
-                       "database owner's)."),
+        QStringLiteral("libpq connection string of a PostgreSQL database (a superuser's: init "
+                       "makes roles and closes functions of the server's to PUBLIC)."),
         QStringLiteral("CONNINFO"));
     const QCommandLineOption scale(
         QStringLiteral("scale"),
@@ -175,8 +175,11 @@ int InitCommand::run(const QStringList& arguments) {
                        : DemoDatabaseBuilder::build(options);
         const double seconds = double(timer.elapsed()) / 1000.0;
         if (onPostgres) {
-            print(QStringLiteral("Created the ERP database on PostgreSQL (login role %1)")
-                      .arg(PostgresDatabaseBuilder::loginRole(options.userName)));
+            print(QStringLiteral("Created the ERP database on PostgreSQL (owned by %1; login "
+                                 "role %2, a member of %3)")
+                      .arg(PostgresDatabaseBuilder::ownerRole(),
+                           PostgresDatabaseBuilder::loginRole(options.userName),
+                           PostgresDatabaseBuilder::operatorsRole()));
         } else {
             // The files hold the role's password hash: their owner's alone.
             for (const QString& file : DemoDatabaseBuilder::existingFiles(options.directory)) {

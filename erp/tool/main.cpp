@@ -1,3 +1,4 @@
+#include "AddOperatorCommand.h"
 #include "InitCommand.h"
 
 #include <QCoreApplication>
@@ -5,5 +6,8 @@
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva-erp"));
-    return erp::InitCommand::run(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("add-operator"))
+        return erp::AddOperatorCommand::run(arguments);
+    return erp::InitCommand::run(arguments);
 }

@@ -36,19 +36,19 @@ private:
         return query.value(0).toLongLong();
     }
 
-    // SQLite keeps every session's accounting inconsistencies in a table of their own, behind
-    // a view that shows a session its rows; PostgreSQL keeps them in the table the view is
-    // named after. Names a SQLite line after the table that holds the same on PostgreSQL.
-    static QString asOnPostgres(QString line) {
-        static const QString storage = u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS"_s;
-        if (line.startsWith(storage))
-            line.replace(0, storage.size(), u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
-        return line;
+    // The tables each backend keeps its own way: the role's password hash, and the rows of
+    // every session behind the views that show a session its own (on a server only their owner
+    // reads them, not the operator's login the tests connect as), with the server's other
+    // private state of the sessions.
+    static bool builtApart(const QString& line) {
+        return line.startsWith(u"KORVA.ROLE_BANCO"_s) ||
+               line.startsWith(u"KORVA.KORVA_SESSION_DADOS"_s) ||
+               line.startsWith(u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS"_s) ||
+               line.startsWith(u"KORVA.ROLE_DA_SESSAO"_s) ||
+               line.startsWith(u"KORVA.SEM_BLOQUEIO"_s);
     }
-    static QStringList asOnPostgres(QStringList lines) {
-        for (QString& line : lines)
-            line = asOnPostgres(line);
-        lines.sort();
+    static QStringList withoutBuiltApart(QStringList lines) {
+        lines.removeIf(builtApart);
         return lines;
     }
 
@@ -282,14 +282,8 @@ private slots:
         QVERIFY2(reference.isValid(), qPrintable(reference.failure()));
         QSqlDatabase sqlite = reference.connect(u"reference"_s);
         QVERIFY2(sqlite.isOpen(), qPrintable(reference.failure()));
-        // Each backend keeps the role's password hash its own way, out of the user's reach on a
-        // server.
-        const auto withoutRoles = [](QStringList names) {
-            names.removeAll(u"KORVA.ROLE_BANCO"_s);
-            return names;
-        };
-        const QStringList names = withoutRoles(asOnPostgres(tables(sqlite)));
-        QCOMPARE(withoutRoles(asOnPostgres(tables(m_db))), names);
+        const QStringList names = withoutBuiltApart(tables(sqlite));
+        QCOMPARE(withoutBuiltApart(tables(m_db)), names);
         for (const QString& table : names) {
             QSqlQuery columns(sqlite);
             QVERIFY_SQL(columns, columns.exec(u"SELECT * FROM %1 LIMIT 0"_s.arg(table)));
@@ -308,27 +302,15 @@ private slots:
 
     // PostgreSQL's tables and indexes come from the SQLite scripts: the same columns with the
     // types they map to, the same nullability, defaults, keys and indexes. The objects each
-    // backend builds its own way stay out: the role hashes, the hand-off table, and the session
-    // that recorded an accounting inconsistency with SQLite's index on it (PostgreSQL keeps each
-    // session's rows apart by row-level security).
+    // backend builds its own way stay out.
     void sameTablesAndIndexesOnEveryBackend() {
         if (!ErpTestDatabase::onPostgres())
             QSKIP("PostgreSQL's tables against SQLite's");
         ErpTestDatabase reference(erp::DemoDatabaseBuilder::minimumScale(), 7,
                                   ErpTestDatabase::Backend::Sqlite);
         QVERIFY2(reference.isValid(), qPrintable(reference.failure()));
-        const auto withoutBuiltApart = [](QStringList lines) {
-            lines.removeIf([](const QString& line) {
-                return line.startsWith(u"KORVA.ROLE_BANCO"_s) ||
-                       line.startsWith(u"KORVA.KORVA_SESSION_DADOS"_s) ||
-                       line.startsWith(u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO.SESSION_ID|"_s) ||
-                       line.startsWith(u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO|"
-                                       u"INCONSISTENCIA_CONTABILIZACAO_DADOS_SESSAO|"_s);
-            });
-            return lines;
-        };
         const QStringList expected =
-            withoutBuiltApart(asOnPostgres(sqliteSchema(reference.connect(u"schema"_s))));
+            withoutBuiltApart(sqliteSchema(reference.connect(u"schema"_s)));
         QVERIFY(expected.size() > 200);
         const QStringList actual = withoutBuiltApart(postgresSchema(m_db));
         for (const QString& line : expected)

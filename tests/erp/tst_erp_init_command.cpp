@@ -1,7 +1,9 @@
 #include "ErpConnection.h"
 #include "ErpTestDatabase.h"
 #include "Exception.h"
+#include "PgConnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,13 +30,18 @@ private:
 
     QTemporaryDir m_config; // stands for $XDG_CONFIG_HOME
 
-    Run korvaErp(const QStringList& arguments, const QString& password = QString()) const {
+    // password: the role's; loginPassword: the database user's login's.
+    Run korvaErp(const QStringList& arguments, const QString& password = QString(),
+                 const QString& loginPassword = QString()) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_CONFIG_HOME"_s, m_config.path());
         environment.remove(u"KORVA_ROLE_PASSWORD"_s);
+        environment.remove(u"KORVA_PASSWORD"_s);
         if (!password.isEmpty())
             environment.insert(u"KORVA_ROLE_PASSWORD"_s, password);
+        if (!loginPassword.isEmpty())
+            environment.insert(u"KORVA_PASSWORD"_s, loginPassword);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(KORVA_ERP_TOOL), arguments);
         Run run;
@@ -166,6 +173,93 @@ private slots:
         QVERIFY2(after != before, qPrintable(after));
         QCOMPARE(setRole(erp, replaced), QString());
         QVERIFY(!setRole(erp, password).isEmpty());
+    }
+
+    // bcrypt reads 72 bytes of a password: init refuses a longer role password rather than
+    // store one of which only the start counts.
+    void refusesRolePasswordsBcryptWouldCut() {
+        if (!ErpTestDatabase::onPostgres())
+            QSKIP("SQLite keeps a PBKDF2 hash, which reads the whole password");
+        ErpTestDatabase erp(0, 0, ErpTestDatabase::backend(), false);
+        QVERIFY2(erp.failure().isEmpty(), qPrintable(erp.failure()));
+        const Run run = korvaErp(QStringList{u"init"_s} + erp.toolArguments(), QString(73, u'k'));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"longer than 72 bytes"_s), qPrintable(run.err));
+        QVERIFY(!run.err.contains(QString(73, u'k')));
+    }
+
+    // add-operator makes a login of its own in the operators' group, with the password of the
+    // settings (only its hash reaches the server); again, it changes nothing else. A database
+    // without the ERP is refused.
+    void addsOperators() {
+        if (!ErpTestDatabase::onPostgres())
+            QSKIP("operators' logins are PostgreSQL's");
+        ErpTestDatabase erp(0, 0, ErpTestDatabase::backend(), false);
+        QVERIFY2(erp.failure().isEmpty(), qPrintable(erp.failure()));
+        const QStringList add{u"add-operator"_s, u"--postgres"_s, erp.adminConninfo(),
+                              u"Operadora_Nova"_s};
+        Run run = korvaErp(add);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"holds no ERP database"_s), qPrintable(run.err));
+        run = korvaErp({u"add-operator"_s, u"--postgres"_s, erp.adminConninfo()});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(u"usage: korva-erp add-operator"_s), qPrintable(run.err));
+
+        run = korvaErp(QStringList{u"init"_s} + erp.toolArguments(), u"x"_s);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString loginPassword = u"Senha-Da-Operadora-3"_s;
+        for (int time = 0; time < 2; ++time) {
+            run = korvaErp(add, QString(), loginPassword);
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            QVERIFY2(run.out.contains(u"login role operadora_nova in korva_operators"_s),
+                     qPrintable(run.out));
+            QVERIFY(!run.out.contains(loginPassword) && !run.err.contains(loginPassword));
+            const std::string login =
+                erp::PgConnection(erp.adminConninfo())
+                    .queryText("SELECT r.rolcanlogin AND NOT r.rolsuper AND NOT m.admin_option"
+                               " AND r.rolpassword LIKE 'SCRAM-SHA-256$%' FROM pg_authid r"
+                               " JOIN pg_auth_members m ON m.member = r.oid AND m.roleid ="
+                               " 'korva_operators'::regrole WHERE r.rolname = 'operadora_nova'");
+            QCOMPARE(QString::fromStdString(login), u"t"_s);
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"new operator"_s);
+        try {
+            erp::openErpServerDatabase(db, erp.adminConninfo(), u"OPERADORA_NOVA"_s, QString());
+        } catch (const Exception& failure) {
+            QFAIL(qPrintable(failure.message()));
+        }
+        QSqlQuery query(db);
+        QVERIFY_SQL(query, query.exec(u"SELECT count(*) FROM korva_mat.nota_entrada"_s));
+        query = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"new operator"_s);
+    }
+
+    // Roles belong to the whole server, and several databases of it may be set up at once: two
+    // add-operator runs making the same new login together both succeed.
+    void addsTheSameOperatorTwiceAtOnce() {
+        if (!ErpTestDatabase::onPostgres())
+            QSKIP("operators' logins are PostgreSQL's");
+        ErpTestDatabase erp(0, 0, ErpTestDatabase::backend(), false);
+        QVERIFY2(erp.failure().isEmpty(), qPrintable(erp.failure()));
+        const Run init = korvaErp(QStringList{u"init"_s} + erp.toolArguments(), u"x"_s);
+        QVERIFY2(init.exitCode == 0, qPrintable(init.err));
+        const QStringList add{u"add-operator"_s, u"--postgres"_s, erp.adminConninfo(),
+                              u"OPERADOR_%1"_s.arg(QCoreApplication::applicationPid())};
+        QProcess runs[2];
+        for (QProcess& run : runs) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(u"XDG_CONFIG_HOME"_s, m_config.path());
+            environment.insert(u"KORVA_PASSWORD"_s, u"Senha-Do-Operador-5"_s);
+            run.setProcessEnvironment(environment);
+            run.start(QStringLiteral(KORVA_ERP_TOOL), add);
+        }
+        for (QProcess& run : runs) {
+            QVERIFY(run.waitForFinished(60000));
+            QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+                     run.readAllStandardError().constData());
+        }
     }
 
     // Without a setting, init makes a password, keeps it in the settings file for its owner

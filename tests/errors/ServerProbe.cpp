@@ -3,6 +3,7 @@
 #include "ErpTestDatabase.h"
 #include "Exception.h"
 #include "PgConnection.h"
+#include "PostgresDatabaseBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ ServerProbe::ServerProbe(const QSqlDatabase& connection, const ErpTestDatabase& 
     // The session's statements go to the server's log (a setting only a superuser may make:
     // through a function of the owner's), which the cluster writes beside its data folder.
     m_adminConninfo = database.adminConninfo();
-    m_login = ErpTestDatabase::userName().toLower();
+    m_operators = erp::PostgresDatabaseBuilder::operatorsRole();
     admin(u"CREATE OR REPLACE FUNCTION public.korva_probe_log_statements() RETURNS void "
           u"LANGUAGE sql SECURITY DEFINER AS $$ SELECT set_config('log_statement', 'all', "
           u"false) $$"_qs);
@@ -71,15 +72,15 @@ void ServerProbe::refuseReading(const QString& table, const QString& column) {
         sqlite3_set_authorizer(m_db, &ServerProbe::authorize, this);
         return;
     }
-    // The login keeps its grant on every other column of the table.
+    // The operators keep their grant on every other column of the table or view.
     admin(u"DO $$DECLARE t regclass; others text; BEGIN "
           u"SELECT c.oid, string_agg(quote_ident(a.attname), ', ') INTO t, others "
           u"FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
-          u"WHERE c.relname = lower('%1') AND c.relkind = 'r' AND a.attnum > 0 "
+          u"WHERE c.relname = lower('%1') AND c.relkind IN ('r', 'v') AND a.attnum > 0 "
           u"AND NOT a.attisdropped AND a.attname <> lower('%2') GROUP BY c.oid; "
           u"EXECUTE format('REVOKE SELECT ON %s FROM %I', t, '%3'); "
           u"EXECUTE format('GRANT SELECT (%s) ON %s TO %I', others, t, '%3'); END$$"_qs.arg(
-              table, column, m_login));
+              table, column, m_operators));
 }
 
 void ServerProbe::refuseWriting(const QString& operation, const QString& table,
@@ -100,8 +101,12 @@ void ServerProbe::refuseWriting(const QString& operation, const QString& table,
     }
     admin(u"CREATE OR REPLACE FUNCTION public.%1() RETURNS trigger LANGUAGE plpgsql AS "
           u"$$BEGIN RAISE EXCEPTION '%2'; END$$"_qs.arg(name, message));
-    admin(u"CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION public.%1()"_qs.arg(
-        name, operation, table));
+    // A session's view writes its rows into the table behind it, TABLE_DADOS.
+    admin(u"DO $$DECLARE t regclass := '%3'::regclass; BEGIN "
+          u"IF (SELECT relkind FROM pg_class WHERE oid = t) = 'v' THEN "
+          u"t := ('%3' || '_dados')::regclass; END IF; "
+          u"EXECUTE format('CREATE TRIGGER %1 BEFORE %2 ON %s FOR EACH ROW "
+          u"EXECUTE FUNCTION public.%1()', t); END$$"_qs.arg(name, operation, table));
 }
 
 void ServerProbe::reset() {
@@ -121,9 +126,9 @@ void ServerProbe::reset() {
     m_refusedWrites.clear();
     if (!m_db && !m_refusedTable.isEmpty())
         admin(u"DO $$DECLARE t regclass; BEGIN SELECT oid INTO t FROM pg_class "
-              u"WHERE relname = lower('%1') AND relkind = 'r'; "
+              u"WHERE relname = lower('%1') AND relkind IN ('r', 'v'); "
               u"EXECUTE format('GRANT SELECT ON %s TO %I', t, '%2'); END$$"_qs.arg(
-                  QString::fromUtf8(m_refusedTable), m_login));
+                  QString::fromUtf8(m_refusedTable), m_operators));
     m_refusedTable.clear();
     m_refusedColumn.clear();
     m_steps.clear();

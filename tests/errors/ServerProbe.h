@@ -54,7 +54,7 @@ private:
     QStringList m_refusedWrites; // operations with a refusing trigger
     // PostgreSQL.
     QString m_adminConninfo;
-    QString m_login;
+    QString m_operators; // the role that holds the operators' grants
     QString m_logPath;
     QString m_pidTag; // "[pid]" of the session in the log's lines
     qint64 m_logOffset = 0;

@@ -249,12 +249,11 @@ private:
     }
 
     // The server's words for the refused column: SQLite names the column, PostgreSQL the
-    // table whose grant is missing.
+    // session's view whose grant is missing.
     static bool refusedReading(const QString& failure) {
-        return failure.contains(
-            ErpTestDatabase::onPostgres()
-                ? u"permission denied for table inconsistencia_contabilizacao"_qs
-                : u"DESCRICAO_ERRO"_qs);
+        return failure.contains(ErpTestDatabase::onPostgres()
+                                    ? u"permission denied for view inconsistencia_contabilizacao"_qs
+                                    : u"DESCRICAO_ERRO"_qs);
     }
 
     // Runs Translate and returns the message of the failure that left it (empty: none).

@@ -178,7 +178,7 @@ private slots:
         }
         // Each plug-in consumed its own hand-off and each road cleared its own record.
         QCOMPARE(rowsLeft(u"KORVA.KORVA_SESSION_DADOS"_s), 0);
-        QCOMPARE(rowsLeft(inconsistencyRows()), 0);
+        QCOMPARE(rowsLeft(u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS"_s), 0);
     }
 
 private:
@@ -224,13 +224,10 @@ private:
         return scalar(u"SELECT COUNT(DISTINCT SESSION_ID) FROM KORVA.KORVA_SESSION_DADOS"_s)
             .toInt();
     }
-    // The rows of every session: on SQLite in the table behind the session's view.
-    static QString inconsistencyRows() {
-        return ErpTestDatabase::onPostgres() ? u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s
-                                             : u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS"_s;
-    }
     int sessionsHoldingInconsistencies() {
-        return scalar(u"SELECT COUNT(DISTINCT SESSION_ID) FROM "_s + inconsistencyRows()).toInt();
+        return scalar(u"SELECT COUNT(DISTINCT SESSION_ID) FROM "
+                      u"KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO_DADOS"_s)
+            .toInt();
     }
     static int refusedHosts(const std::vector<Operator>& operators) {
         int refused = 0;

@@ -6,64 +6,83 @@
 -- What Oracle keeps in package variables is kept per database session:
 -- - the current company in the session setting korva.empresa (set_config, not LOCAL), which
 --   every later statement of the session reads;
--- - the enabled roles in a temporary table created by SET_ROLE, a security-definer unit, so the
---   table belongs to the schema's owner and the session's own login cannot write it;
+-- - the enabled role in KORVA.ROLE_DA_SESSAO, a table of the owner's keyed by the session
+--   (access.sql), which only SET_ROLE writes;
 -- - the invoice of the last refused accounting posting as a session-level shared advisory lock
 --   (class 20100, the invoice key). The refusal is an error that rolls back everything
---   transactional the posting did, settings and temporary tables included; a session-level
---   advisory lock survives the rollback and is gone with the session. GRAVA_INCONSISTENCIA works
---   the inconsistencies of that invoice out again.
+--   transactional the posting did, rows of any table included; a session-level advisory lock
+--   survives the rollback and is gone with the session. Only the owner may take or release
+--   advisory locks in this database (access.sql), so no other session can forge, hold or take
+--   away a session's record. GRAVA_INCONSISTENCIA works the inconsistencies of that invoice out
+--   again.
+--
+-- The units that write or lock run with the owner's rights (SECURITY DEFINER), with search_path
+-- pinned to pg_catalog (pg_temp last) and every object of ours named by its schema; so do the
+-- functions they call.
 
 -- 1234.5 as '1.234,50', the money format of the ERP's messages.
 CREATE FUNCTION korva.moeda_brasileira(valor numeric) RETURNS varchar
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
     SELECT CASE WHEN valor < 0 AND round(abs(valor), 2) <> 0 THEN '-' ELSE '' END ||
            translate(to_char(round(abs(valor), 2), 'FM999,999,999,999,990.00'), ',.', '.,')
 $$;
 
--- The identifier of this database session: the server process and the time it started, unique
--- among all sessions the server ever had. The hand-off rows are tagged with it.
+-- The identifier of a database session: its server process and the time it started, unique
+-- among all sessions the server ever had.
+CREATE FUNCTION korva.id_da_sessao(processo integer, inicio timestamptz) RETURNS varchar
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+    SELECT pg_catalog.format('%s@%s', processo,
+                             pg_catalog.to_char(pg_catalog.timezone('UTC', inicio),
+                                                'YYYYMMDDHH24MISSUS'))::varchar
+$$;
+
+-- The identifier of this database session. What is private to a session is tagged with it; the
+-- owner's functions work it out themselves, no caller hands it over. The server shows a session's
+-- start to its own login and to the owner (a member of pg_read_all_stats), so the id is the same
+-- whether the session's login or the owner's functions ask.
 CREATE FUNCTION korva.korva_session_id() RETURNS varchar
-LANGUAGE sql STABLE AS $$
-    SELECT pg_backend_pid()::varchar || '@' ||
-           to_char(backend_start AT TIME ZONE 'UTC', 'YYYYMMDDHH24MISSUS')
-    FROM pg_catalog.pg_stat_activity WHERE pid = pg_backend_pid()
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+    SELECT korva.id_da_sessao(a.pid, a.backend_start)
+      FROM pg_catalog.pg_stat_activity a WHERE a.pid = pg_catalog.pg_backend_pid()
 $$;
 
 -- SET ROLE role IDENTIFIED BY password: enables the role when the password matches its stored
 -- hash (checked by the server, the password never stored nor shown); like Oracle's SET ROLE, the
--- named role replaces whatever roles were enabled.
+-- named role replaces whatever role was enabled. A wrong password costs a second, and the
+-- server's log records it (the role, the login and its process), so that guessing is slow and
+-- seen. bcrypt reads no more than 72 bytes: a longer password is wrong.
 CREATE FUNCTION public.set_role(papel varchar, senha varchar) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    nome varchar := upper(papel);
+    nome constant varchar := upper(papel);
+    sessao constant varchar := korva.korva_session_id();
     guardado varchar;
 BEGIN
-    SELECT hash INTO guardado FROM korva.role_banco WHERE role = nome;
+    SELECT r.hash INTO guardado FROM korva.role_banco r WHERE r.role = nome;
     IF NOT FOUND THEN
         RAISE EXCEPTION USING MESSAGE = 'ORA-01919: a role ''' || coalesce(nome, '') || ''' não existe';
     END IF;
-    IF senha IS NULL OR senha = '' OR public.crypt(senha, guardado) <> guardado THEN
+    IF senha IS NULL OR senha = '' OR octet_length(senha) > 72
+       OR public.crypt(senha, guardado) <> guardado THEN
+        RAISE LOG 'SET ROLE %: senha inválida (login %, processo %)', nome, session_user,
+            pg_backend_pid();
+        PERFORM pg_sleep(1);
         RAISE EXCEPTION USING MESSAGE =
             'ORA-01979: senha inválida ou ausente para a role ''' || nome || '''';
     END IF;
-    IF to_regclass('pg_temp.korva_role_sessao') IS NULL THEN
-        CREATE TEMPORARY TABLE korva_role_sessao (role varchar PRIMARY KEY);
+    IF NOT EXISTS (SELECT FROM korva.role_da_sessao r WHERE r.session_id = sessao) THEN
+        PERFORM korva.esquece_sessoes_encerradas();
     END IF;
-    DELETE FROM pg_temp.korva_role_sessao;
-    INSERT INTO pg_temp.korva_role_sessao VALUES (nome);
+    INSERT INTO korva.role_da_sessao AS r (session_id, role) VALUES (sessao, nome)
+    ON CONFLICT (session_id) DO UPDATE SET role = EXCLUDED.role;
 END
 $$;
 
 -- 1 when SET ROLE enabled that role in this session, else 0.
 CREATE FUNCTION public.session_role_enabled(papel varchar) RETURNS integer
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-    IF to_regclass('pg_temp.korva_role_sessao') IS NULL THEN
-        RETURN 0;
-    END IF;
-    RETURN (SELECT count(*)::integer FROM pg_temp.korva_role_sessao WHERE role = upper(papel));
-END
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+    SELECT count(*)::integer FROM korva.role_da_sessao r
+     WHERE r.session_id = korva.korva_session_id() AND r.role = upper(papel)
 $$;
 
 -- KORVA.SET_NLS_PARAMETERS: the stored forms are fixed (timestamps, numeric), nothing to set;
@@ -118,7 +137,7 @@ $$;
 CREATE FUNCTION korva_fis.inconsistencias_nota(chave bigint)
 RETURNS TABLE (codigo_empresa bigint, data timestamp(0) without time zone, chave_nota bigint,
                especie varchar, documento varchar, descricao_erro varchar)
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     nota record;
     item record;
@@ -183,19 +202,23 @@ BEGIN
 END
 $$;
 
--- Forgets the session's refused posting (the advisory locks of class 20100 it holds).
+-- The invoices of the session's refused posting (the advisory locks of class 20100 it holds).
+CREATE FUNCTION korva_fis.recusa_da_sessao() RETURNS SETOF bigint
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+    SELECT l.objid::bigint FROM pg_catalog.pg_locks l
+     WHERE l.locktype = 'advisory' AND l.pid = pg_catalog.pg_backend_pid()
+       AND l.classid = 20100 AND l.objsubid = 2
+$$;
+
+-- Forgets the session's refused posting.
 CREATE FUNCTION korva_fis.esquece_recusa() RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     chave bigint;
 BEGIN
-    FOR chave IN
-        SELECT l.objid::bigint FROM pg_catalog.pg_locks l
-         WHERE l.locktype = 'advisory' AND l.pid = pg_backend_pid() AND l.classid = 20100
-           AND l.objsubid = 2
-    LOOP
+    FOR chave IN SELECT r FROM korva_fis.recusa_da_sessao() r LOOP
         -- CONTABILIZA_NOTA_ENTRADA takes it once, after forgetting the one before.
-        PERFORM pg_advisory_unlock_shared(20100, chave::integer);
+        PERFORM pg_catalog.pg_advisory_unlock_shared(20100, chave::integer);
     END LOOP;
 END
 $$;
@@ -205,9 +228,14 @@ $$;
 -- "CTB_ONLINE" when the invoice's period is closed (nothing to record) or when it finds
 -- inconsistencies, which become the session's record for GRAVA_INCONSISTENCIA. Each attempt
 -- starts a fresh record. Nothing else is written: the stand-in keeps no ledger.
+--
+-- Postings of one invoice run one at a time: each holds the invoice's row (which no operator may
+-- lock: they only read the ERP's tables) until its transaction ends. A posting that waits for
+-- another longer than lock_timeout is refused with ORA-00054, not left waiting.
 CREATE FUNCTION public.korva_fis__pkg_contabilizacao_online__contabiliza_nota_entrada(chave numeric)
 RETURNS integer
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET lock_timeout = '5s'
+AS $$
 DECLARE
     nota record;
     encerrado timestamp(0) without time zone;
@@ -216,14 +244,21 @@ DECLARE
     unidade constant varchar := E'\nORA-06512: em "KORVA_FIS.PKG_CONTABILIZACAO_ONLINE"';
 BEGIN
     PERFORM korva_fis.esquece_recusa();
-    SELECT n.sequencial_nota_entrada, n.nota_entrada, n.data_entrada
-      INTO nota FROM korva_mat.nota_entrada n
-     WHERE n.sequencial_nota_entrada = trunc(chave)::bigint AND chave = trunc(chave);
+    BEGIN
+        SELECT n.sequencial_nota_entrada, n.nota_entrada, n.data_entrada
+          INTO nota FROM korva_mat.nota_entrada n
+         WHERE n.sequencial_nota_entrada = trunc(chave)::bigint AND chave = trunc(chave)
+           FOR NO KEY UPDATE;
+    EXCEPTION WHEN lock_not_available THEN
+        RAISE EXCEPTION USING ERRCODE = 'lock_not_available', MESSAGE = 'ORA-00054: recurso '
+            'ocupado: outra sessão está contabilizando a nota de entrada de chave ' ||
+            chave::varchar || unidade;
+    END;
     IF NOT FOUND THEN
         RAISE EXCEPTION USING MESSAGE = 'ORA-20101: Nota de entrada não encontrada (chave ' ||
             coalesce(chave::varchar, 'nula') || ').' || unidade;
     END IF;
-    SELECT data_fechamento_contabil INTO encerrado FROM korva.config_korva;
+    SELECT c.data_fechamento_contabil INTO encerrado FROM korva.config_korva c;
     referencia := 'nota de entrada ' || nota.nota_entrada || ', chave ' ||
                   nota.sequencial_nota_entrada;
     IF encerrado IS NOT NULL AND nota.data_entrada::date <= encerrado::date THEN
@@ -234,7 +269,8 @@ BEGIN
     SELECT count(*) INTO encontradas
       FROM korva_fis.inconsistencias_nota(nota.sequencial_nota_entrada);
     IF encontradas > 0 THEN
-        PERFORM pg_advisory_lock_shared(20100, nota.sequencial_nota_entrada::integer);
+        PERFORM pg_catalog.pg_advisory_lock_shared(20100, nota.sequencial_nota_entrada::integer);
+
         RAISE EXCEPTION USING MESSAGE = 'ORA-20100: CTB_ONLINE: contabilização recusada: ' ||
             encontradas || ' inconsistência(s) contábil(eis) na ' || referencia || '.' || unidade;
     END IF;
@@ -243,23 +279,34 @@ END
 $$;
 
 -- KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA: writes the inconsistencies of the
--- session's last refused posting into KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO.
+-- session's last refused posting into KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (the session's
+-- rows of the table behind it); the first recording of a session clears the rows of sessions
+-- that have ended.
 CREATE FUNCTION public.korva_fis__pkg_inconsistencia_contabil__grava_inconsistencia()
 RETURNS void
-LANGUAGE sql AS $$
-    INSERT INTO korva_fis.inconsistencia_contabilizacao
-        (codigo_empresa, data, chave, especie, documento, descricao_erro)
-    SELECT i.codigo_empresa, i.data, i.chave_nota, i.especie, i.documento, i.descricao_erro
-      FROM pg_catalog.pg_locks l
-     CROSS JOIN LATERAL korva_fis.inconsistencias_nota(l.objid::bigint) i
-     WHERE l.locktype = 'advisory' AND l.pid = pg_backend_pid() AND l.classid = 20100
-       AND l.objsubid = 2
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    sessao constant varchar := korva.korva_session_id();
+BEGIN
+    IF NOT EXISTS (SELECT FROM korva_fis.inconsistencia_contabilizacao_dados d
+                    WHERE d.session_id = sessao) THEN
+        PERFORM korva.esquece_sessoes_encerradas();
+    END IF;
+    INSERT INTO korva_fis.inconsistencia_contabilizacao_dados
+        (session_id, codigo_empresa, data, chave, especie, documento, descricao_erro)
+    SELECT sessao, i.codigo_empresa, i.data, i.chave_nota, i.especie, i.documento,
+           i.descricao_erro
+      FROM korva_fis.recusa_da_sessao() r
+     CROSS JOIN LATERAL korva_fis.inconsistencias_nota(r) i;
+END
 $$;
 
 -- KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA: forgets the refused posting.
 CREATE FUNCTION public.korva_fis__pkg_inconsistencia_contabil__zera_inconsistencia()
 RETURNS void
-LANGUAGE sql AS $$ SELECT korva_fis.esquece_recusa() $$;
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+    SELECT korva_fis.esquece_recusa()
+$$;
 
 -- KORVA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(key): the purchase orders that the
 -- invoice delivered, "4512 de 02/03/2026, 4519 de 05/03/2026"; null when there are none.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,8 +125,16 @@ private slots:
         QCOMPARE(GetEmpresa(), QVariant(expected));
     }
 
+    // The password is told neither to the operator nor to the server's log, where a refused
+    // statement is written.
     void wrongRolePasswordFailsTheQueryThatConnected() {
-        qputenv("KORVA_ROLE_PASSWORD", "errada");
+        const QByteArray wrong = "errada-7Kq2";
+        QFile serverLog(serverLogPath());
+        if (ErpTestDatabase::onPostgres()) {
+            QVERIFY2(serverLog.open(QIODevice::ReadOnly), qPrintable(serverLog.fileName()));
+            serverLog.seek(serverLog.size());
+        }
+        qputenv("KORVA_ROLE_PASSWORD", wrong);
         TDataModule_Library module(emptyFolder.path());
         qputenv("KORVA_ROLE_PASSWORD", ErpTestDatabase::rolePassword().toUtf8());
         module.Database1.setParams(ownConnectionParams());
@@ -134,10 +143,15 @@ private slots:
             QFAIL("the role must be refused");
         } catch (const db::EDatabaseError& e) {
             QVERIFY2(e.message().contains(u"KORVA_USER"_qs), qPrintable(e.message()));
-            QVERIFY2(!e.message().contains(u"errada"_qs), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QString::fromLatin1(wrong)), qPrintable(e.message()));
         }
         // The connection stays open without its set-up: no company was made current.
         QCOMPARE(GetEmpresa(), QVariant(0));
+        if (ErpTestDatabase::onPostgres()) {
+            const QByteArray logged = serverLog.readAll();
+            QVERIFY2(logged.contains("KORVA_USER"), logged.constData());
+            QVERIFY2(!logged.contains(wrong), logged.constData());
+        }
     }
 
     // The role password reaches the server as a value, whatever characters it holds.
@@ -194,6 +208,16 @@ private:
     }
 
     QStringList ownConnectionParams() const { return erpDatabase.handOffLines(); }
+
+    // The test cluster writes its log beside its data folder.
+    QString serverLogPath() {
+        if (!ErpTestDatabase::onPostgres())
+            return {};
+        QSqlQuery query(erpDatabase.connectAsOwner(u"log"_qs));
+        if (!query.exec(u"SHOW data_directory"_qs) || !query.next())
+            return {};
+        return QDir(query.value(0).toString()).filePath(u"../server.log"_qs);
+    }
 
     QTemporaryDir configHome;
     QTemporaryDir emptyFolder;

@@ -1201,6 +1201,7 @@ void translateSetRole(const QList<SqlToken>& tokens, const Translator& translato
         false};
     if (!bound)
         out.ownValue = identifierText(password);
+    out.bindsSecret = true;
     cacheable = bound;
 }
 

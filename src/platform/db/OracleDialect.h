@@ -35,6 +35,9 @@ struct Translation {
     bool isBlock = false;
     // A value the translation took out of the text to bind it (the SET ROLE password).
     QVariant ownValue;
+    // Its values are secrets (the SET ROLE password): they travel apart from the statement's
+    // text, which a server writes to its log when the statement fails.
+    bool bindsSecret = false;
     // The parameters of the filters where 0 means all, `X = DECODE(:P, 0, X, :P)`, as indices
     // into parameterNames in ascending order: the text translates differently for each set of
     // them whose value is 0 (see OracleDialect::translate).

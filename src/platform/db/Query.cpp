@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -465,14 +466,25 @@ void QueryPrivate::describeColumns(Query& query) {
     d.typeFromValue = std::move(fromValue);
 }
 
-void QueryPrivate::openCursor() {
+PgCommand QueryPrivate::postgresCommand() const {
     const TranslatedStatement& s = translation->statements.front();
     PgCommand command{select, {}};
     for (const int b : s.bindings)
         command.values.push_back(
             postgresValue(b < 0 ? translation->ownValue : params[b].boundValue()));
+    return command;
+}
+
+void QueryPrivate::openCursor() {
     fetchWanted = 0;
-    cursor = std::make_unique<PostgresCursor>(db->m_session, command, s.sql, lastOpenWhole);
+    cursor = std::make_unique<PostgresCursor>(db->m_session, postgresCommand(),
+                                              translation->statements.front().sql, lastOpenWhole);
+}
+
+void QueryPrivate::execOnSession() {
+    const PgResult result =
+        db->m_session.readWhole(postgresCommand(), translation->statements.front().sql);
+    rowsAffected = QByteArray(PQcmdTuples(result.get())).toInt();
 }
 
 void QueryPrivate::bindAndExec(size_t index) {
@@ -538,6 +550,12 @@ void Query::execSql() {
         db->finishReads();
     d->prepare(*this, true);
     d->rowsAffected = -1;
+    // Qt's driver writes the values into the statement's text, which the server logs when it
+    // fails: a secret goes as a parameter of the protocol instead.
+    if (d->translation->bindsSecret && d->db->backend() == Backend::PostgreSQL) {
+        d->execOnSession();
+        return;
+    }
     if (!d->translation->isBlock) {
         d->bindAndExec(0);
         d->rowsAffected = d->statements.front()->numRowsAffected();

@@ -74,7 +74,11 @@ public:
     void prepare(Query& owner, bool forExec);
     void describeColumns(Query& owner);
     void bindAndExec(size_t statement);
+    // The statement for the PostgreSQL session, its values bound in order.
+    PgCommand postgresCommand() const;
     void openCursor();
+    // Runs the statement on the PostgreSQL session with its values as protocol parameters.
+    void execOnSession();
     bool fetchRow(); // false at the end of the result
     void fetchAll();
     // PostgreSQL, before a write on the session: the rest of the rows into the cache.

@@ -284,6 +284,84 @@ private slots:
         QCOMPARE(screen->Q_Consulta_Material.recordCount(), before);
     }
 
+    // A date edit still holding what the operator typed when ▶ (or F5), "Imprime" or
+    // "Imprime Conf." is used: text that is no date is told as typed and nothing runs, rather
+    // than the last valid date being used while the field shows another.
+    void dateTypedAndNotLeftIsToldAndNothingRuns_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("told");
+        const QString impossible = u"31/09/2025 não é uma data válida."_qs;
+        const QString halfTyped = u"15/11/ não é uma data válida."_qs;
+        for (const QString& trigger :
+             {u"SpeedButton3"_qs, u"F5"_qs, u"b_imprime"_qs, u"SpeedButton4"_qs}) {
+            QTest::addRow("impossible, %s", qPrintable(trigger))
+                << u"31092025"_qs << trigger << impossible;
+            QTest::addRow("half-typed, %s", qPrintable(trigger))
+                << u"1511"_qs << trigger << halfTyped;
+        }
+    }
+    void dateTypedAndNotLeftIsToldAndNothingRuns() {
+        QFETCH(QString, typed);
+        QFETCH(QString, trigger);
+        QFETCH(QString, told);
+        run(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0);
+        const QVariant boundLast = screen->Q_Consulta_Material.paramByName(u"DATA_FINAL"_qs).value();
+        QLineEdit* editor = screen->TarvikDateTimeEdit2->editor();
+        typeInto(editor, typed);
+        const modal::Guard guard; // a preview opened anyway is closed and reported
+        QStringList messages;
+        modal::whenShown([&](QWidget* window) {
+            messages << modal::messageText(window);
+            window->close();
+        });
+        if (trigger == u"F5")
+            QTest::keyClick(screen->windowHandle(), Qt::Key_F5);
+        else
+            screen->findChild<ui::SpeedButton*>(trigger)->click();
+        QTRY_VERIFY(!modal::hasPendingActions());
+        QCOMPARE(messages, QStringList{told});
+        QCOMPARE(screen->Q_Consulta_Material.paramByName(u"DATA_FINAL"_qs).value(), boundLast);
+        QCOMPARE(screen->focusWidget(), editor);
+    }
+
+    // A date typed and not left is the date that runs.
+    void typedDateRunsWithoutLeavingTheEdit() {
+        run(ErpTestDatabase::referenceDay().addDays(-3), ErpTestDatabase::referenceDay(), 0, 0);
+        typeInto(screen->TarvikDateTimeEdit2->editor(), u"13032025"_qs);
+        screen->SpeedButton3->click();
+        QCOMPARE(screen->Q_Consulta_Material.paramByName(u"DATA_FINAL"_qs).value().toDateTime(),
+                 QDateTime(QDate(2025, 3, 13), QTime(23, 59, 59)));
+        QCOMPARE(screen->TarvikDateTimeEdit2->date(), QDate(2025, 3, 13));
+        waitForTotals();
+    }
+
+    // The keyboard alone: F5 runs the query (and ▶ says so), F6 goes to the grid, whose rows
+    // the arrows select, and back to the filter it came from.
+    void keyboardRunsTheQueryAndReachesTheGrid() {
+        QVERIFY(screen->SpeedButton3->toolTip().contains(u"F5"_qs));
+        screen->TarvikDateTimeEdit1->setDate(ErpTestDatabase::referenceDay().addDays(-30));
+        screen->TarvikDateTimeEdit2->setDate(ErpTestDatabase::referenceDay());
+        screen->Edit1->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(screen->windowHandle(), Qt::Key_F5);
+        QCOMPARE(screen->Q_Consulta_Material.paramByName(u"DATA_INICIAL"_qs).value().toDate(),
+                 ErpTestDatabase::referenceDay().addDays(-30));
+        QVERIFY(screen->Q_Consulta_Material.recordCount() > 1);
+        QCOMPARE(screen->focusWidget(), screen->Edit1);
+        QCOMPARE(screen->DBGrid1->selectedRows(), QList<int>());
+        waitForTotals();
+
+        QTest::keyClick(screen->windowHandle(), Qt::Key_F6);
+        QCOMPARE(screen->focusWidget(), screen->DBGrid1);
+        // The grid's current row is the result's first: Down selects the second.
+        QTest::keyClick(screen->windowHandle(), Qt::Key_Down);
+        QCOMPARE(screen->DBGrid1->selectedRows(), QList<int>{1});
+        QTest::keyClick(screen->windowHandle(), Qt::Key_F6);
+        QCOMPARE(screen->focusWidget(), screen->Edit1);
+        QCOMPARE(screen->DBGrid1->focusPolicy(), Qt::ClickFocus);
+    }
+
     void codeNamesFollowTheEdits_data() {
         QTest::addColumn<bool>("material");
         QTest::addColumn<double>("code");
@@ -641,6 +719,16 @@ private:
         screen->SpeedButton3->click();
         QVERIFY(screen->Q_Consulta_Material.isActive());
         waitForTotals();
+    }
+
+    // Replaces an edit's text with keys typed, the focus left in it.
+    static void typeInto(QLineEdit* editor, const QString& keys) {
+        editor->setFocus();
+        QApplication::processEvents();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        editor->home(false);
+        QTest::keyClicks(editor, keys);
     }
 
     void waitForTotals() {

@@ -76,6 +76,27 @@ QDate DateEdit::parsed(bool* ok) const {
     }
 }
 
+QString DateEdit::typedText() const {
+    // With a mask, text() leaves out the blanks of the positions not typed yet.
+    return m_editor->text().trimmed();
+}
+
+bool DateEdit::showsADate() const {
+    bool ok = false;
+    parsed(&ok);
+    return ok;
+}
+
+bool DateEdit::confirmText() {
+    if (showsADate())
+        return true;
+    // The operator is told and corrects it: the text stays, the focus comes back.
+    showMessage(u"%1 não é uma data válida."_qs.arg(typedText()), MessageIcon::Error);
+    m_editor->setFocus(Qt::OtherFocusReason);
+    m_editor->selectAll();
+    return false;
+}
+
 QDate DateEdit::date() const {
     bool ok = false;
     const QDate typed = parsed(&ok);
@@ -110,11 +131,7 @@ bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
         if (ok) {
             setDate(typed);
         } else if (leaves) {
-            // The operator is told and corrects it: the text stays, the focus comes back.
-            showMessage(u"%1 não é uma data válida."_qs.arg(m_editor->displayText()),
-                        MessageIcon::Error);
-            m_editor->setFocus(Qt::OtherFocusReason);
-            m_editor->selectAll();
+            confirmText();
             return QWidget::eventFilter(watched, event);
         }
         if (leaves)

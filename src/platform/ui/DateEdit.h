@@ -22,6 +22,11 @@ public:
 
     // The date shown: the typed one when the text reads as a date, else the last one.
     QDate date() const;
+    // Whether the text shown reads as a date or is blank, so that date() is what it shows.
+    bool showsADate() const;
+    // When the text shown is no date (31/09/2026, a half-typed 15/11/), tells the operator
+    // "<typed> não é uma data válida." and puts the focus back here; returns whether it is one.
+    bool confirmText();
     void setDate(const QDate& date); // a null date empties the edit
     void clear() { setDate(QDate()); }
 
@@ -40,6 +45,8 @@ protected:
 
 private:
     QDate parsed(bool* ok) const;
+    // What was typed, without the mask's blanks.
+    QString typedText() const;
     // Takes the typed text as the date when it reads as one.
     void commit();
     void showDate(const QDate& date);

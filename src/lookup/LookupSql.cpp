@@ -111,4 +111,27 @@ void replaceOrderByClause(QStringList& lines, const QString& quotedColumn) {
     lines << orderByMarker.toString() << QStringLiteral("ORDER BY ") + quotedColumn;
 }
 
+namespace {
+
+// The accented letters and the plain ones they stand for, position by position. Lower-case
+// ones too: UPPER leaves them as they are on a server whose character type is C.
+constexpr QStringView accented = u"ÁÀÂÃÄÅÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝáàâãäåéèêëíìîïóòôõöúùûüçñý";
+constexpr QStringView plain = u"AAAAAAEEEEIIIIOOOOOUUUUCNYAAAAAAEEEEIIIIOOOOOUUUUCNY";
+static_assert(accented.size() == plain.size());
+
+} // namespace
+
+QString plainLettersExpression(const QString& column) {
+    return QStringLiteral("TRANSLATE(UPPER(%1), '%2', '%3')").arg(column, accented, plain);
+}
+
+QString plainLettersValue(const QString& typed) {
+    QString value = typed.toUpper();
+    for (QChar& c : value) {
+        if (const qsizetype at = accented.indexOf(c); at >= 0)
+            c = plain.at(at);
+    }
+    return value;
+}
+
 } // namespace lookup

@@ -42,6 +42,13 @@ enum class LetterCase { Upper, Lower, AsTyped };
 QString caseExpression(LetterCase letterCase, const QString& quotedColumn);
 QString caseValue(LetterCase letterCase, const QString& typed);
 
+// The search that ignores letter case and accents (operators type "oleo" for "ÓLEO"): the
+// column's expression upper-cased with its accented letters made plain, in Oracle's SQL
+// (TRANSLATE over UPPER, which every backend has), and the typed value changed the same way,
+// to be bound as a parameter.
+QString plainLettersExpression(const QString& column);
+QString plainLettersValue(const QString& typed);
+
 // Deletes the lines from the last WHERE marker up to the last ORDER BY marker (the marker
 // comments, found as in lastMarkerLine) and puts
 // the WHERE marker and `condition` in their place.

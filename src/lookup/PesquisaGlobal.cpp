@@ -148,7 +148,8 @@ void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
 }
 
 QString TF_PesquisaGlobal::searchPattern() const {
-    const QString v = lookup::trimmed(Word_Search->text()).toUpper();
+    // The statement compares lookup::plainLettersExpression() of its column.
+    const QString v = lookup::plainLettersValue(lookup::trimmed(Word_Search->text()));
     if (RadioButton2->isChecked())
         return v + u'%';
     if (RadioButton3->isChecked())

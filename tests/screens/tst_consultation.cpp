@@ -14,12 +14,14 @@
 #include "PopupMenu.h"
 #include "RecordGrid.h"
 #include "SpeedButton.h"
+#include "TableView.h"
 #include "XlsxReader.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -450,17 +452,94 @@ private slots:
         QCOMPARE(screen->Label7->text(), nameOf("MATERIAL", int(screen->Edit1->value())));
     }
 
+    // Operators type without accents and in any case: the material lookup finds the names
+    // that read the same once case and accents are set aside, the text still bound.
+    void materialLookupIgnoresCaseAndAccents_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("lower case, no accent") << u"oleo"_qs << u"OLEO"_qs;
+        QTest::newRow("upper case, accent") << u"ÓLEO"_qs << u"OLEO"_qs;
+        QTest::newRow("mixed") << u"Óleo hidraulico"_qs << u"OLEO HIDRAULICO"_qs;
+        QTest::newRow("a quote is a letter") << u"d'a"_qs << u"D'A"_qs;
+    }
+    void materialLookupIgnoresCaseAndAccents() {
+        QFETCH(QString, typed);
+        QFETCH(QString, plain);
+        QStringList expected;
+        QSqlQuery all(checker);
+        QVERIFY2(all.exec(u"select NOME from KORVA_MAT.MATERIAL"_qs), qPrintable(all.lastError().text()));
+        while (all.next()) {
+            if (withoutAccents(all.value(0).toString()).contains(plain))
+                expected << all.value(0).toString().left(50);
+        }
+        QStringList found;
+        modal::whenShown([&](QWidget* window) {
+            auto* lookup = qobject_cast<TF_PesquisaGlobal*>(window);
+            QVERIFY(lookup);
+            lookup->Word_Search->setText(typed);
+            lookup->B_Pesquisa->click();
+            for (lookup->Query.first(); !lookup->Query.eof(); lookup->Query.next())
+                found << lookup->Query.fieldByName(u"Nome"_qs).asString();
+            lookup->B_Cancela->click();
+        });
+        screen->SpeedButton1->click();
+        QTRY_VERIFY(!modal::hasPendingActions());
+        expected.sort();
+        found.sort();
+        QCOMPARE(found, expected);
+        if (plain == u"OLEO")
+            QVERIFY(found.size() > 1);
+    }
+
+    // The warehouse lookup opens on the code already in the field, and the arrows move its
+    // grid's row while the focus stays in the search box.
+    void warehouseLookupOpensOnTheCodeAndArrowsMoveItsRow() {
+        screen->Edit2->setValue(2);
+        QString openedOn;
+        QList<int> rows; // the grid's focused row: opened, after Down, after Up twice
+        bool searchKeptTheFocus = false;
+        modal::whenShown([&](QWidget* window) {
+            auto* lookup = qobject_cast<TF_PesquisaGlobal5Report*>(window);
+            QVERIFY(lookup);
+            openedOn = lookup->Query.field(0).asString();
+            rows << lookup->cxGrid1DBTableView1->focusedRow();
+            QTest::keyClick(lookup->Word_Search, Qt::Key_Down);
+            rows << lookup->cxGrid1DBTableView1->focusedRow();
+            QTest::keyClick(lookup->Word_Search, Qt::Key_Up);
+            QTest::keyClick(lookup->Word_Search, Qt::Key_Up);
+            rows << lookup->cxGrid1DBTableView1->focusedRow();
+            searchKeptTheFocus = QApplication::focusWidget() == lookup->Word_Search;
+            lookup->B_Cancela->click();
+        });
+        screen->SpeedButton2->click();
+        QTRY_VERIFY(!modal::hasPendingActions());
+        QCOMPARE(openedOn, u"2"_qs);
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(rows[0] > 0);
+        QCOMPARE(rows[1], rows[0] + 1);
+        QCOMPARE(rows[2], rows[0] - 1);
+        QVERIFY(searchKeptTheFocus);
+        QCOMPARE(screen->Edit2->value(), 2.0);
+    }
+
     void titleClicksSortAndTheOrderStaysForLaterRuns() {
         const QDate first = ErpTestDatabase::referenceDay().addDays(-30);
         run(first, ErpTestDatabase::referenceDay(), 0, 0);
         const ui::GridColumn nota = screen->DBGrid1->column(2);
         QCOMPARE(nota.fieldName(), u"NOTA_ENTRADA"_qs);
+        QHeaderView* titles = screen->DBGrid1->horizontalHeader();
+        QVERIFY(!titles->isSortIndicatorShown());
         screen->DBGrid1TitleClick(nota);
         QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, true));
+        QVERIFY(titles->isSortIndicatorShown());
+        QCOMPARE(titles->sortIndicatorSection(), 2);
+        QCOMPARE(titles->sortIndicatorOrder(), Qt::AscendingOrder);
         screen->DBGrid1TitleClick(nota);
         QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, false));
+        QCOMPARE(titles->sortIndicatorOrder(), Qt::DescendingOrder);
         screen->SpeedButton3->click();
         QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, false));
+        QCOMPARE(titles->sortIndicatorOrder(), Qt::DescendingOrder);
         QVERIFY(screen->Q_Consulta_Material.text().contains(u"\"NOTA_ENTRADA\""_qs));
     }
 
@@ -873,6 +952,16 @@ private:
             previous = value;
         }
         return true;
+    }
+
+    // Upper-cased, with the marks of accented letters dropped.
+    static QString withoutAccents(const QString& text) {
+        QString plain;
+        for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+            if (c.category() != QChar::Mark_NonSpacing)
+                plain += c;
+        }
+        return plain.toUpper();
     }
 
     static QString format(double value, int decimals) {

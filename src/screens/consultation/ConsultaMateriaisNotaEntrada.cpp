@@ -17,6 +17,7 @@
 #include "HourglassCursor.h"
 #include "Label.h"
 #include "LookupGlyphs.h"
+#include "LookupSql.h"
 #include "MessageBox.h"
 #include "NumberFormat.h"
 #include "Panel.h"
@@ -497,7 +498,8 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton1Click(QObject*) {
     F_PesquisaGlobal->Query.addSql(
         u" SELECT CODIGO_MATERIAL \"Código\", SUBSTR(Nome,0,50) \"Nome\" "_qs);
     F_PesquisaGlobal->Query.addSql(u"  FROM KORVA_MAT.MATERIAL"_qs);
-    F_PesquisaGlobal->Query.addSql(u"  WHERE NOME LIKE :WordSearch"_qs);
+    F_PesquisaGlobal->Query.addSql(u"  WHERE "_qs + lookup::plainLettersExpression(u"NOME"_qs) +
+                                   u" LIKE :WordSearch"_qs);
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant code = F_PesquisaGlobal->Open();
@@ -511,6 +513,9 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton2Click(QObject*) {
     Edit2->setFocus();
     F_PesquisaGlobal5Report->parametrosPesquisa.Sql =
         u" SELECT CODIGO_ALMOXARIFADO \"Código\", NOME , ATIVO  FROM KORVA_MAT.ALMOXARIFADO "_qs;
+    if (Edit2->value() > 0)
+        F_PesquisaGlobal5Report->parametrosPesquisa.ValorAtual =
+            format::floatToStr(Edit2->value());
     const std::unique_ptr<QStringList> chosen = F_PesquisaGlobal5Report->Open();
     if (!chosen || chosen->isEmpty())
         return;

@@ -613,13 +613,20 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_qs);
         db::Query& result = screen->Q_Consulta_Material;
-        QCOMPARE(lines.size(), result.recordCount() + 2); // titles, rows, the final line break
+        // Titles, rows, the totals as the workbook's last row has them, the final line break.
+        QCOMPARE(lines.size(), result.recordCount() + 3);
         QCOMPARE(lines.first(), u"Data Emissão;Data Entrada;Nota;Categoria;Fornecedor;"
                                 "Almox.;Qtde;Und;Custo Item;Unitário;Valor Total Item;"
                                 "Valor Total Nota"_qs);
         result.first();
         QVERIFY2(lines.at(1).endsWith(u';' + result.fieldByName(u"VALOR_TOTAL"_qs).displayText()),
                  qPrintable(lines.at(1)));
+        const QStringList totals = lines.at(lines.size() - 2).split(u';');
+        QCOMPARE(totals.size(), 12);
+        QCOMPARE(totals.at(0), u"Totais"_qs);
+        QCOMPARE(totals.at(2), u"Notas: "_qs + screen->DBText2->text());
+        QCOMPARE(totals.at(10), screen->DBText1->text());
+        QCOMPARE(totals.at(11), screen->DBText3->text());
     }
 
     void exportsTheResultAsExcelFromTheGridMenu_data() {

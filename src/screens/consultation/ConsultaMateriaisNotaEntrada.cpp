@@ -532,7 +532,7 @@ void TF_Consulta_Materiais_Nota_Entrada::ExportarCSV1Click(QObject*) {
                                                       u"consulta_materiais_nota_entrada.csv"_qs,
                                                       u"Arquivos CSV (*.csv)"_qs);
     if (!path.isEmpty())
-        ui::exportGridToCsv(*DBGrid1, path);
+        ui::exportGridToCsv(*DBGrid1, path, totalsRow());
 }
 
 // The printouts

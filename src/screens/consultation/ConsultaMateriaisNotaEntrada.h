@@ -156,7 +156,7 @@ private:
     // entry day: in a preview window, or written to `pdfFile` when one is given. The check
     // report form lives for this call only.
     void printCheckReport(int row, const QString& pdfFile = QString());
-    // The totals panel's figures as the last row of an Excel export; none while the
+    // The totals panel's figures as the last row of an export; none while the
     // result is empty.
     std::vector<ui::GridTotal> totalsRow();
 

@@ -33,6 +33,16 @@ QString dateMask() {
     return mask + QStringLiteral("; ");
 }
 
+// A calendar button's text: the suite's translation file's, else the built-in one of the
+// interface's language (the language the host handed over).
+QString buttonText(const QString& key, const QString& portuguese, const QString& spanish,
+                   const QString& english) {
+    const QLocale::Language language = QtTranslations::interfaceLocale().language();
+    return suiteText(key, language == QLocale::Portuguese ? portuguese
+                          : language == QLocale::Spanish  ? spanish
+                                                          : english);
+}
+
 bool hasDigits(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
@@ -149,10 +159,12 @@ void DateEdit::dropDown() {
     auto* calendar = new QCalendarWidget(popup);
     calendar->setLocale(QtTranslations::interfaceLocale());
     calendar->setSelectedDate(m_date.isNull() ? QDate::currentDate() : m_date);
-    auto* today =
-        new QPushButton(suiteText(QStringLiteral("DateEditToday"), QStringLiteral("Today")), popup);
-    auto* clear =
-        new QPushButton(suiteText(QStringLiteral("DateEditClear"), QStringLiteral("Clear")), popup);
+    auto* today = new QPushButton(buttonText(u"DateEditToday"_qs, u"Hoje"_qs, u"Hoy"_qs,
+                                             u"Today"_qs),
+                                  popup);
+    auto* clear = new QPushButton(buttonText(u"DateEditClear"_qs, u"Limpar"_qs, u"Borrar"_qs,
+                                             u"Clear"_qs),
+                                  popup);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(today);

@@ -112,8 +112,8 @@ HostOptions parseOptions(const QApplication& app) {
         "DIR/<pid>.<step> and wait for DIR/go.<step> (hand-off, posting), then print what "
         "this session sees."_qs,
         u"DIR"_qs);
-    parser.addOptions({db, language, company, modeless, createDemo, user, plugin, screenshot, listingPdf,
-                       checkReportPdf, postInvoice, barrier});
+    parser.addOptions({db, language, company, modeless, createDemo, user, plugin, screenshot,
+                       listingPdf, checkReportPdf, postInvoice, barrier});
     parser.process(app);
 
     HostOptions options;
@@ -175,8 +175,8 @@ void ensureDatabase(const QString& dir, bool createDemo) {
     }
     if (!createDemo)
         throw Exception(u"no ERP database in %1: %2 does not exist (korva-erp init --sqlite DIR "
-                        "makes one, or --create-demo the demo one)"_qs
-                            .arg(QDir::toNativeSeparators(dir), QDir::toNativeSeparators(mainFile)));
+                        "makes one, or --create-demo the demo one)"_qs.arg(
+                            QDir::toNativeSeparators(dir), QDir::toNativeSeparators(mainFile)));
     say(u"no ERP database in %1: creating the demo database"_qs.arg(dir));
     QProcess init;
     init.setProcessChannelMode(QProcess::ForwardedChannels);

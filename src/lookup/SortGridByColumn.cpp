@@ -141,6 +141,6 @@ void SortGridByColumn(ui::RecordGrid& Grid, const ui::GridColumn& Column) {
     // disagree with the statement's).
     QHeaderView* header = Grid.horizontalHeader();
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(Column.index(), direction == ascending ? Qt::AscendingOrder
-                                                                    : Qt::DescendingOrder);
+    header->setSortIndicator(Column.index(),
+                             direction == ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }

@@ -108,8 +108,7 @@ private slots:
             const QImage picture = memo->viewport()->grab().toImage();
             const double scale = picture.devicePixelRatio();
             for (int y = caret.top() + 2; y < caret.bottom() - 1; ++y) {
-                const QColor colour =
-                    picture.pixelColor(int(caret.x() * scale), int(y * scale));
+                const QColor colour = picture.pixelColor(int(caret.x() * scale), int(y * scale));
                 if (colour.lightness() < 128)
                     darkPixels << u"%1,%2"_qs.arg(caret.x()).arg(y);
             }

@@ -308,7 +308,8 @@ private slots:
         QFETCH(QString, trigger);
         QFETCH(QString, told);
         run(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0);
-        const QVariant boundLast = screen->Q_Consulta_Material.paramByName(u"DATA_FINAL"_qs).value();
+        const QVariant boundLast =
+            screen->Q_Consulta_Material.paramByName(u"DATA_FINAL"_qs).value();
         QLineEdit* editor = screen->TarvikDateTimeEdit2->editor();
         typeInto(editor, typed);
         const modal::Guard guard; // a preview opened anyway is closed and reported
@@ -467,7 +468,8 @@ private slots:
         QFETCH(QString, plain);
         QStringList expected;
         QSqlQuery all(checker);
-        QVERIFY2(all.exec(u"select NOME from KORVA_MAT.MATERIAL"_qs), qPrintable(all.lastError().text()));
+        QVERIFY2(all.exec(u"select NOME from KORVA_MAT.MATERIAL"_qs),
+                 qPrintable(all.lastError().text()));
         while (all.next()) {
             if (withoutAccents(all.value(0).toString()).contains(plain))
                 expected << all.value(0).toString().left(50);
@@ -541,6 +543,20 @@ private slots:
         QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, false));
         QCOMPARE(titles->sortIndicatorOrder(), Qt::DescendingOrder);
         QVERIFY(screen->Q_Consulta_Material.text().contains(u"\"NOTA_ENTRADA\""_qs));
+    }
+
+    // A larger window (a drag of its border, a window manager's maximise) gives the grid the
+    // space between the filters and the totals, which stay at the bottom.
+    void gridAndTotalsFollowTheWindowSize() {
+        const QRect grid = screen->DBGrid1->geometry();
+        const int totalsHeight = screen->Panel2->height();
+        screen->resize(screen->width() + 300, screen->height() + 200);
+        QTRY_COMPARE(screen->DBGrid1->height(), grid.height() + 200);
+        QCOMPARE(screen->DBGrid1->width(), grid.width() + 300);
+        QCOMPARE(screen->DBGrid1->y(), grid.y());
+        QCOMPARE(screen->Panel2->geometry().bottom(), screen->height() - 1);
+        QCOMPARE(screen->Panel2->height(), totalsHeight);
+        QCOMPARE(screen->Panel2->width(), screen->width());
     }
 
     // Once the totals count the rows, the grid spans the whole result, Ctrl+End reaches the

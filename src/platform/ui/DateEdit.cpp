@@ -159,12 +159,10 @@ void DateEdit::dropDown() {
     auto* calendar = new QCalendarWidget(popup);
     calendar->setLocale(QtTranslations::interfaceLocale());
     calendar->setSelectedDate(m_date.isNull() ? QDate::currentDate() : m_date);
-    auto* today = new QPushButton(buttonText(u"DateEditToday"_qs, u"Hoje"_qs, u"Hoy"_qs,
-                                             u"Today"_qs),
-                                  popup);
-    auto* clear = new QPushButton(buttonText(u"DateEditClear"_qs, u"Limpar"_qs, u"Borrar"_qs,
-                                             u"Clear"_qs),
-                                  popup);
+    auto* today =
+        new QPushButton(buttonText(u"DateEditToday"_qs, u"Hoje"_qs, u"Hoy"_qs, u"Today"_qs), popup);
+    auto* clear = new QPushButton(
+        buttonText(u"DateEditClear"_qs, u"Limpar"_qs, u"Borrar"_qs, u"Clear"_qs), popup);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(today);

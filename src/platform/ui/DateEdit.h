@@ -10,10 +10,10 @@ namespace ui {
 
 // The suite's date edit: a masked entry in the library's short date format (date only)
 // with a drop-down calendar offering "Today" and "Clear" in the interface's language
-// (QtTranslations; suite texts DateEditToday and DateEditClear override them). It can be empty: date() is then a null QDate. Typed text becomes the
-// date when it reads as one. Leaving the edit with text that does not (31/02/2026) tells
-// the operator "<text> não é uma data válida." and keeps the text and the focus there;
-// date() stays the last date meanwhile.
+// (QtTranslations; suite texts DateEditToday and DateEditClear override them). It can be empty:
+// date() is then a null QDate. Typed text becomes the date when it reads as one. Leaving the edit
+// with text that does not (31/02/2026) tells the operator "<text> não é uma data válida." and keeps
+// the text and the focus there; date() stays the last date meanwhile.
 class DateEdit : public QWidget {
     Q_OBJECT
 

@@ -6,11 +6,11 @@
 #include "RegionalSettings.h"
 
 #include <QAbstractItemModel>
-#include <algorithm>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTableView>
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -108,8 +108,7 @@ void writeGridCsv(QTableView& grid, QIODevice& out, const std::vector<GridTotal>
         writeLine(out, totalsLine(totals, columns), separator);
 }
 
-void exportGridToCsv(QTableView& grid, const QString& path,
-                     const std::vector<GridTotal>& totals) {
+void exportGridToCsv(QTableView& grid, const QString& path, const std::vector<GridTotal>& totals) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Exception(

@@ -514,8 +514,7 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton2Click(QObject*) {
     F_PesquisaGlobal5Report->parametrosPesquisa.Sql =
         u" SELECT CODIGO_ALMOXARIFADO \"Código\", NOME , ATIVO  FROM KORVA_MAT.ALMOXARIFADO "_qs;
     if (Edit2->value() > 0)
-        F_PesquisaGlobal5Report->parametrosPesquisa.ValorAtual =
-            format::floatToStr(Edit2->value());
+        F_PesquisaGlobal5Report->parametrosPesquisa.ValorAtual = format::floatToStr(Edit2->value());
     const std::unique_ptr<QStringList> chosen = F_PesquisaGlobal5Report->Open();
     if (!chosen || chosen->isEmpty())
         return;

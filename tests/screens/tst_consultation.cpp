@@ -9,6 +9,7 @@
 #include "GridColumn.h"
 #include "GuardedBinding.h"
 #include "ModalDriver.h"
+#include "Panel.h"
 #include "PesquisaGlobal.h"
 #include "PesquisaGlobal5Report.h"
 #include "PopupMenu.h"

@@ -200,7 +200,7 @@ void TF_Consulta_Materiais_Nota_Entrada::buildFilterPanel() {
     SpeedButton3 = new ui::SpeedButton(u"SpeedButton3"_qs, QString(), Panel3);
     SpeedButton3->setGeometry(379, 56, 20, 20);
     SpeedButton3->setGlyph(runGlyph());
-    SpeedButton3->setHint(u"Executa Consulta (F5)"_qs);
+    SpeedButton3->setHint(u"Executa Consulta (F5)\nF6: vai para a grade e volta aos filtros"_qs);
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::buildGrid() {
@@ -326,7 +326,6 @@ void TF_Consulta_Materiais_Nota_Entrada::bindKeys() {
     auto* grid = new QShortcut(QKeySequence(Qt::Key_F6), this);
     grid->setObjectName(u"GradeKey"_qs);
     connect(grid, &QShortcut::activated, this, ui::guarded([this] { toggleGridFocus(); }));
-    DBGrid1->setToolTip(u"F6: vai para a grade e volta aos filtros"_qs);
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::toggleGridFocus() {

@@ -121,17 +121,8 @@ static_assert(accented.size() == plain.size());
 
 } // namespace
 
-QString plainLettersExpression(const QString& column) {
-    return QStringLiteral("TRANSLATE(UPPER(%1), '%2', '%3')").arg(column, accented, plain);
-}
-
-QString plainLettersValue(const QString& typed) {
-    QString value = typed.toUpper();
-    for (QChar& c : value) {
-        if (const qsizetype at = accented.indexOf(c); at >= 0)
-            c = plain.at(at);
-    }
-    return value;
+QString plainLetters(const QString& expression) {
+    return QStringLiteral("TRANSLATE(%1, '%2', '%3')").arg(expression, accented, plain);
 }
 
 } // namespace lookup

@@ -148,8 +148,7 @@ void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
 }
 
 QString TF_PesquisaGlobal::searchPattern() const {
-    // The statement compares lookup::plainLettersExpression() of its column.
-    const QString v = lookup::plainLettersValue(lookup::trimmed(Word_Search->text()));
+    const QString v = lookup::trimmed(Word_Search->text()).toUpper();
     if (RadioButton2->isChecked())
         return v + u'%';
     if (RadioButton3->isChecked())

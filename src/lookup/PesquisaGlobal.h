@@ -26,15 +26,12 @@ class SpeedButton;
 //
 //     F_PesquisaGlobal->Query.clearSql();
 //     F_PesquisaGlobal->Query.addSql(u" SELECT CODIGO_MATERIAL \"Código\", ..."_s);
-//     F_PesquisaGlobal->Query.addSql(u"  WHERE "_s + lookup::plainLettersExpression(u"NOME"_s) +
-//                                    u" LIKE :WordSearch"_s);
+//     F_PesquisaGlobal->Query.addSql(u"  WHERE NOME LIKE :WordSearch"_s);
 //     F_PesquisaGlobal->ResultField = 1;
 //     F_PesquisaGlobal->WordSearch = true;
 //     const QVariant code = F_PesquisaGlobal->Open(); // null: cancelled
 //
-// With WordSearch the search panel binds the operator's text, upper-cased and with its
-// accents dropped (lookup::plainLettersValue, to match the column's
-// lookup::plainLettersExpression), as the pattern
+// With WordSearch the search panel binds the operator's text, upper-cased, as the pattern
 // WordSearch ("%text%", "text%" or "%text" by the match mode, which carries over from one
 // use to the next). A title click sorts through SortGridByColumn. Open closes the query;
 // the statement and the parameter values stay until the next caller replaces them.

@@ -200,7 +200,8 @@ QStringList fornecedorLookup() {
     return {
         u"SELECT razao_social \"Razão Social\", Codigo_Fornecedor \"Código\""_s,
         u"FROM KORVA_MAT.Fornecedor"_s,
-        u"WHERE "_s + lookup::plainLettersExpression(u"razao_social"_s) + u" like :wordsearch"_s,
+        u"WHERE "_s + lookup::plainLetters(u"UPPER(razao_social)"_s) + u" like "_s +
+            lookup::plainLetters(u":wordsearch"_s),
     };
 }
 

@@ -497,8 +497,9 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton1Click(QObject*) {
     F_PesquisaGlobal->Query.addSql(
         u" SELECT CODIGO_MATERIAL \"Código\", SUBSTR(Nome,0,50) \"Nome\" "_qs);
     F_PesquisaGlobal->Query.addSql(u"  FROM KORVA_MAT.MATERIAL"_qs);
-    F_PesquisaGlobal->Query.addSql(u"  WHERE "_qs + lookup::plainLettersExpression(u"NOME"_qs) +
-                                   u" LIKE :WordSearch"_qs);
+    // Accents set aside on both sides: operators type without them.
+    F_PesquisaGlobal->Query.addSql(u"  WHERE "_qs + lookup::plainLetters(u"UPPER(NOME)"_qs) +
+                                   u" LIKE "_qs + lookup::plainLetters(u":WordSearch"_qs));
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant code = F_PesquisaGlobal->Open();

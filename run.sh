@@ -14,4 +14,4 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
     export QT_QPA_PLATFORM=offscreen
     set -- --screenshot "$PWD/consulta-materiais-nota-entrada.png" "$@"
 fi
-exec build/dev/host/korva-host --db "sqlite:$PWD/demo-data" "$@"
+exec build/dev/host/korva-host --db "sqlite:$PWD/demo-data" --create-demo "$@"

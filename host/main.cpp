@@ -38,6 +38,7 @@ struct HostOptions {
     int language = 1;
     int company = 1;
     bool modal = true;
+    bool createDemo = false; // make the demo database when the folder holds none
 };
 
 void say(const QString& text) {
@@ -79,6 +80,10 @@ HostOptions parseOptions(const QApplication& app) {
         u"company"_qs, u"The session's current company (1, the demo's company with a logo)."_qs,
         u"N"_qs, u"1"_qs);
     const QCommandLineOption modeless(u"modeless"_qs, u"Open the screen modeless."_qs);
+    const QCommandLineOption createDemo(
+        u"create-demo"_qs,
+        u"With sqlite:DIR, make the demo database in DIR when it holds none (korva-erp init). "
+        "Without it, a folder with no ERP database is an error."_qs);
     const QCommandLineOption user(u"user"_qs, u"Database user (COMPRADOR)."_qs, u"NAME"_qs,
                                   u"COMPRADOR"_qs);
     const QCommandLineOption plugin(u"plugin"_qs, u"The plug-in library to load."_qs, u"FILE"_qs,
@@ -107,8 +112,8 @@ HostOptions parseOptions(const QApplication& app) {
         "DIR/<pid>.<step> and wait for DIR/go.<step> (hand-off, posting), then print what "
         "this session sees."_qs,
         u"DIR"_qs);
-    parser.addOptions({db, language, company, modeless, user, plugin, screenshot, listingPdf,
-                       checkReportPdf, postInvoice, barrier});
+    parser.addOptions({db, language, company, modeless, createDemo, user, plugin, screenshot,
+                       listingPdf, checkReportPdf, postInvoice, barrier});
     parser.process(app);
 
     HostOptions options;
@@ -135,6 +140,7 @@ HostOptions parseOptions(const QApplication& app) {
     if (!isNumber)
         throw Exception(u"--company must be a number"_qs);
     options.modal = !parser.isSet(modeless);
+    options.createDemo = parser.isSet(createDemo);
     options.userName = parser.value(user);
     options.pluginPath = parser.value(plugin);
     options.screenshotPath = parser.value(screenshot);
@@ -155,9 +161,10 @@ HostOptions parseOptions(const QApplication& app) {
     return options;
 }
 
-// The demo database is made on first run, with the ERP tool's own progress output. A folder
+// The demo database is made only when asked for (run.sh's first run), with the ERP tool's own
+// progress output: a mistyped folder must not open the screen on invented data. A folder
 // that holds schema files without the main file holds a damaged database, not none.
-void ensureDatabase(const QString& dir) {
+void ensureDatabase(const QString& dir, bool createDemo) {
     const QString mainFile = dir + u'/' + QString::fromUtf8(erp::layout::mainFile);
     if (QFileInfo::exists(mainFile))
         return;
@@ -166,6 +173,10 @@ void ensureDatabase(const QString& dir) {
             throw Exception(u"the ERP database in %1 has no main file %2"_qs.arg(
                 QDir::toNativeSeparators(dir), QDir::toNativeSeparators(mainFile)));
     }
+    if (!createDemo)
+        throw Exception(u"no ERP database in %1: %2 does not exist (korva-erp init --sqlite DIR "
+                        "makes one, or --create-demo the demo one)"_qs.arg(
+                            QDir::toNativeSeparators(dir), QDir::toNativeSeparators(mainFile)));
     say(u"no ERP database in %1: creating the demo database"_qs.arg(dir));
     QProcess init;
     init.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -200,7 +211,7 @@ int run(QApplication& app) {
         erp::openErpServerDatabase(database, options.conninfo, options.userName,
                                    erp::erpLoginPassword());
     } else {
-        ensureDatabase(options.databaseDir);
+        ensureDatabase(options.databaseDir, options.createDemo);
         database = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"korva-host"_qs);
         erp::openErpDatabase(database, options.databaseDir, options.userName);
         erp::mapErpFilesIntoMemory(database);

@@ -71,8 +71,10 @@ TF_Erro::TF_Erro(QWidget* parent)
     Memo1->setGeometry(159, 71, 305, 90);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setReadOnly(true);
-    // Reading the message with the keyboard needs the caret's selection too.
+    // Reading the message with the keyboard needs the caret's selection too, but a blinking
+    // caret in a message reads as a place to type: it is not drawn.
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setCursorWidth(0);
     QPalette memoColours = Memo1->palette();
     memoColours.setColor(QPalette::Text, ui::navy());
     memoColours.setColor(QPalette::Base, Qt::white);

@@ -111,4 +111,18 @@ void replaceOrderByClause(QStringList& lines, const QString& quotedColumn) {
     lines << orderByMarker.toString() << QStringLiteral("ORDER BY ") + quotedColumn;
 }
 
+namespace {
+
+// The accented letters and the plain ones they stand for, position by position. Lower-case
+// ones too: UPPER leaves them as they are on a server whose character type is C.
+constexpr QStringView accented = u"ÁÀÂÃÄÅÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝáàâãäåéèêëíìîïóòôõöúùûüçñý";
+constexpr QStringView plain = u"AAAAAAEEEEIIIIOOOOOUUUUCNYAAAAAAEEEEIIIIOOOOOUUUUCNY";
+static_assert(accented.size() == plain.size());
+
+} // namespace
+
+QString plainLetters(const QString& expression) {
+    return QStringLiteral("TRANSLATE(%1, '%2', '%3')").arg(expression, accented, plain);
+}
+
 } // namespace lookup

@@ -42,6 +42,12 @@ enum class LetterCase { Upper, Lower, AsTyped };
 QString caseExpression(LetterCase letterCase, const QString& quotedColumn);
 QString caseValue(LetterCase letterCase, const QString& typed);
 
+// The search that ignores accents (operators type "oleo" for "ÓLEO"): `expression` with its
+// accented letters made plain, in Oracle's SQL (TRANSLATE, which every backend has). Both
+// sides of the comparison go through it, the bound parameter as well:
+//     plainLetters(u"UPPER(NOME)"_s) + u" LIKE "_s + plainLetters(u":WordSearch"_s)
+QString plainLetters(const QString& expression);
+
 // Deletes the lines from the last WHERE marker up to the last ORDER BY marker (the marker
 // comments, found as in lastMarkerLine) and puts
 // the WHERE marker and `condition` in their place.

@@ -314,6 +314,32 @@ void TF_PesquisaGlobal5Report::FormShow(QObject*) {
         ~Reset() { flag = false; }
     } reset{m_showing};
     B_LocalizaClick(B_Localiza);
+    goToCurrentValue();
+}
+
+void TF_PesquisaGlobal5Report::goToCurrentValue() {
+    const QVariant& wanted = parametrosPesquisa.ValorAtual;
+    if (wanted.isNull() || Query.isEmpty())
+        return;
+    const int resultField = parametrosPesquisa.ResultField.toInt();
+    const int column = parametrosPesquisa.utilizaMultiplasSelecao ? resultField : resultField - 1;
+    for (Query.first(); !Query.eof(); Query.next()) {
+        if (Query.field(column).asString() == wanted.toString())
+            return;
+    }
+    Query.first();
+}
+
+void TF_PesquisaGlobal5Report::moveCurrentRow(int key) {
+    if (Query.isEmpty())
+        return;
+    if (key == Qt::Key_Down) {
+        Query.next();
+        if (Query.eof())
+            Query.last();
+    } else {
+        Query.prior();
+    }
 }
 
 void TF_PesquisaGlobal5Report::done(int result) {
@@ -407,8 +433,12 @@ void TF_PesquisaGlobal5Report::Word_SearchChange(QObject*) {
 
 void TF_PesquisaGlobal5Report::Word_SearchKeyDown(QObject* Sender, int& Key,
                                                   Qt::KeyboardModifiers) {
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
         B_LocalizaClick(Sender);
+    } else if (Key == Qt::Key_Up || Key == Qt::Key_Down) {
+        moveCurrentRow(Key);
+        Key = 0;
+    }
 }
 
 bool TF_PesquisaGlobal5Report::eventFilter(QObject* watched, QEvent* event) {

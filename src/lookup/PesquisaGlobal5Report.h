@@ -41,6 +41,9 @@ struct TParametrosPesquisa {
     // mentions it.
     QString nomeCampoAtivo;
     pgStyle Style = pgWordSearch; // the search is offered whatever the value
+    // The returned column's value to open on (the caller's current code); null, or a value
+    // no row has: the first row.
+    QVariant ValorAtual;
     bool utilizaMultiplasSelecao = false;
 };
 
@@ -135,6 +138,10 @@ private:
     void LimparParametros();
     // Sets SEL of every row from the first to the last, then returns to the current row.
     void markEveryRow(const std::function<int(int sel)>& mark);
+    // Makes the row whose returned column holds ValorAtual the current one, when one does.
+    void goToCurrentValue();
+    // Up and Down from the search box move the grid's current row; the focus stays.
+    void moveCurrentRow(int key);
 
     // The search run by FormShow does not accept a single row.
     bool m_showing = false;

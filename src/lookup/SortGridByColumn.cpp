@@ -8,6 +8,8 @@
 #include "RecordGrid.h"
 #include "SqlTokenizer.h"
 
+#include <QHeaderView>
+
 namespace {
 
 constexpr QStringView ascending = u" ASC /* ORDER ASC */";
@@ -135,4 +137,10 @@ void SortGridByColumn(ui::RecordGrid& Grid, const ui::GridColumn& Column) {
         query->open();
         throw EAbort();
     }
+    // The title shows the order the rows are in (the header's own flip on the click may
+    // disagree with the statement's).
+    QHeaderView* header = Grid.horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(Column.index(),
+                             direction == ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }

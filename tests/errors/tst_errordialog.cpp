@@ -8,6 +8,7 @@
 #include "SpeedButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -92,6 +93,31 @@ private slots:
         QCOMPARE(F_Erro->sMensagemTecnica, error.message());
         QCOMPARE(F_Erro->result(), int(QDialog::Accepted));
         QVERIFY(!F_Erro->isVisible());
+    }
+
+    // The message is read, not typed into: no caret is drawn in it, even with the focus
+    // there and the caret steady (no blinking to wait for).
+    void memoDrawsNoCaret() {
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        QStringList darkPixels;
+        modal::whenShown([&](QWidget*) {
+            QPlainTextEdit* memo = F_Erro->Memo1;
+            memo->moveCursor(QTextCursor::End);
+            const QRect caret = memo->cursorRect();
+            const QImage picture = memo->viewport()->grab().toImage();
+            const double scale = picture.devicePixelRatio();
+            for (int y = caret.top() + 2; y < caret.bottom() - 1; ++y) {
+                const QColor colour = picture.pixelColor(int(caret.x() * scale), int(y * scale));
+                if (colour.lightness() < 128)
+                    darkPixels << u"%1,%2"_qs.arg(caret.x()).arg(y);
+            }
+            QTest::mouseClick(F_Erro->SpeedButton1, Qt::LeftButton);
+        });
+        F_Erro->Translate(nullptr, Exception(u"Nota de entrada não encontrada"_qs));
+        QApplication::setCursorFlashTime(flashTime);
+        QCOMPARE(modal::takeFailures().join(u" | "_qs), QString());
+        QCOMPARE(darkPixels, QStringList());
     }
 
     void nullWordingGivesAnEmptyMemo() {

@@ -10,7 +10,9 @@
 #include "PgConnection.h"
 #include "PostgresDatabaseBuilder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -166,6 +168,28 @@ private slots:
         QVERIFY2(code > 0, qPrintable(u"exit %1: %2"_s.arg(code).arg(output)));
         QVERIFY2(output.contains(reported), qPrintable(output));
         QVERIFY(!output.contains(u"segredo"_s));
+    }
+
+    // A folder without an ERP database is an error that names it, and nothing is made there:
+    // only an explicit --create-demo makes the demo database.
+    void folderWithoutDatabaseIsRefused_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("folder that does not exist") << false;
+        QTest::newRow("empty folder") << true;
+    }
+    void folderWithoutDatabaseIsRefused() {
+        QFETCH(bool, exists);
+        const QString dir = emptyFolder.filePath(u"nao-existe"_s);
+        if (exists)
+            QVERIFY(QDir().mkpath(dir));
+        const auto [code, output] = runHost({}, u"sqlite:"_s + dir);
+        const QStringList left = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const bool folderLeft = QFileInfo::exists(dir);
+        QDir(dir).removeRecursively();
+        QVERIFY2(code == 1, qPrintable(u"exit %1: %2"_s.arg(code).arg(output)));
+        QVERIFY2(output.contains(dir), qPrintable(output));
+        QCOMPARE(folderLeft, exists);
+        QCOMPARE(left, QStringList());
     }
 
 private:

@@ -9,17 +9,20 @@
 #include "GridColumn.h"
 #include "GuardedBinding.h"
 #include "ModalDriver.h"
+#include "Panel.h"
 #include "PesquisaGlobal.h"
 #include "PesquisaGlobal5Report.h"
 #include "PopupMenu.h"
 #include "RecordGrid.h"
 #include "SpeedButton.h"
+#include "TableView.h"
 #include "XlsxReader.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -284,6 +287,85 @@ private slots:
         QCOMPARE(screen->Q_Consulta_Material.recordCount(), before);
     }
 
+    // A date edit still holding what the operator typed when ▶ (or F5), "Imprime" or
+    // "Imprime Conf." is used: text that is no date is told as typed and nothing runs, rather
+    // than the last valid date being used while the field shows another.
+    void dateTypedAndNotLeftIsToldAndNothingRuns_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("told");
+        const QString impossible = u"31/09/2025 não é uma data válida."_qs;
+        const QString halfTyped = u"15/11/ não é uma data válida."_qs;
+        for (const QString& trigger :
+             {u"SpeedButton3"_qs, u"F5"_qs, u"b_imprime"_qs, u"SpeedButton4"_qs}) {
+            QTest::addRow("impossible, %s", qPrintable(trigger))
+                << u"31092025"_qs << trigger << impossible;
+            QTest::addRow("half-typed, %s", qPrintable(trigger))
+                << u"1511"_qs << trigger << halfTyped;
+        }
+    }
+    void dateTypedAndNotLeftIsToldAndNothingRuns() {
+        QFETCH(QString, typed);
+        QFETCH(QString, trigger);
+        QFETCH(QString, told);
+        run(ErpTestDatabase::referenceDay(), ErpTestDatabase::referenceDay(), 0, 0);
+        const QVariant boundLast =
+            screen->Q_Consulta_Material.paramByName(u"DATA_FINAL"_qs).value();
+        QLineEdit* editor = screen->TarvikDateTimeEdit2->editor();
+        typeInto(editor, typed);
+        const modal::Guard guard; // a preview opened anyway is closed and reported
+        QStringList messages;
+        modal::whenShown([&](QWidget* window) {
+            messages << modal::messageText(window);
+            window->close();
+        });
+        if (trigger == u"F5")
+            QTest::keyClick(screen->windowHandle(), Qt::Key_F5);
+        else
+            screen->findChild<ui::SpeedButton*>(trigger)->click();
+        QTRY_VERIFY(!modal::hasPendingActions());
+        QCOMPARE(messages, QStringList{told});
+        QCOMPARE(screen->Q_Consulta_Material.paramByName(u"DATA_FINAL"_qs).value(), boundLast);
+        QCOMPARE(screen->focusWidget(), editor);
+    }
+
+    // A date typed and not left is the date that runs.
+    void typedDateRunsWithoutLeavingTheEdit() {
+        run(ErpTestDatabase::referenceDay().addDays(-3), ErpTestDatabase::referenceDay(), 0, 0);
+        typeInto(screen->TarvikDateTimeEdit2->editor(), u"13032025"_qs);
+        screen->SpeedButton3->click();
+        QCOMPARE(screen->Q_Consulta_Material.paramByName(u"DATA_FINAL"_qs).value().toDateTime(),
+                 QDateTime(QDate(2025, 3, 13), QTime(23, 59, 59)));
+        QCOMPARE(screen->TarvikDateTimeEdit2->date(), QDate(2025, 3, 13));
+        waitForTotals();
+    }
+
+    // The keyboard alone: F5 runs the query (and ▶ says so), F6 goes to the grid, whose rows
+    // the arrows select, and back to the filter it came from.
+    void keyboardRunsTheQueryAndReachesTheGrid() {
+        QVERIFY(screen->SpeedButton3->toolTip().contains(u"F5"_qs));
+        screen->TarvikDateTimeEdit1->setDate(ErpTestDatabase::referenceDay().addDays(-30));
+        screen->TarvikDateTimeEdit2->setDate(ErpTestDatabase::referenceDay());
+        screen->Edit1->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(screen->windowHandle(), Qt::Key_F5);
+        QCOMPARE(screen->Q_Consulta_Material.paramByName(u"DATA_INICIAL"_qs).value().toDate(),
+                 ErpTestDatabase::referenceDay().addDays(-30));
+        QVERIFY(screen->Q_Consulta_Material.recordCount() > 1);
+        QCOMPARE(screen->focusWidget(), screen->Edit1);
+        QCOMPARE(screen->DBGrid1->selectedRows(), QList<int>());
+        waitForTotals();
+
+        QTest::keyClick(screen->windowHandle(), Qt::Key_F6);
+        QCOMPARE(screen->focusWidget(), screen->DBGrid1);
+        // The grid's current row is the result's first: Down selects the second.
+        QTest::keyClick(screen->windowHandle(), Qt::Key_Down);
+        QCOMPARE(screen->DBGrid1->selectedRows(), QList<int>{1});
+        QTest::keyClick(screen->windowHandle(), Qt::Key_F6);
+        QCOMPARE(screen->focusWidget(), screen->Edit1);
+        QCOMPARE(screen->DBGrid1->focusPolicy(), Qt::ClickFocus);
+    }
+
     void codeNamesFollowTheEdits_data() {
         QTest::addColumn<bool>("material");
         QTest::addColumn<double>("code");
@@ -372,18 +454,110 @@ private slots:
         QCOMPARE(screen->Label7->text(), nameOf("MATERIAL", int(screen->Edit1->value())));
     }
 
+    // Operators type without accents and in any case: the material lookup finds the names
+    // that read the same once case and accents are set aside, the text still bound.
+    void materialLookupIgnoresCaseAndAccents_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("lower case, no accent") << u"oleo"_qs << u"OLEO"_qs;
+        QTest::newRow("upper case, accent") << u"ÓLEO"_qs << u"OLEO"_qs;
+        QTest::newRow("mixed") << u"Óleo hidraulico"_qs << u"OLEO HIDRAULICO"_qs;
+        QTest::newRow("a quote is a letter") << u"d'a"_qs << u"D'A"_qs;
+    }
+    void materialLookupIgnoresCaseAndAccents() {
+        QFETCH(QString, typed);
+        QFETCH(QString, plain);
+        QStringList expected;
+        QSqlQuery all(checker);
+        QVERIFY2(all.exec(u"select NOME from KORVA_MAT.MATERIAL"_qs),
+                 qPrintable(all.lastError().text()));
+        while (all.next()) {
+            if (withoutAccents(all.value(0).toString()).contains(plain))
+                expected << all.value(0).toString().left(50);
+        }
+        QStringList found;
+        modal::whenShown([&](QWidget* window) {
+            auto* lookup = qobject_cast<TF_PesquisaGlobal*>(window);
+            QVERIFY(lookup);
+            lookup->Word_Search->setText(typed);
+            lookup->B_Pesquisa->click();
+            for (lookup->Query.first(); !lookup->Query.eof(); lookup->Query.next())
+                found << lookup->Query.fieldByName(u"Nome"_qs).asString();
+            lookup->B_Cancela->click();
+        });
+        screen->SpeedButton1->click();
+        QTRY_VERIFY(!modal::hasPendingActions());
+        expected.sort();
+        found.sort();
+        QCOMPARE(found, expected);
+        if (plain == u"OLEO")
+            QVERIFY(found.size() > 1);
+    }
+
+    // The warehouse lookup opens on the code already in the field, and the arrows move its
+    // grid's row while the focus stays in the search box.
+    void warehouseLookupOpensOnTheCodeAndArrowsMoveItsRow() {
+        screen->Edit2->setValue(2);
+        QString openedOn;
+        QList<int> rows; // the grid's focused row: opened, after Down, after Up twice
+        bool searchKeptTheFocus = false;
+        modal::whenShown([&](QWidget* window) {
+            auto* lookup = qobject_cast<TF_PesquisaGlobal5Report*>(window);
+            QVERIFY(lookup);
+            openedOn = lookup->Query.field(0).asString();
+            rows << lookup->cxGrid1DBTableView1->focusedRow();
+            QTest::keyClick(lookup->Word_Search, Qt::Key_Down);
+            rows << lookup->cxGrid1DBTableView1->focusedRow();
+            QTest::keyClick(lookup->Word_Search, Qt::Key_Up);
+            QTest::keyClick(lookup->Word_Search, Qt::Key_Up);
+            rows << lookup->cxGrid1DBTableView1->focusedRow();
+            searchKeptTheFocus = QApplication::focusWidget() == lookup->Word_Search;
+            lookup->B_Cancela->click();
+        });
+        screen->SpeedButton2->click();
+        QTRY_VERIFY(!modal::hasPendingActions());
+        QCOMPARE(openedOn, u"2"_qs);
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(rows[0] > 0);
+        QCOMPARE(rows[1], rows[0] + 1);
+        QCOMPARE(rows[2], rows[0] - 1);
+        QVERIFY(searchKeptTheFocus);
+        QCOMPARE(screen->Edit2->value(), 2.0);
+    }
+
     void titleClicksSortAndTheOrderStaysForLaterRuns() {
         const QDate first = ErpTestDatabase::referenceDay().addDays(-30);
         run(first, ErpTestDatabase::referenceDay(), 0, 0);
         const ui::GridColumn nota = screen->DBGrid1->column(2);
         QCOMPARE(nota.fieldName(), u"NOTA_ENTRADA"_qs);
+        QHeaderView* titles = screen->DBGrid1->horizontalHeader();
+        QVERIFY(!titles->isSortIndicatorShown());
         screen->DBGrid1TitleClick(nota);
         QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, true));
+        QVERIFY(titles->isSortIndicatorShown());
+        QCOMPARE(titles->sortIndicatorSection(), 2);
+        QCOMPARE(titles->sortIndicatorOrder(), Qt::AscendingOrder);
         screen->DBGrid1TitleClick(nota);
         QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, false));
+        QCOMPARE(titles->sortIndicatorOrder(), Qt::DescendingOrder);
         screen->SpeedButton3->click();
         QVERIFY(isSortedBy(u"NOTA_ENTRADA"_qs, false));
+        QCOMPARE(titles->sortIndicatorOrder(), Qt::DescendingOrder);
         QVERIFY(screen->Q_Consulta_Material.text().contains(u"\"NOTA_ENTRADA\""_qs));
+    }
+
+    // A larger window (a drag of its border, a window manager's maximise) gives the grid the
+    // space between the filters and the totals, which stay at the bottom.
+    void gridAndTotalsFollowTheWindowSize() {
+        const QRect grid = screen->DBGrid1->geometry();
+        const int totalsHeight = screen->Panel2->height();
+        screen->resize(screen->width() + 300, screen->height() + 200);
+        QTRY_COMPARE(screen->DBGrid1->height(), grid.height() + 200);
+        QCOMPARE(screen->DBGrid1->width(), grid.width() + 300);
+        QCOMPARE(screen->DBGrid1->y(), grid.y());
+        QCOMPARE(screen->Panel2->geometry().bottom(), screen->height() - 1);
+        QCOMPARE(screen->Panel2->height(), totalsHeight);
+        QCOMPARE(screen->Panel2->width(), screen->width());
     }
 
     // Once the totals count the rows, the grid spans the whole result, Ctrl+End reaches the
@@ -456,13 +630,20 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_qs);
         db::Query& result = screen->Q_Consulta_Material;
-        QCOMPARE(lines.size(), result.recordCount() + 2); // titles, rows, the final line break
+        // Titles, rows, the totals as the workbook's last row has them, the final line break.
+        QCOMPARE(lines.size(), result.recordCount() + 3);
         QCOMPARE(lines.first(), u"Data Emissão;Data Entrada;Nota;Categoria;Fornecedor;"
                                 "Almox.;Qtde;Und;Custo Item;Unitário;Valor Total Item;"
                                 "Valor Total Nota"_qs);
         result.first();
         QVERIFY2(lines.at(1).endsWith(u';' + result.fieldByName(u"VALOR_TOTAL"_qs).displayText()),
                  qPrintable(lines.at(1)));
+        const QStringList totals = lines.at(lines.size() - 2).split(u';');
+        QCOMPARE(totals.size(), 12);
+        QCOMPARE(totals.at(0), u"Totais"_qs);
+        QCOMPARE(totals.at(2), u"Notas: "_qs + screen->DBText2->text());
+        QCOMPARE(totals.at(10), screen->DBText1->text());
+        QCOMPARE(totals.at(11), screen->DBText3->text());
     }
 
     void exportsTheResultAsExcelFromTheGridMenu_data() {
@@ -643,6 +824,16 @@ private:
         waitForTotals();
     }
 
+    // Replaces an edit's text with keys typed, the focus left in it.
+    static void typeInto(QLineEdit* editor, const QString& keys) {
+        editor->setFocus();
+        QApplication::processEvents();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        editor->home(false);
+        QTest::keyClicks(editor, keys);
+    }
+
     void waitForTotals() {
         QVERIFY(QTest::qWaitFor([this] { return !screen->Q_Totais.isPending(); }, 30000));
     }
@@ -785,6 +976,16 @@ private:
             previous = value;
         }
         return true;
+    }
+
+    // Upper-cased, with the marks of accented letters dropped.
+    static QString withoutAccents(const QString& text) {
+        QString plain;
+        for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+            if (c.category() != QChar::Mark_NonSpacing)
+                plain += c;
+        }
+        return plain.toUpper();
     }
 
     static QString format(double value, int decimals) {

@@ -153,13 +153,13 @@ bool isKeyword(const SqlToken& t) {
 
 // Oracle functions that the function pack provides as ORA_<name>: SQLite has built-ins of
 // some of these names with other rules, and the connection may be the host's. PostgreSQL's own
-// SIGN follows Oracle's rules, and DECODE and NVL become native expressions (rewriteDecode),
-// which its planner sees through; its UPPER and LOWER take only texts, where Oracle converts
-// a number or a date first (the pack's are the server's own for a text).
+// SIGN and TRANSLATE follow Oracle's rules, and DECODE and NVL become native expressions
+// (rewriteDecode), which its planner sees through; its UPPER and LOWER take only texts, where
+// Oracle converts a number or a date first (the pack's are the server's own for a text).
 bool isPackFunction(const SqlToken& t, Backend backend) {
     static const QSet<QString> functions = {
         u"DECODE"_s, u"NVL"_s,  u"UPPER"_s, u"LOWER"_s,    u"SUBSTR"_s,  u"TO_CHAR"_s,
-        u"TRUNC"_s,  u"SIGN"_s, u"LEAST"_s, u"GREATEST"_s, u"REPLACE"_s,
+        u"TRUNC"_s,  u"SIGN"_s, u"LEAST"_s, u"GREATEST"_s, u"REPLACE"_s, u"TRANSLATE"_s,
     };
     static const QSet<QString> postgresFunctions = {
         u"SUBSTR"_s,   u"TO_CHAR"_s, u"TRUNC"_s, u"LEAST"_s,
@@ -181,7 +181,7 @@ void checkArgumentCount(const SqlToken& name, const Node& group) {
         {u"DECODE"_s, {3, any}},   {u"NVL"_s, {2, 2}},     {u"UPPER"_s, {1, 1}},
         {u"LOWER"_s, {1, 1}},      {u"SIGN"_s, {1, 1}},    {u"SUBSTR"_s, {2, 3}},
         {u"TO_CHAR"_s, {1, 2}},    {u"TRUNC"_s, {1, 2}},   {u"LEAST"_s, {1, any}},
-        {u"GREATEST"_s, {1, any}}, {u"REPLACE"_s, {2, 3}},
+        {u"GREATEST"_s, {1, any}}, {u"REPLACE"_s, {2, 3}}, {u"TRANSLATE"_s, {3, 3}},
     };
     if (name.kind != Kind::Word)
         return;

@@ -279,6 +279,26 @@ void replaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, text);
 }
 
+// TRANSLATE(text, from, to): each character of `from` in the text becomes the one at its
+// position in `to`, or goes when `to` is shorter; NULL when any argument is.
+void translateFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString from = textOf(argv[1]);
+    const QString to = textOf(argv[2]);
+    QString text;
+    for (const QChar c : textOf(argv[0])) {
+        const qsizetype at = from.indexOf(c);
+        if (at < 0)
+            text += c;
+        else if (at < to.size())
+            text += to.at(at);
+    }
+    resultText(ctx, text);
+}
+
 // Oracle's text of an operand of '||': '' for NULL.
 void oraStrFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QByteArray utf8 = textOf(argv[0]).toUtf8();
@@ -334,6 +354,7 @@ const FunctionDef functions[] = {
     {"ORA_LEAST", true, guarded<extremeFn<false>, 1, anyCount>},
     {"ORA_GREATEST", true, guarded<extremeFn<true>, 1, anyCount>},
     {"ORA_REPLACE", true, guarded<replaceFn, 2, 3>},
+    {"ORA_TRANSLATE", true, guarded<translateFn, 3>},
     {"ORA_STR", true, guarded<oraStrFn, 1>},
     {"ORA_CONCAT", true, guarded<oraConcatFn, 0, anyCount>},
     {"ORA_DIVISOR", true, guarded<divisorFn, 1>},

@@ -28,12 +28,14 @@ QPageLayout pageLayout(const QSizeF& size) {
 
 void PdfExporter::write(Document& document, const QString& fileName) {
     document.produceAll();
-    const auto cannotWrite = [&fileName] {
-        return Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
-    };
     // Written beside the target and renamed over it once complete: a failure leaves no
     // half-written file and an earlier file of that name as it was.
     QSaveFile file(fileName);
+    // The operator is told why (a read-only folder, a full disk), as the grid's exports do.
+    const auto cannotWrite = [&fileName, &file] {
+        return Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                             .arg(fileName, file.errorString()));
+    };
     if (!file.open(QIODevice::WriteOnly))
         throw cannotWrite();
     {

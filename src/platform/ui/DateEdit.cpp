@@ -33,6 +33,16 @@ QString dateMask() {
     return mask + QStringLiteral("; ");
 }
 
+// A calendar button's text: the suite's translation file's, else the built-in one of the
+// interface's language (the language the host handed over).
+QString buttonText(const QString& key, const QString& portuguese, const QString& spanish,
+                   const QString& english) {
+    const QLocale::Language language = QtTranslations::interfaceLocale().language();
+    return suiteText(key, language == QLocale::Portuguese ? portuguese
+                          : language == QLocale::Spanish  ? spanish
+                                                          : english);
+}
+
 bool hasDigits(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
@@ -76,6 +86,27 @@ QDate DateEdit::parsed(bool* ok) const {
     }
 }
 
+QString DateEdit::typedText() const {
+    // With a mask, text() leaves out the blanks of the positions not typed yet.
+    return m_editor->text().trimmed();
+}
+
+bool DateEdit::showsADate() const {
+    bool ok = false;
+    parsed(&ok);
+    return ok;
+}
+
+bool DateEdit::confirmText() {
+    if (showsADate())
+        return true;
+    // The operator is told and corrects it: the text stays, the focus comes back.
+    showMessage(u"%1 não é uma data válida."_qs.arg(typedText()), MessageIcon::Error);
+    m_editor->setFocus(Qt::OtherFocusReason);
+    m_editor->selectAll();
+    return false;
+}
+
 QDate DateEdit::date() const {
     bool ok = false;
     const QDate typed = parsed(&ok);
@@ -110,11 +141,7 @@ bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
         if (ok) {
             setDate(typed);
         } else if (leaves) {
-            // The operator is told and corrects it: the text stays, the focus comes back.
-            showMessage(u"%1 não é uma data válida."_qs.arg(m_editor->displayText()),
-                        MessageIcon::Error);
-            m_editor->setFocus(Qt::OtherFocusReason);
-            m_editor->selectAll();
+            confirmText();
             return QWidget::eventFilter(watched, event);
         }
         if (leaves)
@@ -133,9 +160,9 @@ void DateEdit::dropDown() {
     calendar->setLocale(QtTranslations::interfaceLocale());
     calendar->setSelectedDate(m_date.isNull() ? QDate::currentDate() : m_date);
     auto* today =
-        new QPushButton(suiteText(QStringLiteral("DateEditToday"), QStringLiteral("Today")), popup);
-    auto* clear =
-        new QPushButton(suiteText(QStringLiteral("DateEditClear"), QStringLiteral("Clear")), popup);
+        new QPushButton(buttonText(u"DateEditToday"_qs, u"Hoje"_qs, u"Hoy"_qs, u"Today"_qs), popup);
+    auto* clear = new QPushButton(
+        buttonText(u"DateEditClear"_qs, u"Limpar"_qs, u"Borrar"_qs, u"Clear"_qs), popup);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(today);

@@ -9,11 +9,11 @@ class QToolButton;
 namespace ui {
 
 // The suite's date edit: a masked entry in the library's short date format (date only)
-// with a drop-down calendar offering "Today" and "Clear" (suite texts DateEditToday and
-// DateEditClear). It can be empty: date() is then a null QDate. Typed text becomes the
-// date when it reads as one. Leaving the edit with text that does not (31/02/2026) tells
-// the operator "<text> não é uma data válida." and keeps the text and the focus there;
-// date() stays the last date meanwhile.
+// with a drop-down calendar offering "Today" and "Clear" in the interface's language
+// (QtTranslations; suite texts DateEditToday and DateEditClear override them). It can be empty:
+// date() is then a null QDate. Typed text becomes the date when it reads as one. Leaving the edit
+// with text that does not (31/02/2026) tells the operator "<text> não é uma data válida." and keeps
+// the text and the focus there; date() stays the last date meanwhile.
 class DateEdit : public QWidget {
     Q_OBJECT
 
@@ -22,6 +22,11 @@ public:
 
     // The date shown: the typed one when the text reads as a date, else the last one.
     QDate date() const;
+    // Whether the text shown reads as a date or is blank, so that date() is what it shows.
+    bool showsADate() const;
+    // When the text shown is no date (31/09/2026, a half-typed 15/11/), tells the operator
+    // "<typed> não é uma data válida." and puts the focus back here; returns whether it is one.
+    bool confirmText();
     void setDate(const QDate& date); // a null date empties the edit
     void clear() { setDate(QDate()); }
 
@@ -40,6 +45,8 @@ protected:
 
 private:
     QDate parsed(bool* ok) const;
+    // What was typed, without the mask's blanks.
+    QString typedText() const;
     // Takes the typed text as the date when it reads as one.
     void commit();
     void showDate(const QDate& date);

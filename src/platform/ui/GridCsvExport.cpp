@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "HourglassCursor.h"
+#include "NumberFormat.h"
 #include "RegionalSettings.h"
 
 #include <QAbstractItemModel>
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTableView>
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -56,9 +58,24 @@ void writeLine(QIODevice& out, const QStringList& fields, QChar separator) {
     write(out, (quoted.join(separator) + u"\r\n"_qs).toUtf8());
 }
 
+// The totals as a line of the exported columns: a text as it is, a number in its format.
+QStringList totalsLine(const std::vector<GridTotal>& totals, const std::vector<int>& columns) {
+    QStringList fields(qsizetype(columns.size()));
+    for (const GridTotal& total : totals) {
+        const auto at = std::find(columns.begin(), columns.end(), total.column);
+        if (at == columns.end())
+            continue;
+        const bool number = total.value.typeId() != QMetaType::QString;
+        fields[at - columns.begin()] =
+            number ? format::formatFloat(total.displayFormat, total.value.toDouble())
+                   : total.value.toString();
+    }
+    return fields;
+}
+
 } // namespace
 
-void writeGridCsv(QTableView& grid, QIODevice& out) {
+void writeGridCsv(QTableView& grid, QIODevice& out, const std::vector<GridTotal>& totals) {
     const HourglassCursor hourglass;
     QAbstractItemModel* model = grid.model();
     if (!model)
@@ -87,14 +104,16 @@ void writeGridCsv(QTableView& grid, QIODevice& out) {
             fields << model->data(model->index(row, column)).toString();
         writeLine(out, fields, separator);
     }
+    if (!totals.empty())
+        writeLine(out, totalsLine(totals, columns), separator);
 }
 
-void exportGridToCsv(QTableView& grid, const QString& path) {
+void exportGridToCsv(QTableView& grid, const QString& path, const std::vector<GridTotal>& totals) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Exception(
             u"Não foi possível criar o arquivo \"%1\": %2"_qs.arg(path, file.errorString()));
-    writeGridCsv(grid, file);
+    writeGridCsv(grid, file, totals);
     if (!file.commit())
         throw Exception(
             u"Não foi possível gravar o arquivo \"%1\": %2"_qs.arg(path, file.errorString()));

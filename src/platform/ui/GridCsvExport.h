@@ -1,6 +1,10 @@
 #pragma once
 
+#include "GridTotal.h"
+
 #include <QString>
+
+#include <vector>
 
 class QAbstractItemModel;
 class QIODevice;
@@ -15,10 +19,13 @@ namespace ui {
 // and quoted when they hold the separator, a quote or a line break. A text cell that
 // starts with '=', '+', '-', '@', a tab or a carriage return is written as "'text" so
 // that a spreadsheet shows it as text instead of running it; numbers stay as shown. Fetches every
-// row the model still has to fetch. Throws Exception when the device cannot be written.
-void writeGridCsv(QTableView& grid, QIODevice& out);
+// row the model still has to fetch. `totals`, when not empty, make a last line, as the
+// Excel export's last row: each value under its column, numbers in their display format.
+// Throws Exception when the device cannot be written.
+void writeGridCsv(QTableView& grid, QIODevice& out, const std::vector<GridTotal>& totals = {});
 
 // writeGridCsv into a file, replacing it. Throws Exception naming the file on failure.
-void exportGridToCsv(QTableView& grid, const QString& path);
+void exportGridToCsv(QTableView& grid, const QString& path,
+                     const std::vector<GridTotal>& totals = {});
 
 } // namespace ui

@@ -1,23 +1,14 @@
 #pragma once
 
+#include "GridTotal.h"
+
 #include <QString>
-#include <QVariant>
 
 #include <vector>
 
 namespace ui {
 
 class RecordGrid;
-
-// One cell of the totals row that closes an Excel export: `value` (a number, or a text
-// such as a caption) under the grid column `column` (0-based, as RecordGrid::column counts
-// them; a hidden column drops it), a number shown with `displayFormat`, a number pattern
-// of the format layer (empty: plain).
-struct GridTotal {
-    int column = 0;
-    QVariant value;
-    QString displayFormat;
-};
 
 // Writes what a record grid shows as an Excel workbook (.xlsx) of one sheet: the visible
 // columns in the order the operator sees them, at about the grid's widths; a first row

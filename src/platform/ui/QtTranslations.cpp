@@ -12,6 +12,26 @@ QtTranslations*& active() {
     return instance;
 }
 
+// The file dialog's type column ("Folder", "Drive") asks under the context Qt 6 gave those
+// texts; the catalogues Debian ships still hold them under Qt 5's, QFileDialog. This
+// answers the one from the other.
+class FileTypeTexts : public QTranslator {
+public:
+    explicit FileTypeTexts(const QTranslator& qtbase)
+        : m_qtbase(qtbase) {}
+
+    QString translate(const char* context, const char* sourceText, const char*,
+                      int n) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        return m_qtbase.translate("QFileDialog", sourceText, nullptr, n);
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    const QTranslator& m_qtbase;
+};
+
 } // namespace
 
 QtTranslations::QtTranslations() {
@@ -50,13 +70,21 @@ void QtTranslations::setLanguage(int language) {
     if (!translator->load(localeOf(language), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return;
+    auto fileTypes = std::make_unique<FileTypeTexts>(*translator);
     QCoreApplication::installTranslator(translator.get());
+    QCoreApplication::installTranslator(fileTypes.get());
     m_translator = std::move(translator);
+    m_fileTypeTexts = std::move(fileTypes);
 }
 
 void QtTranslations::remove() {
-    if (m_translator && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(m_translator.get());
+    if (QCoreApplication::instance()) {
+        if (m_fileTypeTexts)
+            QCoreApplication::removeTranslator(m_fileTypeTexts.get());
+        if (m_translator)
+            QCoreApplication::removeTranslator(m_translator.get());
+    }
+    m_fileTypeTexts.reset();
     m_translator.reset();
     m_language = 0;
 }

@@ -8,8 +8,8 @@ class QTranslator;
 
 namespace ui {
 
-// Qt's own texts (the print dialog, the calendar, the standard buttons) in the language
-// the host hands over: 1 Portuguese, 2 Spanish, 3 English (Qt's built-in texts). Loads
+// Qt's own texts (the print dialog, the calendar, the standard buttons, the file dialog) in the
+// language the host hands over: 1 Portuguese, 2 Spanish, 3 English (Qt's built-in texts). Loads
 // Qt's translation files from the Qt installation and installs them on the host's
 // application while a language is set; removes them again on setLanguage(0) and on
 // destruction, so nothing of the plug-in stays installed once it is gone. A language
@@ -36,6 +36,8 @@ private:
 
     int m_language = 0;
     std::unique_ptr<QTranslator> m_translator;
+    // Qt 6's context for texts of m_translator's that it files under Qt 5's; refers to it.
+    std::unique_ptr<QTranslator> m_fileTypeTexts;
 };
 
 } // namespace ui

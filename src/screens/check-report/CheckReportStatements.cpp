@@ -1,5 +1,7 @@
 #include "CheckReportStatements.h"
 
+#include "LookupSql.h"
+
 using namespace Qt::StringLiterals;
 
 namespace check_report {
@@ -198,7 +200,8 @@ QStringList fornecedorLookup() {
     return {
         u"SELECT razao_social \"Razão Social\", Codigo_Fornecedor \"Código\""_s,
         u"FROM KORVA_MAT.Fornecedor"_s,
-        u"WHERE razao_social like :wordsearch"_s,
+        u"WHERE "_s + lookup::plainLetters(u"UPPER(razao_social)"_s) + u" like "_s +
+            lookup::plainLetters(u":wordsearch"_s),
     };
 }
 

@@ -17,6 +17,7 @@
 #include "HourglassCursor.h"
 #include "Label.h"
 #include "LookupGlyphs.h"
+#include "LookupSql.h"
 #include "MessageBox.h"
 #include "NumberFormat.h"
 #include "Panel.h"
@@ -37,6 +38,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 
 #include <memory>
 
@@ -94,6 +96,7 @@ TF_Consulta_Materiais_Nota_Entrada::TF_Consulta_Materiais_Nota_Entrada(QWidget* 
     buildTotalsPanel();
     Q_Consulta_Material.setSql(consultationStatement());
     bindHandlers();
+    bindKeys();
     setTabOrder(Edit2, Edit1);
     // The date edits move as a whole, their editors with them.
     setTabOrder(Edit1, TarvikDateTimeEdit1);
@@ -197,7 +200,7 @@ void TF_Consulta_Materiais_Nota_Entrada::buildFilterPanel() {
     SpeedButton3 = new ui::SpeedButton(u"SpeedButton3"_qs, QString(), Panel3);
     SpeedButton3->setGeometry(379, 56, 20, 20);
     SpeedButton3->setGlyph(runGlyph());
-    SpeedButton3->setHint(u"Executa Consulta"_qs);
+    SpeedButton3->setHint(u"Executa Consulta (F5)\nF6: vai para a grade e volta aos filtros"_qs);
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::buildGrid() {
@@ -316,6 +319,39 @@ void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
             ui::guarded([this](const QString& message) { Q_TotaisFailed(message); }));
 }
 
+void TF_Consulta_Materiais_Nota_Entrada::bindKeys() {
+    auto* run = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    run->setObjectName(u"ExecutaConsultaKey"_qs);
+    connect(run, &QShortcut::activated, SpeedButton3, &QAbstractButton::click);
+    auto* grid = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    grid->setObjectName(u"GradeKey"_qs);
+    connect(grid, &QShortcut::activated, this, ui::guarded([this] { toggleGridFocus(); }));
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::toggleGridFocus() {
+    if (DBGrid1->hasFocus()) {
+        QWidget* back = m_filterBeforeGrid ? m_filterBeforeGrid.data() : Edit2;
+        back->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    QWidget* focused = focusWidget();
+    m_filterBeforeGrid = focused && Panel3->isAncestorOf(focused) ? focused : nullptr;
+    DBGrid1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TF_Consulta_Materiais_Nota_Entrada::leaveFocusedFilter() {
+    for (ui::DateEdit* edit : {TarvikDateTimeEdit1, TarvikDateTimeEdit2}) {
+        if (!edit->confirmText())
+            throw EAbort();
+    }
+    QWidget* focused = focusWidget();
+    if (!focused || !Panel3->isAncestorOf(focused))
+        return;
+    focused->clearFocus();
+    // The operator's keys go on where they were.
+    focused->setFocus(Qt::OtherFocusReason);
+}
+
 void TF_Consulta_Materiais_Nota_Entrada::FormShow(QObject* Sender) {
     TF_Consult_Form::FormShow(Sender);
     const QDate today = QDate::currentDate();
@@ -326,6 +362,7 @@ void TF_Consulta_Materiais_Nota_Entrada::FormShow(QObject* Sender) {
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::SpeedButton3Click(QObject*) {
+    leaveFocusedFilter();
     const QDate first = TarvikDateTimeEdit1->date();
     const QDate last = TarvikDateTimeEdit2->date();
     if (first.isNull() || last.isNull()) {
@@ -460,7 +497,9 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton1Click(QObject*) {
     F_PesquisaGlobal->Query.addSql(
         u" SELECT CODIGO_MATERIAL \"Código\", SUBSTR(Nome,0,50) \"Nome\" "_qs);
     F_PesquisaGlobal->Query.addSql(u"  FROM KORVA_MAT.MATERIAL"_qs);
-    F_PesquisaGlobal->Query.addSql(u"  WHERE NOME LIKE :WordSearch"_qs);
+    // Accents set aside on both sides: operators type without them.
+    F_PesquisaGlobal->Query.addSql(u"  WHERE "_qs + lookup::plainLetters(u"UPPER(NOME)"_qs) +
+                                   u" LIKE "_qs + lookup::plainLetters(u":WordSearch"_qs));
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant code = F_PesquisaGlobal->Open();
@@ -474,6 +513,8 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton2Click(QObject*) {
     Edit2->setFocus();
     F_PesquisaGlobal5Report->parametrosPesquisa.Sql =
         u" SELECT CODIGO_ALMOXARIFADO \"Código\", NOME , ATIVO  FROM KORVA_MAT.ALMOXARIFADO "_qs;
+    if (Edit2->value() > 0)
+        F_PesquisaGlobal5Report->parametrosPesquisa.ValorAtual = format::floatToStr(Edit2->value());
     const std::unique_ptr<QStringList> chosen = F_PesquisaGlobal5Report->Open();
     if (!chosen || chosen->isEmpty())
         return;
@@ -490,7 +531,7 @@ void TF_Consulta_Materiais_Nota_Entrada::ExportarCSV1Click(QObject*) {
                                                       u"consulta_materiais_nota_entrada.csv"_qs,
                                                       u"Arquivos CSV (*.csv)"_qs);
     if (!path.isEmpty())
-        ui::exportGridToCsv(*DBGrid1, path);
+        ui::exportGridToCsv(*DBGrid1, path, totalsRow());
 }
 
 // The printouts
@@ -518,6 +559,7 @@ void TF_Consulta_Materiais_Nota_Entrada::openListing() {
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::b_imprimeClick(QObject*) {
+    leaveFocusedFilter();
     const ClosingAtEnd closing(listing.Q_Relatorio_Materias);
     const ClosingAtEnd closingTotals(listing.Q_Totais);
     openListing();
@@ -526,6 +568,7 @@ void TF_Consulta_Materiais_Nota_Entrada::b_imprimeClick(QObject*) {
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::SpeedButton4Click(QObject*) {
+    leaveFocusedFilter();
     const QList<int> selected = DBGrid1->selectedRows();
     if (selected.size() != 1) {
         ui::showMessage(u"Selecione um registro"_qs, ui::MessageIcon::Error);

@@ -8,6 +8,7 @@
 #include "Query.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 #include <optional>
 #include <vector>
@@ -127,6 +128,15 @@ private:
     void buildGrid();
     void buildTotalsPanel();
     void bindHandlers();
+    // F5 runs the query as ▶ does; F6 moves the focus to the grid and back to the filter it
+    // came from (the grid stays out of the Tab order).
+    void bindKeys();
+    void toggleGridFocus();
+    // A click on a tool button leaves the focus where it was: the focused filter is left
+    // first, so that its exit handling runs (a code's name) before anything reads the
+    // filters. Aborts, the operator told, while a date edit shows text that is no date, so
+    // that what runs is always what the fields show.
+    void leaveFocusedFilter();
     // Closes the result, binds the period and the codes, opens it again and, once its
     // first rows are painted, starts its totals.
     void runQuery(double codigoMaterial, double codigoAlmoxarifado);
@@ -146,9 +156,11 @@ private:
     // entry day: in a preview window, or written to `pdfFile` when one is given. The check
     // report form lives for this call only.
     void printCheckReport(int row, const QString& pdfFile = QString());
-    // The totals panel's figures as the last row of an Excel export; none while the
+    // The totals panel's figures as the last row of an export; none while the
     // result is empty.
     std::vector<ui::GridTotal> totalsRow();
 
     std::optional<ConsultationTotals> m_totals;
+    // The filter the focus left for the grid, to go back to.
+    QPointer<QWidget> m_filterBeforeGrid;
 };

@@ -127,6 +127,11 @@ void TestOracleFunctions::results_data() {
     QTest::newRow("replace removes") << u"REPLACE('a-b-c', '-')"_s << u"abc"_s;
     QTest::newRow("replace NULL search") << u"REPLACE('abc', NULL, 'x')"_s << u"abc"_s;
     QTest::newRow("replace to nothing is NULL") << u"REPLACE('aaa', 'a')"_s << u"NULL"_s;
+    QTest::newRow("translate accents")
+        << u"TRANSLATE('ÓLEO hidráulico', 'ÓÁá', 'OAa')"_s << u"OLEO hidraulico"_s;
+    QTest::newRow("translate drops what has no counterpart")
+        << u"TRANSLATE('a-b-c', 'a-', 'A')"_s << u"Abc"_s;
+    QTest::newRow("translate NULL") << u"TRANSLATE(NULL, 'a', 'b')"_s << u"NULL"_s;
     QTest::newRow("concatenation with NULL") << u"'a' || NULL || 'b'"_s << u"ab"_s;
     QTest::newRow("concatenation of a whole float") << u"'n=' || 5.0"_s << u"n=5"_s;
     QTest::newRow("concatenation of a fraction") << u"0.5 || 'x'"_s << u".5x"_s;

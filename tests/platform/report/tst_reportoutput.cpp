@@ -301,11 +301,19 @@ void TestReportOutput::unwritablePrinterFileIsNamed() {
     QCOMPARE(message, u"Não foi possível imprimir no arquivo /nonexistent-folder/impresso.pdf"_s);
 }
 
+// The failure names the file and says why, as the grid's exports do.
 void TestReportOutput::unwritablePdfFails() {
     Sample sample(1, 1);
     Document document(sample.report);
-    QVERIFY_THROWS_EXCEPTION(Exception,
-                             PdfExporter::write(document, u"/nonexistent-folder/relatorio.pdf"_s));
+    const QString path = u"/nonexistent-folder/relatorio.pdf"_s;
+    QString message;
+    try {
+        PdfExporter::write(document, path);
+    } catch (const Exception& e) {
+        message = e.message();
+    }
+    const QString named = u"Não foi possível gravar o arquivo \"%1\": "_s.arg(path);
+    QVERIFY2(message.startsWith(named) && message.size() > named.size(), qPrintable(message));
 }
 
 void TestReportOutput::failingReportLeavesNoOutput_data() {

@@ -6,6 +6,7 @@
 #include "DateEdit.h"
 #include "Fonts.h"
 #include "ModalDriver.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -166,14 +167,23 @@ private slots:
         QCOMPARE(exited.count(), 1);
     }
 
-    // Text that is no date is not silently replaced: the operator is told and stays there.
+    // Text that is no date is not silently replaced: the operator is told what was typed
+    // (without the mask's blanks) and stays there.
+    void impossibleDateIsTold_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("impossible day") << u"31022026"_s << u"31/02/2026"_s;
+        QTest::newRow("half-typed") << u"1511"_s << u"15/11/"_s;
+    }
     void impossibleDateIsTold() {
+        QFETCH(QString, keys);
+        QFETCH(QString, typed);
         date->setDate(QDate(2025, 3, 14));
         date->setFocus();
         date->editor()->selectAll();
         QTest::keyClick(date->editor(), Qt::Key_Backspace);
         date->editor()->home(false);
-        QTest::keyClicks(date->editor(), u"31022026"_s);
+        QTest::keyClicks(date->editor(), keys);
         QSignalSpy exited(date, &ui::DateEdit::exited);
         QStringList messages;
         modal::whenShown([&](QWidget* box) {
@@ -185,14 +195,27 @@ private slots:
         other->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!modal::hasPendingActions());
         QCOMPARE(modal::takeFailures(), QStringList());
-        QCOMPARE(messages, QStringList{u"31/02/2026 não é uma data válida."_s});
+        QCOMPARE(messages, QStringList{typed + u" não é uma data válida."_s});
         QCOMPARE(window->focusWidget(), date->editor());
-        QCOMPARE(date->editor()->text(), u"31/02/2026"_s);
+        QCOMPARE(date->editor()->text(), typed);
+        QVERIFY(!date->showsADate());
         QCOMPARE(date->date(), QDate(2025, 3, 14));
         QCOMPARE(exited.count(), 0);
     }
 
+    // The buttons speak the language handed over, as the calendar's names do.
+    void calendarPicksTodayOrClears_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Portuguese") << 1 << QStringList{u"Hoje"_s, u"Limpar"_s};
+        QTest::newRow("Spanish") << 2 << QStringList{u"Hoy"_s, u"Borrar"_s};
+        QTest::newRow("English") << 3 << QStringList{u"Today"_s, u"Clear"_s};
+    }
     void calendarPicksTodayOrClears() {
+        QFETCH(int, language);
+        QFETCH(QStringList, texts);
+        ui::QtTranslations translations;
+        translations.setLanguage(language);
         date->setDate(QDate(2020, 1, 1));
         date->dropDown();
         QWidget* popup = QApplication::activePopupWidget();
@@ -200,7 +223,7 @@ private slots:
         modal::savePicture(popup, u"date-edit-calendar"_s);
         auto buttons = popup->findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 2);
-        QCOMPARE(buttons[0]->text(), u"Today"_s);
+        QCOMPARE((QStringList{buttons[0]->text(), buttons[1]->text()}), texts);
         buttons[0]->click();
         QCOMPARE(date->date(), QDate::currentDate());
         date->dropDown();

@@ -1,4 +1,5 @@
-// Qt's own texts in the language the host hands over: the print dialog and the calendar.
+// Qt's own texts in the language the host hands over: the print dialog, the calendar and the
+// file dialog's types.
 
 #include "DateEdit.h"
 #include "ModalDriver.h"
@@ -7,6 +8,9 @@
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -23,18 +27,21 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("print");
         QTest::addColumn<QLocale::Language>("calendar");
-        QTest::newRow("Portuguese") << 1 << u"Imprimir"_s << QLocale::Portuguese;
-        QTest::newRow("Spanish") << 2 << u"Imprimir"_s << QLocale::Spanish;
-        QTest::newRow("English") << 3 << u"Print"_s << QLocale::English;
-        QTest::newRow("none set") << 0 << u"Print"_s << QLocale::Portuguese;
+        QTest::addColumn<QString>("folder"); // the file dialog's type of a folder
+        QTest::newRow("Portuguese") << 1 << u"Imprimir"_s << QLocale::Portuguese << u"Pasta"_s;
+        QTest::newRow("Spanish") << 2 << u"Imprimir"_s << QLocale::Spanish << u"Carpeta"_s;
+        QTest::newRow("English") << 3 << u"Print"_s << QLocale::English << u"Folder"_s;
+        QTest::newRow("none set") << 0 << u"Print"_s << QLocale::Portuguese << u"Folder"_s;
     }
     void qtTextsFollowTheLanguage() {
         QFETCH(int, language);
         QFETCH(QString, print);
         QFETCH(QLocale::Language, calendar);
+        QFETCH(QString, folder);
         ui::QtTranslations translations;
         translations.setLanguage(language);
         QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), print);
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), folder);
         QCOMPARE(ui::QtTranslations::interfaceLocale().language(), calendar);
 
         ui::DateEdit date(u"TarvikDateTimeEdit1"_s, nullptr);

@@ -328,6 +328,10 @@ private slots:
     // Two postings of one invoice run one after the other; a posting held up by another's open
     // transaction is refused after a bounded wait, saying why.
     void postingWaitsBoundedForAnother() {
+        // libfaketime, preloaded into the server too, stops the server's lock timeout from
+        // firing: the held posting would wait for ever.
+        if (qEnvironmentVariableIsSet("FAKETIME"))
+            QSKIP("the server's timeouts do not fire under libfaketime");
         const QString invoice =
             asAdmin(u"SELECT min(n.sequencial_nota_entrada) FROM korva_mat.nota_entrada n,"
                     " korva.config_korva c WHERE n.data_entrada::date > "

@@ -68,11 +68,17 @@ private slots:
             << u"BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1.5); END;"_qs << QString();
         QTest::newRow("missing table: unchanged")
             << u"select * from KORVA_FIS.TABELA_INEXISTENTE"_qs << QString();
+        // A message rather than a statement: the text as the server sends it, which reads as
+        // a date-time and stays the text it is.
+        QTest::newRow("application error reading as a date-time")
+            << u"ORA-20001: 2025-03-14 10:00:00\nORA-06512: at line 1"_qs
+            << u"2025-03-14 10:00:00"_qs;
     }
     void ordinaryErrorShowsTheServersWording() {
         QFETCH(QString, statement);
         QFETCH(QString, wording);
-        const Exception error = provoke(statement);
+        const Exception error =
+            statement.startsWith(u"ORA-"_qs) ? Exception(statement) : provoke(statement);
         if (wording.isEmpty())
             wording = error.message();
         QString shownText;

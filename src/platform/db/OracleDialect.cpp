@@ -1410,6 +1410,8 @@ std::shared_ptr<const Translation> translateText(const QString& text, const QLis
             end = cuts.first();
         }
         out->statements << translator.statement(tokens, 0, end);
+        if (out->statements.front().returnsRows)
+            out->selectItems = selectItemTypes(tokens, out->parameterNames);
     }
     out->zeroMeansAll = translator.zeroMeansAll();
     if (backend == Backend::PostgreSQL) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Params.h"
+#include "SelectItemTypes.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +43,8 @@ struct Translation {
     // into parameterNames in ascending order: the text translates differently for each set of
     // them whose value is 0 (see OracleDialect::translate).
     QList<int> zeroMeansAll;
+    // A query's select items as its text types them (selectItemTypes); empty otherwise.
+    QList<SelectItemType> selectItems;
 };
 
 // Translates the library's Oracle SQL into SQLite or PostgreSQL SQL on a token stream (never

@@ -24,12 +24,11 @@ EDatabaseError closedDataset() {
     return EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-// Kind of a column from its declared type; `fromValue` tells whether the first non-null
-// value may still decide it (undeclared columns: expressions). A declared text column stays
-// text whatever its values look like.
-FieldType declaredType(const char* declared, bool& fromValue) {
+// Kind of a column from its declared type; Unknown for an undeclared one (an expression),
+// which the first non-null value may still decide. A declared text column stays text whatever
+// its values look like.
+FieldType declaredType(const char* declared) {
     const QString t = QString::fromUtf8(declared).toUpper();
-    fromValue = false;
     if (t.contains(u"DATE") || t.contains(u"TIME"))
         return FieldType::DateTime;
     if (t.contains(u"INT"))
@@ -41,15 +40,13 @@ FieldType declaredType(const char* declared, bool& fromValue) {
     if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB") || t.contains(u"NUM") ||
         t.contains(u"DEC"))
         return FieldType::Float;
-    fromValue = true;
     return FieldType::Unknown;
 }
 
 // Kind of a PostgreSQL column from the type Qt's driver gives it. numeric is a Float, as an
 // Oracle NUMBER; so is bigint, the type of counts and sums, which Oracle and SQLite report as
 // numbers; integer columns (codes) are Integers.
-FieldType postgresType(QMetaType type, bool& fromValue) {
-    fromValue = false;
+FieldType postgresType(QMetaType type) {
     switch (type.id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -69,15 +66,17 @@ FieldType postgresType(QMetaType type, bool& fromValue) {
     case QMetaType::QByteArray:
         return FieldType::Blob;
     default:
-        fromValue = true;
         return FieldType::Unknown;
     }
 }
 
-FieldType typeOfValue(const QVariant& v) {
+// textMayBeDate: whether a text that reads as a date-time is one (a column whose expression
+// could yield a date; see SelectItemType).
+FieldType typeOfValue(const QVariant& v, bool textMayBeDate) {
     switch (v.metaType().id()) {
     case QMetaType::QString:
-        return isSqlDateTimeText(v.toString()) ? FieldType::DateTime : FieldType::String;
+        return textMayBeDate && isSqlDateTimeText(v.toString()) ? FieldType::DateTime
+                                                                : FieldType::String;
     case QMetaType::QByteArray:
         return FieldType::Blob;
     default:
@@ -185,7 +184,7 @@ bool QueryPrivate::fetchRow() {
                 v = QVariant(v.toLongLong());
         }
         if (typeFromValue[size_t(c)] && !v.isNull()) {
-            field.m_type = typeOfValue(v);
+            field.m_type = typeOfValue(v, textMayBeDate[size_t(c)]);
             typeFromValue[size_t(c)] = false;
         }
         // Date-times are converted once here rather than at every read; rows of one
@@ -435,23 +434,35 @@ void QueryPrivate::describeColumns(Query& query) {
     QueryPrivate& d = *this;
     QStringList names;
     std::vector<FieldType> types;
-    std::vector<bool> fromValue;
+    std::vector<bool> textMayBeDate;
     if (d.db->backend() == Backend::PostgreSQL) {
         for (int c = 0; c < d.cursor->columnCount(); ++c) {
             names << OracleDialect::reportedName(d.cursor->columnName(c));
-            bool byValue = true;
-            types.push_back(postgresType(d.cursor->columnType(c), byValue));
-            fromValue.push_back(byValue);
+            types.push_back(postgresType(d.cursor->columnType(c)));
+            textMayBeDate.push_back(true);
         }
     } else if (!d.translation->isBlock) {
         sqlite3_stmt* stmt = sqliteStatement(*d.statements.front());
         Q_ASSERT(stmt);
         const int columns = sqlite3_column_count(stmt);
+        const QList<SelectItemType>& items = d.translation->selectItems;
         for (int c = 0; c < columns; ++c) {
             names << QString::fromUtf8(sqlite3_column_name(stmt, c));
-            bool byValue = true;
-            types.push_back(declaredType(sqlite3_column_decltype(stmt, c), byValue));
-            fromValue.push_back(byValue);
+            FieldType type = declaredType(sqlite3_column_decltype(stmt, c));
+            bool mayBeDate = true;
+            // An expression declares nothing: what its text tells types it.
+            if (type == FieldType::Unknown && items.size() == columns) {
+                const SelectItemType& item = items[c];
+                const bool date = item.kind == SelectItemType::Date ||
+                                  (item.kind == SelectItemType::Parameter &&
+                                   d.params[item.parameter].type() == ParamType::DateTime);
+                if (date)
+                    type = FieldType::DateTime;
+                else
+                    mayBeDate = item.kind == SelectItemType::FromValues;
+            }
+            types.push_back(type);
+            textMayBeDate.push_back(mayBeDate);
         }
     }
     bool same = int(d.fields.size()) == names.size();
@@ -463,7 +474,8 @@ void QueryPrivate::describeColumns(Query& query) {
             d.fields.push_back(std::unique_ptr<Field>(new Field(&query, c, names[c])));
     }
     d.declaredTypes = std::move(types);
-    d.typeFromValue = std::move(fromValue);
+    d.textMayBeDate = std::move(textMayBeDate);
+    d.typeFromValue.assign(d.declaredTypes.size(), false);
 }
 
 PgCommand QueryPrivate::postgresCommand() const {

@@ -49,6 +49,7 @@ public:
     std::vector<std::unique_ptr<Field>> fields;
     std::vector<FieldType> declaredTypes; // per column, from the declared column types
     std::vector<bool> typeFromValue;      // the first non-null value may still decide
+    std::vector<bool> textMayBeDate;      // per column: a date-time text read is a date
 
     // Result state.
     bool active = false;

@@ -32,6 +32,8 @@ private slots:
     void refused();
     void parameterNames_data();
     void parameterNames();
+    void selectItemTypes_data();
+    void selectItemTypes();
     void markerCommentsSurvive();
     void blockRunsInOrder();
     void blockIsAllOrNothing();
@@ -700,6 +702,50 @@ void TestDialect::parameterNames() {
     QFETCH(QString, sql);
     QFETCH(QStringList, names);
     QCOMPARE(db::OracleDialect::parameterNames(sql), names);
+}
+
+void TestDialect::selectItemTypes_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>(
+        "types"); // one letter per item: v(alues), d(ate), t(ext), p(arameter)
+
+    QTest::newRow("columns, aliased or not")
+        << u"SELECT A, T.B, C X, D AS \"Y z\" FROM T"_s << u"vvvv"_s;
+    QTest::newRow("literals and concatenation")
+        << u"SELECT '2025-03-14 10:00:00' A, 7, A || B, NVL(A, 'x') || 'y' FROM T"_s << u"tttt"_s;
+    QTest::newRow("functions by what they yield")
+        << u"SELECT SYSDATE, UPPER(A), korva.pkg_erro.mensagem_erro(:1) M, COUNT(*) OVER (), "
+           u"CAST(A AS VARCHAR2(10)) FROM T"_s
+        << u"dtttt"_s;
+    QTest::newRow("functions that pass an argument on")
+        << u"SELECT NVL(A, SYSDATE), MAX(TRUNC(SYSDATE)), TRUNC(A), DECODE(A, 1, 'x', SYSDATE), "
+           u"NVL2(A, SYSDATE, NULL), ROUND(2.5) FROM T"_s
+        << u"vdvtdt"_s;
+    QTest::newRow("case, group and subquery")
+        << u"SELECT CASE WHEN A = 1 THEN UPPER(B) ELSE C END, (SYSDATE), "
+           u"(SELECT MAX(D) FROM U) E, CASE A WHEN 1 THEN CASE WHEN B = 2 THEN SYSDATE END END "
+           u"FROM T"_s
+        << u"tdvd"_s;
+    QTest::newRow("operations: the values decide")
+        << u"SELECT SYSDATE - 1, A + B FROM T"_s << u"vv"_s;
+    QTest::newRow("a parameter") << u"SELECT :D, x.f(:e) FROM DUAL"_s << u"pt"_s;
+    QTest::newRow("a star: nothing known") << u"SELECT T.*, SYSDATE FROM T"_s << QString();
+    QTest::newRow("the main query after WITH, the first of a compound")
+        << u"WITH W AS (SELECT SYSDATE A FROM DUAL) SELECT UPPER(A) FROM W UNION SELECT SYSDATE "
+           u"FROM DUAL"_s
+        << u"t"_s;
+    QTest::newRow("no query") << u"BEGIN UPDATE T SET A = 1; END;"_s << QString();
+}
+
+void TestDialect::selectItemTypes() {
+    QFETCH(QString, sql);
+    QFETCH(QString, types);
+    QString read;
+    for (const db::SelectItemType& item : db::OracleDialect::translate(sql)->selectItems) {
+        const char letters[] = "vdtp";
+        read += QLatin1Char(letters[item.kind]);
+    }
+    QCOMPARE(read, types);
 }
 
 void TestDialect::markerCommentsSurvive() {

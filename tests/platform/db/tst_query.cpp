@@ -27,6 +27,7 @@ private slots:
     void fieldNamesAsWritten();
     void fieldKinds_data();
     void fieldKinds();
+    void textParameterStaysText();
     void kindStaysConsistentAcrossRows();
     void conversions();
     void datesCarryNoZone_data();
@@ -223,6 +224,15 @@ void TestQuery::fieldKinds_data() {
     QTest::newRow("sysdate") << u"SYSDATE"_s << db::FieldType::DateTime;
     QTest::newRow("date in a subquery")
         << u"(SELECT MAX(DATA) FROM ITEM)"_s << db::FieldType::DateTime;
+    QTest::newRow("date of a date column or another")
+        << u"NVL(DATA, SYSDATE)"_s << db::FieldType::DateTime;
+    // A text is the text the server sent, whatever it looks like.
+    QTest::newRow("literal reading as a date-time")
+        << u"'2025-03-14 10:00:00'"_s << db::FieldType::String;
+    QTest::newRow("text function reading as a date-time")
+        << u"UPPER('2025-03-14 10:00:00')"_s << db::FieldType::String;
+    QTest::newRow("concatenation reading as a date-time")
+        << u"'2025-03-14' || ' 10:00:00'"_s << db::FieldType::String;
 }
 
 void TestQuery::fieldKinds() {
@@ -232,6 +242,15 @@ void TestQuery::fieldKinds() {
     q.setSql({u"SELECT "_s + column + u" C FROM ITEM WHERE ID = 1"_s});
     q.open();
     QCOMPARE(q.field(0).dataType(), kind);
+}
+
+void TestQuery::textParameterStaysText() {
+    db::Query q(u"Data_Base"_s);
+    q.setSql({u"SELECT :T X FROM DUAL"_s});
+    q.paramByName(u"T"_s).setAsString(u"2025-03-14 10:00:00"_s);
+    q.open();
+    QCOMPARE(q.field(0).dataType(), db::FieldType::String);
+    QCOMPARE(q.field(0).asString(), u"2025-03-14 10:00:00"_s);
 }
 
 void TestQuery::kindStaysConsistentAcrossRows() {

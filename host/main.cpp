@@ -6,6 +6,7 @@
 #include "ErpConnection.h"
 #include "ErpLayout.h"
 #include "Exception.h"
+#include "FailureNotice.h"
 #include "HandOff.h"
 #include "InvoicePosting.h"
 #include "PluginLibrary.h"
@@ -284,7 +285,8 @@ int main(int argc, char** argv) {
     try {
         exitCode = run(app);
     } catch (const std::exception& e) {
-        say(QString::fromUtf8(e.what()));
+        FailureNotice(QGuiApplication::platformName(), app.arguments())
+            .tell(QString::fromUtf8(e.what()));
     }
     QSqlDatabase::removeDatabase(u"korva-host"_qs);
     return exitCode;

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 
 namespace ui {
 
@@ -53,6 +54,23 @@ private:
     QueryTableModel* m_model;
 };
 
+// The column titles. A caption wider than the room its section leaves it (beside the sort
+// arrow, say) is elided at its end rather than centred and cut on both sides.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader sized = *option;
+        sized.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &sized, this).width();
+        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+    }
+};
+
 } // namespace
 
 RecordGrid::RecordGrid(const QString& name, QWidget* parent)
@@ -61,6 +79,7 @@ RecordGrid::RecordGrid(const QString& name, QWidget* parent)
     setObjectName(name);
     m_model->setAutomaticColumns(true);
     setVerticalHeader(new IndicatorHeader(m_model, this));
+    setHorizontalHeader(new TitleHeader(this));
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);

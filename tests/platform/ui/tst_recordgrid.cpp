@@ -209,6 +209,37 @@ private slots:
         QVERIFY(!grid->dataSet());
     }
 
+    // A caption wider than its section's room, beside the sort arrow or not, is drawn from
+    // its start: the section's left edge shows no cut letter.
+    void narrowTitleIsNotCutAtItsStart_data() {
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("sorted") << true;
+        QTest::newRow("unsorted") << false;
+    }
+    void narrowTitleIsNotCutAtItsStart() {
+        QFETCH(bool, sorted);
+        grid->addColumn(u"ID"_s, u"ID"_s, 40);
+        grid->addColumn(u"DATA"_s, u"Data Entrada"_s, sorted ? 60 : 40)
+            .setTitleAlignment(Qt::AlignCenter);
+        query->open();
+        QHeaderView* header = grid->horizontalHeader();
+        header->setSortIndicatorShown(sorted);
+        header->setSortIndicator(1, Qt::AscendingOrder);
+        showGrid();
+        const QImage picture = header->grab().toImage();
+        const double scale = picture.devicePixelRatio();
+        const int left = header->sectionViewportPosition(1);
+        // Inside the section's border, before any caption could start.
+        const QRect margin(int((left + 1) * scale), int(3 * scale), int(2 * scale),
+                           int((header->height() - 6) * scale));
+        const QColor background = picture.pixelColor(margin.topLeft());
+        for (int y = margin.top(); y <= margin.bottom(); ++y) {
+            for (int x = margin.left(); x <= margin.right(); ++x)
+                QVERIFY2(qGray(picture.pixel(x, y)) >= qGray(background.rgb()) - 40,
+                         qPrintable(u"ink at %1,%2"_s.arg(x).arg(y)));
+        }
+    }
+
     void picture() {
         grid->setOptions(grid->options() | ui::RecordGrid::TitleClick);
         grid->addColumn(u"DATA"_s, u"Data Emissão"_s, 79).setTitleAlignment(Qt::AlignCenter);

@@ -10,13 +10,16 @@
 //  - scrolling the grid to its last row once its first rows are painted, beside the engine
 //    alone reading every row after the first of the same statement (its opening timed
 //    apart),
+//  - the floors beside them: the shell running the rows' statement alone (beside the engine
+//    reading every row) and the totals' aggregate alone (beside the totals shown),
 // in turns (at least 3 of each), each ratio as min / median / max.
 // On PostgreSQL (--postgres, or --postgres-conninfo), the same screen on a server database of
 // the same item lines, beside psql running the statements the engine sends for the rows and
 // for the totals (translated, the values written in as literals, the rows to /dev/null) and
-// for a cursor's first 100 rows of the rows' statement, the peak memory up to the grid read to
-// its end, and the time `korva-erp init --postgres` takes to build that database when the
-// benchmark builds it. Whatever the engine does to read the rows (all at once, a cursor, the
+// for a cursor's first 100 rows of the rows' statement, the grid read to its end and the engine
+// alone reading every row beside psql's rows' statement (in turns), the peak memory up to the
+// grid read to its end, and the time `korva-erp init --postgres` takes to build that database when
+// the benchmark builds it. Whatever the engine does to read the rows (all at once, a cursor, the
 // totals on another session) counts in the screen's times: they run from the click to the
 // painted rows and to the totals shown.
 // Runs with TZ unset, as an operator's desktop has it. Prints figures, asserts nothing. Build
@@ -194,6 +197,23 @@ EngineRun engineRead(db::Query& screenQuery) {
     return run;
 }
 
+// The totals' aggregate as the engine runs it for the screen's bound filter, its values
+// written in as literals.
+QString totalsStatementFor(db::Query& rows, db::Backend backend) {
+    db::Query totals(rows.databaseName());
+    totals.setSql(ConsultationTotals::statement());
+    for (const QString& name : totals.params().names())
+        totals.paramByName(name).setValue(rows.paramByName(name).value());
+    return ShellTiming::literalStatement(totals, backend);
+}
+
+// Prints a ratio's spread against its target.
+void printRatio(const char* what, const std::vector<double>& ratios, double target) {
+    const Spread spread = Spread::of(ratios);
+    std::printf("ratio %s: min %.3f, median %.3f, max %.3f (target <= %.2f)\n", what, spread.min,
+                spread.median, spread.max, target);
+}
+
 // A PostgreSQL database for the benchmark: a throwaway cluster with the database built now
 // (its build timed), or the one the arguments name. Stops the cluster it started.
 class PostgresDatabase {
@@ -332,11 +352,8 @@ int runPostgres(const Arguments& arguments) {
     // as the host's user.
     const QString rowsStatement =
         ShellTiming::literalStatement(screen->Q_Consulta_Material, db::Backend::PostgreSQL);
-    db::Query totals(u"Data_Base"_s);
-    totals.setSql(ConsultationTotals::statement());
-    for (const QString& name : totals.params().names())
-        totals.paramByName(name).setValue(screen->Q_Consulta_Material.paramByName(name).value());
-    const QString totalsStatement = ShellTiming::literalStatement(totals, db::Backend::PostgreSQL);
+    const QString totalsStatement =
+        totalsStatementFor(screen->Q_Consulta_Material, db::Backend::PostgreSQL);
     if (arguments.showStatement)
         std::printf("statements run by psql:\n%s;\n%s;\n", qPrintable(rowsStatement),
                     qPrintable(totalsStatement));
@@ -385,6 +402,7 @@ int runPostgres(const Arguments& arguments) {
                 static_cast<long long>(selected), qPrintable(psqlCount));
     std::vector<double> paintRatios;
     std::vector<double> totalsRatios;
+    std::vector<double> totalsAloneRatios;
     std::vector<double> firstBatchRatios;
     std::vector<double> paints;
     std::vector<double> shown;
@@ -396,6 +414,8 @@ int runPostgres(const Arguments& arguments) {
                               double(std::max<qint64>(r.psqlRowsMs, 1)));
         totalsRatios.push_back(double(r.screen.totalsMs) /
                                double(std::max<qint64>(r.psqlRowsMs + r.psqlTotalsMs, 1)));
+        totalsAloneRatios.push_back(double(r.screen.totalsMs) /
+                                    double(std::max<qint64>(r.psqlTotalsMs, 1)));
         firstBatchRatios.push_back(double(r.screen.paintedMs) /
                                    double(std::max<qint64>(r.psqlFirstBatchMs, 1)));
         std::printf("  run %zu: first rows painted %lld ms, totals shown %lld ms; psql rows' "
@@ -422,16 +442,34 @@ int runPostgres(const Arguments& arguments) {
     std::printf("ratio totals shown / psql rows' and totals' statements: min %.3f, median %.3f, "
                 "max %.3f\n",
                 totalsRatio.min, totalsRatio.median, totalsRatio.max);
+    printRatio("totals shown / psql totals' aggregate alone", totalsAloneRatios, 1.1);
     const Spread firstBatchRatio = Spread::of(firstBatchRatios);
     std::printf("ratio first rows painted / psql cursor's first 100 rows: min %.3f, median %.3f, "
                 "max %.3f\n",
                 firstBatchRatio.min, firstBatchRatio.median, firstBatchRatio.max);
     const double memoryRuns = peakMemoryMiB();
-    // The grid read to its end: every batch of the cursor fetched.
-    click();
-    const qint64 scrollMs = scrollToEnd(screen->DBGrid1);
-    std::printf("PostgreSQL grid to its last row (%d rows): %lld ms\n",
-                screen->Q_Consulta_Material.fetchedCount(), static_cast<long long>(scrollMs));
+    // The grid read to its end (every batch of the cursor fetched), the engine alone reading
+    // the same rows and psql's whole rows' statement, in turns.
+    std::vector<double> scrollRatios;
+    std::vector<double> engineRatios;
+    int fetched = 0;
+    for (int run = 0; run < std::max(3, arguments.runs); ++run) {
+        click();
+        const qint64 scrollMs = scrollToEnd(screen->DBGrid1);
+        fetched = screen->Q_Consulta_Material.fetchedCount();
+        screen->Q_Consulta_Material.close();
+        const EngineRun engine = engineRead(screen->Q_Consulta_Material);
+        const qint64 psqlRowsMs = std::max<qint64>(psql.run(rowsStatement), 1);
+        std::printf("  scroll run %d: grid to its last row (%d rows) %lld ms; engine alone "
+                    "%lld ms; psql rows' statement %lld ms\n",
+                    run + 1, fetched, static_cast<long long>(scrollMs),
+                    static_cast<long long>(engine.openMs + engine.readMs),
+                    static_cast<long long>(psqlRowsMs));
+        scrollRatios.push_back(double(scrollMs) / double(psqlRowsMs));
+        engineRatios.push_back(double(engine.openMs + engine.readMs) / double(psqlRowsMs));
+    }
+    printRatio("PostgreSQL grid to its last row / psql rows' statement", scrollRatios, 1.2);
+    printRatio("PostgreSQL engine reading every row / psql rows' statement", engineRatios, 1.3);
     std::printf("PostgreSQL peak memory (VmHWM): %.0f MiB before the first run, %.0f MiB after "
                 "the first paint, %.0f MiB after every run, %.0f MiB after scrolling to the end\n",
                 memoryBefore, memoryFirstPaint, memoryRuns, peakMemoryMiB());
@@ -517,6 +555,11 @@ int runBenchmark(const Arguments& arguments) {
     const qint64 startup = shell.run(u"SELECT 1;\n"_s);
     const QString shellScript = ShellTiming::discardingRows(statement);
     shell.run(shellScript); // warm-up
+    // The floors: the rows' statement alone and the totals' aggregate alone.
+    const QString rowsScript =
+        ShellTiming::discardingRows(ShellTiming::literalStatement(screen->Q_Consulta_Material));
+    const QString totalsScript = ShellTiming::discardingRows(
+        totalsStatementFor(screen->Q_Consulta_Material, db::Backend::SQLite));
     const auto runShell = [&] {
         const CpuTime before = CpuTime::of(RUSAGE_CHILDREN);
         const qint64 elapsed = shell.run(shellScript);
@@ -526,9 +569,11 @@ int runBenchmark(const Arguments& arguments) {
     // Screen and shell in turn, so that a change in the machine's load hits both alike.
     std::vector<Click> clicks;
     std::vector<std::pair<qint64, CpuTime>> shellRuns;
+    std::vector<qint64> shellTotalsRuns;
     for (int run = 0; run < arguments.runs; ++run) {
         clicks.push_back(click());
         shellRuns.push_back(runShell());
+        shellTotalsRuns.push_back(std::max<qint64>(shell.run(totalsScript), 1));
     }
     if (!failures.isEmpty() || std::any_of(clicks.begin(), clicks.end(), [](const Click& c) {
             return c.timing.paintedMs < 0 || c.totalsMs < 0;
@@ -544,6 +589,7 @@ int runBenchmark(const Arguments& arguments) {
     struct ScrollRun {
         qint64 scrollMs = 0;
         EngineRun engine;
+        qint64 shellRowsMs = 1;
     };
     std::vector<ScrollRun> scrollRuns;
     double memoryEnd = -1;
@@ -561,6 +607,7 @@ int runBenchmark(const Arguments& arguments) {
         }
         screen->Q_Consulta_Material.close();
         timing.engine = engineRead(screen->Q_Consulta_Material);
+        timing.shellRowsMs = std::max<qint64>(shell.run(rowsScript), 1);
         scrollRuns.push_back(timing);
     }
     if (!failures.isEmpty() || scrollRuns.size() < 3) {
@@ -573,12 +620,14 @@ int runBenchmark(const Arguments& arguments) {
                 static_cast<long long>(selected), qPrintable(shellCount), fetched);
     std::vector<double> paintRatios;
     std::vector<double> totalsRatios;
+    std::vector<double> totalsAloneRatios;
     for (size_t i = 0; i < clicks.size(); ++i) {
         const Click& c = clicks[i];
         const auto& [shellMs, shellCpu] = shellRuns[i];
         const double shellTime = double(std::max<qint64>(shellMs, 1));
         paintRatios.push_back(double(c.timing.paintedMs) / shellTime);
         totalsRatios.push_back(double(c.totalsMs) / shellTime);
+        totalsAloneRatios.push_back(double(c.totalsMs) / double(shellTotalsRuns[i]));
         std::printf("  run %zu: screen query open %lld ms, first rows painted %lld ms, totals "
                     "shown %lld ms (cpu user %lld, system %lld); shell %lld ms (cpu user %lld, "
                     "system %lld)\n",
@@ -599,6 +648,7 @@ int runBenchmark(const Arguments& arguments) {
     };
     printRatios("first rows painted", paintRatios, 0.2);
     printRatios("totals shown", totalsRatios, 1.0);
+    printRatio("totals shown / shell's totals aggregate alone", totalsAloneRatios, 1.1);
     // The peak counts the database's pages mapped into memory as the host maps them; the
     // grid's own memory is anonymous.
     std::printf("peak memory (VmHWM, with the mapped database pages): %.1f MiB with the screen "
@@ -614,17 +664,22 @@ int runBenchmark(const Arguments& arguments) {
     std::vector<double> scrollMs;
     std::vector<double> engineMs;
     std::vector<double> ratios;
+    std::vector<double> engineShellRatios;
     for (size_t i = 0; i < scrollRuns.size(); ++i) {
         const ScrollRun& r = scrollRuns[i];
         std::printf(
             "  scroll run %zu: grid to its last row %lld ms; engine alone: opening %lld ms, "
-            "reading the %d rows %lld ms\n",
+            "reading the %d rows %lld ms; shell rows' statement alone %lld ms\n",
             i + 1, static_cast<long long>(r.scrollMs), static_cast<long long>(r.engine.openMs),
-            r.engine.rows, static_cast<long long>(r.engine.readMs));
+            r.engine.rows, static_cast<long long>(r.engine.readMs),
+            static_cast<long long>(r.shellRowsMs));
         scrollMs.push_back(double(r.scrollMs));
         engineMs.push_back(double(r.engine.readMs));
         ratios.push_back(double(r.scrollMs) / double(std::max<qint64>(r.engine.readMs, 1)));
+        engineShellRatios.push_back(double(r.engine.openMs + r.engine.readMs) /
+                                    double(r.shellRowsMs));
     }
+    printRatio("engine reading every row / shell's rows' statement alone", engineShellRatios, 1.3);
     const Spread scroll = Spread::of(scrollMs);
     const Spread engine = Spread::of(engineMs);
     const Spread ratio = Spread::of(ratios);

@@ -1,10 +1,25 @@
 #include "SelectItemTypes.h"
 
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 namespace {
 
 using Kind = SelectItemType::Kind;
+
+// Oracle functions whose result is a text or a number, never a date.
+bool yieldsNoDate(const QString& name) {
+    static const QSet<QString> functions = {
+        u"UPPER"_s, u"LOWER"_s,  u"INITCAP"_s, u"SUBSTR"_s, u"TO_CHAR"_s,   u"REPLACE"_s,
+        u"LPAD"_s,  u"RPAD"_s,   u"TRIM"_s,    u"LTRIM"_s,  u"RTRIM"_s,     u"TRANSLATE"_s,
+        u"CHR"_s,   u"CONCAT"_s, u"COUNT"_s,   u"SUM"_s,    u"AVG"_s,       u"LENGTH"_s,
+        u"INSTR"_s, u"ABS"_s,    u"SIGN"_s,    u"MOD"_s,    u"TO_NUMBER"_s,
+    };
+    return functions.contains(name);
+}
 
 // Oracle functions whose result has the type of one of their arguments: its index, or -1.
 int passesOnArgument(const QString& name) {
@@ -225,9 +240,11 @@ private:
             return {Kind::NoDate};
         const QString name = m_tokens[begin].text.toUpper();
         const QList<std::pair<qsizetype, qsizetype>> arguments = split(group + 1, m_close[group]);
+        if (yieldsNoDate(name))
+            return {Kind::NoDate};
         const int passed = passesOnArgument(name);
         if (passed < 0)
-            return {Kind::NoDate};
+            return {}; // a function the text does not tell the type of
         if (passed >= arguments.size())
             return {};
         return expression(arguments[passed].first, arguments[passed].second);

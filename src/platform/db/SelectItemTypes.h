@@ -15,7 +15,7 @@ struct SelectItemType {
     enum Kind {
         FromValues, // a column, or an expression that may pass one on: the values decide
         Date,       // SYSDATE, or a function passing it on
-        NoDate,     // a literal, a concatenation or a function that yields no date
+        NoDate,     // a literal, a concatenation, a text or number function, a stored unit
         Parameter,  // a bound parameter: its bound type decides
     };
     Kind kind = FromValues;

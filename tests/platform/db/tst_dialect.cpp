@@ -715,8 +715,8 @@ void TestDialect::selectItemTypes_data() {
         << u"SELECT '2025-03-14 10:00:00' A, 7, A || B, NVL(A, 'x') || 'y' FROM T"_s << u"tttt"_s;
     QTest::newRow("functions by what they yield")
         << u"SELECT SYSDATE, UPPER(A), korva.pkg_erro.mensagem_erro(:1) M, COUNT(*) OVER (), "
-           u"CAST(A AS VARCHAR2(10)) FROM T"_s
-        << u"dtttt"_s;
+           u"CAST(A AS VARCHAR2(10)), julianday(A) FROM T"_s
+        << u"dtttvv"_s;
     QTest::newRow("functions that pass an argument on")
         << u"SELECT NVL(A, SYSDATE), MAX(TRUNC(SYSDATE)), TRUNC(A), DECODE(A, 1, 'x', SYSDATE), "
            u"NVL2(A, SYSDATE, NULL), ROUND(2.5) FROM T"_s

@@ -630,12 +630,13 @@ int runBenchmark(const Arguments& arguments) {
         totalsAloneRatios.push_back(double(c.totalsMs) / double(shellTotalsRuns[i]));
         std::printf("  run %zu: screen query open %lld ms, first rows painted %lld ms, totals "
                     "shown %lld ms (cpu user %lld, system %lld); shell %lld ms (cpu user %lld, "
-                    "system %lld)\n",
+                    "system %lld), its totals' aggregate alone %lld ms\n",
                     i + 1, static_cast<long long>(c.timing.handlerMs),
                     static_cast<long long>(c.timing.paintedMs), static_cast<long long>(c.totalsMs),
                     static_cast<long long>(c.cpu.user), static_cast<long long>(c.cpu.system),
                     static_cast<long long>(shellMs), static_cast<long long>(shellCpu.user),
-                    static_cast<long long>(shellCpu.system));
+                    static_cast<long long>(shellCpu.system),
+                    static_cast<long long>(shellTotalsRuns[i]));
     }
     std::printf("  shell start, extensions and exit alone (SELECT 1): %lld ms\n",
                 static_cast<long long>(startup));

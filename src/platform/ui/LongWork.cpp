@@ -23,6 +23,7 @@ WorkPacing& pacing() {
 struct OffThreadRun {
     std::atomic<bool> abandoned{false};
     std::exception_ptr failure; // written by the worker before it tells the end
+    bool finished = false;      // told in the UI thread, read there only
 };
 
 } // namespace
@@ -80,38 +81,28 @@ void LongWork::step(int done) {
 void LongWork::runOffThread(std::function<void(const std::atomic<bool>& abandoned)> work) {
     auto run = std::make_shared<OffThreadRun>();
     run->abandoned = m_cancelled;
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
     // Started even when already cancelled: `work` owns what it must undo.
-    QThreadPool::globalInstance()->start([run, work = std::move(work), waiting] {
+    QThreadPool::globalInstance()->start([run, work = std::move(work)] {
         try {
             work(run->abandoned);
         } catch (...) {
             run->failure = std::current_exception();
         }
-        // Told through the UI thread's queue: the wait may be gone by then.
         QMetaObject::invokeMethod(
-            qApp,
-            [waiting] {
-                if (waiting)
-                    waiting->quit();
-            },
-            Qt::QueuedConnection);
+            qApp, [run] { run->finished = true; }, Qt::QueuedConnection);
     });
-    throwIfCancelled();
-    const auto quitOnCancel = [this, &loop] {
-        QObject::connect(m_window, &ProgressWindow::cancelRequested, &loop, &QEventLoop::quit);
-    };
-    if (m_window) {
-        quitOnCancel();
-    } else {
-        QTimer::singleShot(std::max(0, pacing().showAfterMs - int(m_started.elapsed())), &loop,
-                           [this, quitOnCancel] {
-                               showWindow();
-                               quitOnCancel();
-                           });
+    // Wakes the wait below when the window is due.
+    QTimer showing;
+    showing.setSingleShot(true);
+    if (!m_window)
+        showing.start(std::max(0, pacing().showAfterMs - int(m_started.elapsed())));
+    while (!run->finished && !m_cancelled) {
+        if (!m_window && m_started.elapsed() >= pacing().showAfterMs)
+            showWindow();
+        QCoreApplication::processEvents(
+            QEventLoop::WaitForMoreEvents |
+            (m_window ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents));
     }
-    loop.exec();
     if (m_cancelled) {
         run->abandoned = true;
         throw EAbort();

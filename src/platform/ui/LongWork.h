@@ -50,8 +50,8 @@ public:
     // throws EAbort once Cancelar was clicked.
     void step(int done);
 
-    // Runs `work` in a worker thread, serving every event meanwhile, and rethrows what it
-    // threw. On Cancelar it throws EAbort at once, leaving `work` to end on its own (it
+    // Runs `work` in a worker thread, serving events meanwhile as step() does, and rethrows
+    // what it threw. On Cancelar it throws EAbort at once, leaving `work` to end on its own (it
     // runs even when the cancel came before): `work` must own what it touches and undo it
     // when it ends with `abandoned` set; what it finished before that, the caller's scopes
     // undo.

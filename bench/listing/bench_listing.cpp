@@ -238,10 +238,14 @@ Benchmark::PreviewTiming Benchmark::preview() {
 
 db::Query& Benchmark::openListing() {
     db::Query& query = m_screen->listing.Q_Relatorio_Materias;
+    db::Query& totals = m_screen->listing.Q_Totais; // read by the listing's summary
     query.close();
+    totals.close();
     for (const char16_t* name : {u"DATA_INICIAL", u"DATA_FINAL", u"CODALMOX", u"CODMATERIAL"}) {
         const QString n = QString::fromUtf16(name);
-        query.paramByName(n).setValue(m_screen->Q_Consulta_Material.paramByName(n).value());
+        const QVariant value = m_screen->Q_Consulta_Material.paramByName(n).value();
+        query.paramByName(n).setValue(value);
+        totals.paramByName(n).setValue(value);
     }
     query.open();
     return query;
@@ -392,6 +396,7 @@ void Benchmark::pdfWithProgress() {
         db::Query& query = openListing();
         const LongWorkFigures figures = measureLongWork(save, cancelAfterMs, servingEvents);
         query.close();
+        m_screen->listing.Q_Totais.close();
         requireNoFailure("the listing saved as PDF");
         return figures;
     };

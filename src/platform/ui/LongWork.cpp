@@ -38,7 +38,7 @@ WorkPacing workPacing() {
 
 LongWork::LongWork(const QString& title, QWidget* parent)
     : m_title(title)
-    , m_parent(parent ? parent : QApplication::activeWindow()) {
+    , m_parent(parent) {
     m_started.start();
     m_slice.start();
 }
@@ -112,7 +112,11 @@ void LongWork::runOffThread(std::function<void(const std::atomic<bool>& abandone
 }
 
 void LongWork::showWindow() {
-    m_window = new ProgressWindow(m_title, m_parent);
+    // The active window when it shows, not when the work began: a file dialog just closed
+    // may still have been the active one then, and a window over a hidden one never paints.
+    QWidget* active = QApplication::activeWindow();
+    QWidget* parent = m_parent ? m_parent.data() : active && active->isVisible() ? active : nullptr;
+    m_window = new ProgressWindow(m_title, parent);
     m_window->setStage(m_stage, m_total);
     m_window->setDone(m_done);
     m_window->setCancellable(m_cancellable);

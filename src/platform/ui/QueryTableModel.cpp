@@ -16,8 +16,9 @@ namespace {
 
 // Rows fetched at an opening and at each request of the view: about two screens.
 constexpr int fetchBatch = 64;
-// Rows fetched per step of a fetch of the whole result: a few milliseconds' worth.
-constexpr int remainingBatch = 2000;
+// Rows fetched per step of a fetch of the whole result: a few tens of milliseconds at most,
+// so that the screen answers between two steps.
+constexpr int remainingBatch = 500;
 // A fetch of more rows than this at once shows the hourglass (a tenth of a second or so).
 constexpr int slowFetchRows = 5000;
 

@@ -12,6 +12,9 @@
 //    apart),
 //  - the floors beside them: the shell running the rows' statement alone (beside the engine
 //    reading every row) and the totals' aggregate alone (beside the totals shown),
+//  - the export to Excel and Ctrl+End with their progress window: the longest stretch the
+//    screen does not answer, the whole time beside the same work without serving events, and
+//    the time from Cancelar to the screen answering,
 // in turns (at least 3 of each), each ratio as min / median / max.
 // On PostgreSQL (--postgres, or --postgres-conninfo), the same screen on a server database of
 // the same item lines, beside psql running the statements the engine sends for the rows and
@@ -48,7 +51,9 @@
 #include "ErpConnection.h"
 #include "Exception.h"
 #include "FirstPaintProbe.h"
+#include "GridXlsxExport.h"
 #include "GuardedBinding.h"
+#include "LongWorkProbe.h"
 #include "PsqlTiming.h"
 #include "Query.h"
 #include "QueryTableModel.h"
@@ -60,6 +65,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -158,6 +164,65 @@ qint64 scrollToEnd(ui::RecordGrid* grid) {
         QCoreApplication::processEvents();
     } while (!done() && clock.elapsed() < waitMs);
     return clock.elapsed();
+}
+
+// The grid's long work with its progress window, the export to Excel and Ctrl+End over the
+// period's rows, each after `rerun` ran the screen again (no row read beyond the first
+// ones): the longest stretch the screen did not answer, the whole time beside the same work
+// run without serving events (as before it had a progress window), and the time from a
+// click on Cancelar halfway to the screen answering.
+void gridLongWork(TF_Consulta_Materiais_Nota_Entrada& screen, const std::function<void()>& rerun,
+                  int runs) {
+    const QTemporaryDir folder(QDir(u"/dev/shm"_s).exists()
+                                   ? u"/dev/shm/bench_consultation-XXXXXX"_s
+                                   : u"/tmp/bench_consultation-XXXXXX"_s);
+    const QString workbook = folder.filePath(u"consulta.xlsx"_s);
+    struct Operation {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Operation operations[] = {
+        {"export to Excel",
+         [&] {
+             ui::exportGridToXlsx(*screen.DBGrid1, workbook);
+         }},
+        {"Ctrl+End",
+         [&] {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+             QCoreApplication::sendEvent(screen.DBGrid1, &press);
+         }},
+    };
+    std::printf("long work on the grid with its progress window, %d runs:\n", runs);
+    for (const Operation& operation : operations) {
+        std::vector<double> stalls;
+        std::vector<double> ratios;
+        std::vector<double> answers;
+        for (int run = 1; run <= runs; ++run) {
+            rerun();
+            const LongWorkFigures before = measureLongWork(operation.run, -1, false);
+            rerun();
+            const LongWorkFigures now = measureLongWork(operation.run);
+            rerun();
+            const int cancelAt = int(now.wholeMs / 2);
+            const LongWorkFigures cancelled = measureLongWork(operation.run, cancelAt);
+            std::printf("  %s, run %d: without serving events %.0f ms (longest stall %.0f ms); "
+                        "with the window %.0f ms (longest stall %.1f ms); Cancelar at %d ms: "
+                        "the screen answered %.1f ms after the click\n",
+                        operation.name, run, before.wholeMs, before.longestStallMs, now.wholeMs,
+                        now.longestStallMs, cancelAt, cancelled.cancelAnswerMs);
+            stalls.push_back(now.longestStallMs);
+            ratios.push_back(now.wholeMs / std::max(before.wholeMs, 1.0));
+            if (cancelled.cancelAnswerMs >= 0)
+                answers.push_back(cancelled.cancelAnswerMs);
+        }
+        std::printf("  %s:\n", operation.name);
+        printSpread("    longest stall of the screen, ms", stalls, "target <= 100");
+        printSpread("    whole time / without serving events", ratios, "target <= 1.1");
+        if (!answers.empty())
+            printSpread("    Cancelar to the screen answering, ms", answers, "target <= 150");
+        else
+            std::printf("    Cancelar: the work ended before its window showed\n");
+    }
 }
 
 // The consultation's statement as it was before its rows and totals were split: the
@@ -690,6 +755,13 @@ int runBenchmark(const Arguments& arguments) {
                 engine.median, engine.max);
     std::printf("ratio scroll / engine: %.2f / %.2f / %.2f (target <= 2.00)\n", ratio.min,
                 ratio.median, ratio.max);
+    gridLongWork(
+        *screen, [&] { click(); }, arguments.runs);
+    if (!failures.isEmpty()) {
+        std::fprintf(stderr, "bench_consultation: the grid's long work failed: %s\n",
+                     qPrintable(failures.join(u" | "_s)));
+        return 1;
+    }
     screen.reset();
     dataModule.Database1.setHandle(nullptr);
     return 0;

@@ -10,10 +10,14 @@
 //     screen holds with its own result, per page;
 //  2. a listing of about 100,000 item lines beside one of about 1,000 (a warehouse over a few
 //     days): the time from the preview window's opening to the first paint of page 1, with the
-//     data loading (the click to the listing's query opened) beside it.
+//     data loading (the click to the listing's query opened) beside it;
+//  3. the listing of part 1 saved as PDF with its progress window, its query open as in the
+//     preview: the longest stretch the screen does not answer, the whole time beside the same
+//     work run without serving events (as before it had a progress window), and the time from
+//     a click on Cancelar halfway to the screen answering.
 // The sides take turns run after run; each ratio is given as min/median/max over the runs.
 // Prints figures, asserts nothing. Build it optimised, run it with TZ unset:
-//   bench_listing [DIR] [--runs N] [--scale ITEMS] [--part 1|2]
+//   bench_listing [DIR] [--runs N] [--scale ITEMS] [--part 1|2|3]
 // DIR (default /tmp/korva-bench-1m) keeps the database for later runs: one already there is
 // reused whatever its scale; --scale (default 1,000,000) applies to a new build. The PDFs go
 // to /dev/shm where there is one.
@@ -29,6 +33,7 @@
 #include "ErpConnection.h"
 #include "Exception.h"
 #include "GuardedBinding.h"
+#include "LongWorkProbe.h"
 #include "PdfExporter.h"
 #include "PreviewProbe.h"
 #include "ShellTiming.h"
@@ -62,7 +67,7 @@ struct Arguments {
     QString directory = u"/tmp/korva-bench-1m"_s;
     qint64 scale = 1000000;
     int runs = 3;
-    int part = 0; // 1 or 2 alone; 0 both
+    int part = 0; // 1, 2 or 3 alone; 0 all
 };
 
 Arguments parse(const QStringList& arguments) {
@@ -148,9 +153,12 @@ private:
         double pageKiB = 0; // per page, by the cached pages' own count
     };
     PdfTiming pdf();
+    // The listing's query opened for the filter of the screen's last run.
+    db::Query& openListing();
 
     void longPeriod();
     void firstPageBySize();
+    void pdfWithProgress();
 
     Arguments m_arguments;
     BenchDatabase m_database;
@@ -228,6 +236,21 @@ Benchmark::PreviewTiming Benchmark::preview() {
     return timing;
 }
 
+db::Query& Benchmark::openListing() {
+    db::Query& query = m_screen->listing.Q_Relatorio_Materias;
+    db::Query& totals = m_screen->listing.Q_Totais; // read by the listing's summary
+    query.close();
+    totals.close();
+    for (const char16_t* name : {u"DATA_INICIAL", u"DATA_FINAL", u"CODALMOX", u"CODMATERIAL"}) {
+        const QString n = QString::fromUtf16(name);
+        const QVariant value = m_screen->Q_Consulta_Material.paramByName(n).value();
+        query.paramByName(n).setValue(value);
+        totals.paramByName(n).setValue(value);
+    }
+    query.open();
+    return query;
+}
+
 Benchmark::PdfTiming Benchmark::pdf() {
     PdfTiming timing;
     resetPeakMemory();
@@ -235,13 +258,7 @@ Benchmark::PdfTiming Benchmark::pdf() {
     clock.start();
     // As the screen writes the listing (writePdf): the query opened for the filter of the
     // screen's last run, every page produced, the PDF written.
-    db::Query& query = m_screen->listing.Q_Relatorio_Materias;
-    query.close();
-    for (const char16_t* name : {u"DATA_INICIAL", u"DATA_FINAL", u"CODALMOX", u"CODMATERIAL"}) {
-        const QString n = QString::fromUtf16(name);
-        query.paramByName(n).setValue(m_screen->Q_Consulta_Material.paramByName(n).value());
-    }
-    query.open();
+    db::Query& query = openListing();
     {
         report::Document document(m_screen->listing.ppReport1);
         timing.pages = document.produceAll();
@@ -362,6 +379,53 @@ void Benchmark::firstPageBySize() {
     printSpread("first page, long / short, from the click", fromClick, "no target");
 }
 
+void Benchmark::pdfWithProgress() {
+    const Filter filter{m_database.referenceDay.addDays(-longPeriodDays),
+                        m_database.referenceDay.addDays(-1), 0};
+    std::printf("\n3. The listing of %s .. %s saved as PDF with its progress window, %d runs\n",
+                qPrintable(filter.first.toString(Qt::ISODate)),
+                qPrintable(filter.last.toString(Qt::ISODate)), m_arguments.runs);
+    runScreen(filter);
+    const QString file = m_pdfs.filePath(u"progress.pdf"_s);
+    // As Ctrl+S in the preview: the listing's query open, its pages made and written.
+    const auto save = [&] {
+        report::Document document(m_screen->listing.ppReport1);
+        report::PdfExporter::write(document, file);
+    };
+    const auto measured = [&](int cancelAfterMs, bool servingEvents) {
+        db::Query& query = openListing();
+        const LongWorkFigures figures = measureLongWork(save, cancelAfterMs, servingEvents);
+        query.close();
+        m_screen->listing.Q_Totais.close();
+        requireNoFailure("the listing saved as PDF");
+        return figures;
+    };
+    std::vector<double> stalls;
+    std::vector<double> ratios;
+    std::vector<double> answers;
+    for (int run = 1; run <= m_arguments.runs; ++run) {
+        const LongWorkFigures before = measured(-1, false);
+        const LongWorkFigures now = measured(-1, true);
+        const int cancelAt = int(now.wholeMs / 2);
+        const LongWorkFigures cancelled = measured(cancelAt, true);
+        std::printf("  run %d: without serving events %.0f ms (longest stall %.0f ms); with the "
+                    "window %.0f ms (longest stall %.1f ms); Cancelar at %d ms: the screen "
+                    "answered %.1f ms after the click\n",
+                    run, before.wholeMs, before.longestStallMs, now.wholeMs, now.longestStallMs,
+                    cancelAt, cancelled.cancelAnswerMs);
+        stalls.push_back(now.longestStallMs);
+        ratios.push_back(now.wholeMs / std::max(before.wholeMs, 1.0));
+        if (cancelled.cancelAnswerMs >= 0)
+            answers.push_back(cancelled.cancelAnswerMs);
+    }
+    printSpread("longest stall of the screen, ms", stalls, "target <= 100");
+    printSpread("whole time / without serving events", ratios, "target <= 1.1");
+    if (!answers.empty())
+        printSpread("Cancelar to the screen answering, ms", answers, "target <= 150");
+    else
+        std::printf("  Cancelar: the work ended before its window showed\n");
+}
+
 int Benchmark::run() {
     std::printf("bench_listing: TZ %s\n",
                 qEnvironmentVariableIsSet("TZ")
@@ -371,10 +435,12 @@ int Benchmark::run() {
                 qPrintable(m_database.directory), m_database.built ? "built now" : "reused",
                 static_cast<long long>(m_database.scale),
                 qPrintable(m_database.referenceDay.toString(Qt::ISODate)));
-    if (m_arguments.part != 2)
+    if (m_arguments.part == 0 || m_arguments.part == 1)
         longPeriod();
-    if (m_arguments.part != 1)
+    if (m_arguments.part == 0 || m_arguments.part == 2)
         firstPageBySize();
+    if (m_arguments.part == 0 || m_arguments.part == 3)
+        pdfWithProgress();
     return 0;
 }
 

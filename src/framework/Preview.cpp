@@ -5,7 +5,7 @@
 #include "Exception.h"
 #include "Fonts.h"
 #include "GuardedBinding.h"
-#include "HourglassCursor.h"
+#include "LongWork.h"
 #include "NumEdit.h"
 #include "NumberFormat.h"
 #include "OutlineView.h"
@@ -493,15 +493,14 @@ void TF_Preview::B_SalvaPDFClick(QObject* /*Sender*/) {
     {
         // Every page first, as for printing: a report that fails is refused before the
         // operator names a file.
-        const ui::HourglassCursor hourglass;
-        document->produceAll();
+        ui::LongWork work(u"Salvar como PDF"_qs, this);
+        report::PdfExporter::produceAll(*document, work);
     }
     const QString path =
         ui::askSaveFileName(this, u"Salvar como PDF"_qs, document->documentName() + u".pdf"_qs,
                             u"Arquivos PDF (*.pdf)"_qs, u"pdf"_qs);
     if (path.isEmpty())
         return;
-    const ui::HourglassCursor hourglass;
     report::PdfExporter::write(*document, path);
 }
 

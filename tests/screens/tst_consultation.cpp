@@ -6,13 +6,17 @@
 #include "DataModuleLibrary.h"
 #include "DateEdit.h"
 #include "ErpTestDatabase.h"
+#include "Exception.h"
 #include "GridColumn.h"
+#include "GridCsvExport.h"
+#include "GridXlsxExport.h"
 #include "GuardedBinding.h"
 #include "ModalDriver.h"
 #include "Panel.h"
 #include "PesquisaGlobal.h"
 #include "PesquisaGlobal5Report.h"
 #include "PopupMenu.h"
+#include "ProgressWatcher.h"
 #include "RecordGrid.h"
 #include "SpeedButton.h"
 #include "TableView.h"
@@ -22,10 +26,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -578,20 +585,10 @@ private slots:
         QCOMPARE(result.recNo(), lines);
         modal::savePicture(screen.get(), u"consultation-last-row"_qs);
         // The last row as the same statement run on its own gives it.
-        db::Query alone(result.databaseName());
-        alone.setSql(result.sql());
-        for (qsizetype i = 0; i < result.params().count(); ++i)
-            alone.paramByName(result.params()[i].name()).setValue(result.params()[i].value());
-        alone.open();
-        for (int f = 0; f < alone.fieldCount(); ++f)
-            alone.field(f).setDisplayFormat(result.field(f).displayFormat());
-        alone.last();
-        QCOMPARE(alone.recNo(), lines);
-        for (int column : {0, 2, 4, 10}) {
-            const QString field = grid->column(column).fieldName();
-            QCOMPARE(grid->model()->index(lines - 1, column).data().toString(),
-                     alone.fieldByName(field).displayText());
-        }
+        const std::unique_ptr<db::Query> alone = sameStatement(result);
+        alone->last();
+        QCOMPARE(alone->recNo(), lines);
+        compareRow(*alone, lines - 1);
 
         const ui::GridColumn nota = grid->column(2);
         screen->DBGrid1TitleClick(nota);
@@ -609,6 +606,127 @@ private slots:
                 .lines);
         QCOMPARE(grid->model()->rowCount(), dayLines);
         QCOMPARE(grid->expectedRowCount(), dayLines);
+    }
+
+    // Ctrl+End over rows not read yet tells how many it read of the whole and can be
+    // cancelled: the grid stays on its row with the rows read so far, the rows after them
+    // come as they are shown, and a second Ctrl+End goes all the way.
+    void ctrlEndTellsItsProgressAndCancelKeepsTheRowsRead() {
+        const QDate first = ErpTestDatabase::referenceDay().addDays(-3650);
+        run(first, ErpTestDatabase::referenceDay(), 0, 0);
+        const int lines = int(expectedTotals(first, ErpTestDatabase::referenceDay(), 0, 0).lines);
+        db::Query& result = screen->Q_Consulta_Material;
+        ui::RecordGrid* grid = screen->DBGrid1;
+        QCOMPARE(grid->model()->rowCount(), lines);
+        grid->setFocus();
+        {
+            ProgressWatcher watcher;
+            watcher.cancelWhen(
+                [](const QString& text) { return text.startsWith(u"Linhas lidas"); });
+            QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+            QVERIFY(watcher.cancelled());
+            QCOMPARE(watcher.titles(), QStringList{u"Ir para a última linha"_qs});
+            const QRegularExpression told(u"^Linhas lidas: [\\d.]+ de "_qs + thousands(lines) +
+                                          u'$');
+            QVERIFY2(told.match(watcher.texts().value(0)).hasMatch(),
+                     qPrintable(watcher.texts().join(u" | "_qs)));
+        }
+        const int read = result.fetchedCount();
+        QVERIFY2(read < lines, qPrintable(u"%1 of %2"_qs.arg(read).arg(lines)));
+        QCOMPARE(result.recNo(), 1);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->model()->rowCount(), lines);
+        const std::unique_ptr<db::Query> alone = sameStatement(result);
+        alone->setRecNo(read + 1);
+        compareRow(*alone, read);
+
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(result.recNo(), lines);
+        QCOMPARE(grid->currentIndex().row(), lines - 1);
+        alone->last();
+        compareRow(*alone, lines - 1);
+    }
+
+    void gridExportTellsItsProgressAndCancelLeavesNoFile_data() {
+        QTest::addColumn<bool>("excel"); // else CSV
+        QTest::addColumn<bool>("earlierFile");
+        QTest::addColumn<QString>("cancelAt"); // the start of the text; empty: not cancelled
+        QTest::newRow("csv cancelled while the rows are read")
+            << false << false << u"Linhas lidas"_qs;
+        QTest::newRow("csv cancelled while written, over an earlier file")
+            << false << true << u"Linhas gravadas: 1 de"_qs;
+        QTest::newRow("csv: every stage told, over an earlier file") << false << true << QString();
+        QTest::newRow("excel cancelled while the rows are read, over an earlier file")
+            << true << true << u"Linhas lidas"_qs;
+        QTest::newRow("excel cancelled while written")
+            << true << false << u"Linhas gravadas: 1 de"_qs;
+        QTest::newRow("excel cancelled while the file is assembled, over an earlier file")
+            << true << true << u"Compactando a planilha"_qs;
+        QTest::newRow("excel: every stage told, over an earlier file") << true << true << QString();
+    }
+    // The grid's exports of a month's rows, with a watcher that clicks Cancelar at a given
+    // text: the stages and counts are told, and a cancelled export leaves no file (nor a
+    // temporary one) and an earlier file as it was.
+    void gridExportTellsItsProgressAndCancelLeavesNoFile() {
+        QFETCH(bool, excel);
+        QFETCH(bool, earlierFile);
+        QFETCH(QString, cancelAt);
+        const QDate first = ErpTestDatabase::referenceDay().addDays(-30);
+        run(first, ErpTestDatabase::referenceDay(), 0, 0);
+        const int lines = int(expectedTotals(first, ErpTestDatabase::referenceDay(), 0, 0).lines);
+        QVERIFY(screen->Q_Consulta_Material.fetchedCount() < lines);
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(excel ? u"consulta.xlsx"_qs : u"consulta.csv"_qs);
+        const QByteArray earlier = "anterior";
+        if (earlierFile) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(earlier);
+        }
+        ProgressWatcher watcher;
+        if (!cancelAt.isEmpty())
+            watcher.cancelWhen([&](const QString& text) { return text.startsWith(cancelAt); });
+        bool cancelled = false;
+        try {
+            if (excel)
+                ui::exportGridToXlsx(*screen->DBGrid1, path);
+            else
+                ui::exportGridToCsv(*screen->DBGrid1, path);
+        } catch (const EAbort&) {
+            cancelled = true;
+        }
+        QCOMPARE(cancelled, !cancelAt.isEmpty());
+        QCOMPARE(watcher.cancelled(), cancelled);
+        QCOMPARE(watcher.titles(),
+                 QStringList{excel ? u"Exportar para Excel"_qs : u"Exportar para CSV"_qs});
+        const QStringList& texts = watcher.texts();
+        QVERIFY2(texts.value(0).startsWith(u"Linhas lidas: "_qs) &&
+                     texts.value(0).endsWith(u" de "_qs + thousands(lines)),
+                 qPrintable(texts.join(u" | "_qs)));
+        const QDir entries(folder.path(), {}, QDir::Name, QDir::Files | QDir::Hidden);
+        if (cancelled) {
+            QFile old(path);
+            if (earlierFile) {
+                QVERIFY(old.open(QIODevice::ReadOnly));
+                QCOMPARE(old.readAll(), earlier);
+            }
+            QCOMPARE(entries.entryList(),
+                     earlierFile ? QStringList{QFileInfo(path).fileName()} : QStringList());
+            return;
+        }
+        const QString written = u"Linhas gravadas: %1 de %1"_qs.arg(thousands(lines));
+        QVERIFY2(texts.contains(written), qPrintable(texts.join(u" | "_qs)));
+        if (excel) {
+            QCOMPARE(texts.last(), u"Compactando a planilha"_qs);
+            const XlsxReader book(path);
+            QVERIFY2(book.failure().isEmpty(), qPrintable(book.failure()));
+            QCOMPARE(book.lastRow(), lines + 1);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll().count("\r\n"), lines + 1);
+        }
+        QCOMPARE(entries.entryList(), QStringList{QFileInfo(path).fileName()});
     }
 
     void exportsTheResultAsCsvFromTheGridMenu() {
@@ -814,6 +932,33 @@ private slots:
     }
 
 private:
+    // A count as the progress window shows it.
+    static QString thousands(int value) {
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value);
+    }
+
+    // The screen's statement with its parameters as bound, run on its own.
+    static std::unique_ptr<db::Query> sameStatement(db::Query& result) {
+        auto alone = std::make_unique<db::Query>(result.databaseName());
+        alone->setSql(result.sql());
+        for (qsizetype i = 0; i < result.params().count(); ++i)
+            alone->paramByName(result.params()[i].name()).setValue(result.params()[i].value());
+        alone->open();
+        for (int f = 0; f < alone->fieldCount(); ++f)
+            alone->field(f).setDisplayFormat(result.field(f).displayFormat());
+        return alone;
+    }
+
+    // The grid's row `row` (0-based) shows what `alone` has at its current row.
+    void compareRow(db::Query& alone, int row) {
+        ui::RecordGrid* grid = screen->DBGrid1;
+        for (int column : {0, 2, 4, 10}) {
+            const QString field = grid->column(column).fieldName();
+            QCOMPARE(grid->model()->index(row, column).data().toString(),
+                     alone.fieldByName(field).displayText());
+        }
+    }
+
     void run(const QDate& first, const QDate& last, double warehouse, double material) {
         screen->TarvikDateTimeEdit1->setDate(first);
         screen->TarvikDateTimeEdit2->setDate(last);

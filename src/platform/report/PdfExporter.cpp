@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "Exception.h"
+#include "LongWork.h"
 #include "Page.h"
 #include "PageRenderer.h"
 
@@ -27,7 +28,8 @@ QPageLayout pageLayout(const QSizeF& size) {
 } // namespace
 
 void PdfExporter::write(Document& document, const QString& fileName) {
-    document.produceAll();
+    ui::LongWork work(QStringLiteral("Salvar como PDF"), nullptr);
+    const int pages = produceAll(document, work);
     // Written beside the target and renamed over it once complete: a failure leaves no
     // half-written file and an earlier file of that name as it was.
     QSaveFile file(fileName);
@@ -47,7 +49,8 @@ void PdfExporter::write(Document& document, const QString& fileName) {
         QPainter painter;
         if (!painter.begin(&writer))
             throw cannotWrite();
-        drawPages(document, painter, writer);
+        work.setStage(QStringLiteral("Páginas gravadas: %1 de %2"), pages);
+        drawPages(document, painter, writer, 1, 0, &work);
         if (!painter.end())
             throw cannotWrite();
     }
@@ -55,8 +58,15 @@ void PdfExporter::write(Document& document, const QString& fileName) {
         throw cannotWrite();
 }
 
+int PdfExporter::produceAll(Document& document, ui::LongWork& work) {
+    work.setStage(QStringLiteral("Páginas geradas: %1"));
+    while (document.produceNextPage())
+        work.step(document.producedPageCount());
+    return document.produceAll();
+}
+
 void PdfExporter::drawPages(Document& document, QPainter& painter, QPagedPaintDevice& device,
-                            int from, int to) {
+                            int from, int to, ui::LongWork* work) {
     PageRenderer renderer(document.styles());
     // Pixels per mm of the device, from where the page layout puts the page.
     const QRect pixels = device.pageLayout().fullRectPixels(device.logicalDpiX());
@@ -73,6 +83,8 @@ void PdfExporter::drawPages(Document& document, QPainter& painter, QPagedPaintDe
             device.newPage();
         first = false;
         renderer.render(painter, *page, scale, origin);
+        if (work)
+            work->step(number - std::max(1, from) + 1);
     }
 }
 

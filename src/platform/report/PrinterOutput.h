@@ -11,6 +11,13 @@ class Document;
 // printing to a PDF file, a page range and copies. Every page is produced before the
 // printer job starts, so a report that fails (now or in an earlier generation of this
 // document) throws and prints nothing.
+//
+// Producing and printing go in slices with a progress window (ui::LongWork). A cancel while
+// the pages are produced throws EAbort before the job starts: nothing is printed. Printing
+// to a file goes to a temporary file beside it, renamed over it once complete, so a cancel
+// then leaves no file and an earlier file of that name as it was. A job on a system printer
+// cannot be taken back once it has started (the printer driver spools and sends it whole),
+// so Cancelar is not offered while its pages are sent.
 class PrinterOutput {
 public:
     // Produces every page, then shows the print dialog and prints when the operator

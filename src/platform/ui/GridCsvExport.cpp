@@ -1,8 +1,9 @@
 #include "GridCsvExport.h"
 
 #include "Exception.h"
-#include "HourglassCursor.h"
+#include "LongWork.h"
 #include "NumberFormat.h"
+#include "QueryTableModel.h"
 #include "RegionalSettings.h"
 
 #include <QAbstractItemModel>
@@ -76,10 +77,12 @@ QStringList totalsLine(const std::vector<GridTotal>& totals, const std::vector<i
 } // namespace
 
 void writeGridCsv(QTableView& grid, QIODevice& out, const std::vector<GridTotal>& totals) {
-    const HourglassCursor hourglass;
     QAbstractItemModel* model = grid.model();
     if (!model)
         return;
+    LongWork work(u"Exportar para CSV"_qs, grid.window());
+    if (auto* rows = qobject_cast<QueryTableModel*>(model))
+        rows->fetchRemaining(work);
     while (model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
 
@@ -98,11 +101,14 @@ void writeGridCsv(QTableView& grid, QIODevice& out, const std::vector<GridTotal>
     for (int column : columns)
         fields << model->headerData(column, Qt::Horizontal).toString();
     writeLine(out, fields, separator);
-    for (int row = 0; row < model->rowCount(); ++row) {
+    const int rows = model->rowCount();
+    work.setStage(u"Linhas gravadas: %1 de %2"_qs, rows);
+    for (int row = 0; row < rows; ++row) {
         fields.clear();
         for (int column : columns)
             fields << model->data(model->index(row, column)).toString();
         writeLine(out, fields, separator);
+        work.step(row + 1);
     }
     if (!totals.empty())
         writeLine(out, totalsLine(totals, columns), separator);

@@ -21,10 +21,13 @@ namespace ui {
 // that a spreadsheet shows it as text instead of running it; numbers stay as shown. Fetches every
 // row the model still has to fetch. `totals`, when not empty, make a last line, as the
 // Excel export's last row: each value under its column, numbers in their display format.
+// Reading and writing go in slices with a progress window that can cancel them (LongWork):
+// a cancel throws EAbort, with what was written so far left in `out`.
 // Throws Exception when the device cannot be written.
 void writeGridCsv(QTableView& grid, QIODevice& out, const std::vector<GridTotal>& totals = {});
 
-// writeGridCsv into a file, replacing it. Throws Exception naming the file on failure.
+// writeGridCsv into a file, replacing it once complete: a failure (Exception naming the
+// file) or a cancel (EAbort) leaves no file and an earlier file of that name as it was.
 void exportGridToCsv(QTableView& grid, const QString& path,
                      const std::vector<GridTotal>& totals = {});
 

@@ -2,21 +2,25 @@
 
 #include "Exception.h"
 #include "Field.h"
-#include "HourglassCursor.h"
+#include "LongWork.h"
 #include "NumberFormat.h"
 #include "Query.h"
 #include "QueryTableModel.h"
 #include "RecordGrid.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <locale.h>
 
 #include <map>
@@ -102,11 +106,8 @@ public:
             throw Exception(cannotWrite(m_target, QString::fromUtf8(lxw_strerror(error))));
     }
 
-    // Writes the file; the workbook is gone afterwards, whatever the outcome.
-    void close() {
-        lxw_workbook* workbook = std::exchange(m_workbook, nullptr);
-        check(workbook_close(workbook));
-    }
+    // Hands the workbook over to whoever writes the file (workbook_close), which frees it.
+    lxw_workbook* release() { return std::exchange(m_workbook, nullptr); }
 
 private:
     QString m_target; // the file the operator asked for, named in messages
@@ -190,12 +191,11 @@ private:
     Workbook& m_book;
 };
 
-// Builds the workbook of `grid` in `file`.
+// Builds the workbook of `grid` in `file`, the rows in slices of `work`.
 void writeWorkbook(RecordGrid& grid, const QString& file, const QString& target,
-                   const std::vector<GridTotal>& totals) {
+                   const std::vector<GridTotal>& totals, LongWork& work) {
     QueryTableModel* model = grid.tableModel();
-    while (model->canFetchMore(QModelIndex()))
-        model->fetchMore(QModelIndex());
+    model->fetchRemaining(work);
     const int rows = model->rowCount();
     const int lastRow = rows + (totals.empty() ? 0 : 1); // below the titles
     if (lastRow >= LXW_ROW_MAX)
@@ -215,75 +215,98 @@ void writeWorkbook(RecordGrid& grid, const QString& file, const QString& target,
         columns.push_back(logical);
     }
 
-    const CNumericLocale numbers;
     Workbook book(file, sheetName(grid), target);
-    lxw_worksheet* sheet = book.sheet();
-    db::Query* query = model->query();
-    std::vector<int> fields;
-    std::vector<QString> numberFormats;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const int column = columns[c];
-        book.check(worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c),
-                                               uint32_t(grid.columnWidth(column)), nullptr));
-        const int field = model->fieldIndex(column);
-        fields.push_back(field);
-        numberFormats.push_back(field >= 0
-                                    ? format::excelNumberFormat(query->field(field).displayFormat())
-                                    : QString());
-    }
-    worksheet_freeze_panes(sheet, 1, 0);
-
-    CellWriter cells(book);
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const ModelColumn& column = model->columns()[size_t(columns[c])];
-        lxw_format* title = book.format({}, true, alignmentOf(column.titleAlignment));
-        book.check(worksheet_write_string(
-            sheet, 0, lxw_col_t(c),
-            model->headerData(columns[c], Qt::Horizontal).toString().toUtf8().constData(), title));
-    }
-    for (int row = 0; row < rows; ++row) {
+    {
+        const CNumericLocale numbers;
+        lxw_worksheet* sheet = book.sheet();
+        db::Query* query = model->query();
+        std::vector<int> fields;
+        std::vector<QString> numberFormats;
         for (size_t c = 0; c < columns.size(); ++c) {
-            if (fields[c] >= 0)
-                cells.write(row + 1, int(c), query->valueAt(row, fields[c]), numberFormats[c]);
+            const int column = columns[c];
+            book.check(worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c),
+                                                   uint32_t(grid.columnWidth(column)), nullptr));
+            const int field = model->fieldIndex(column);
+            fields.push_back(field);
+            numberFormats.push_back(
+                field >= 0 ? format::excelNumberFormat(query->field(field).displayFormat())
+                           : QString());
+        }
+        worksheet_freeze_panes(sheet, 1, 0);
+
+        CellWriter cells(book);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const ModelColumn& column = model->columns()[size_t(columns[c])];
+            lxw_format* title = book.format({}, true, alignmentOf(column.titleAlignment));
+            book.check(worksheet_write_string(
+                sheet, 0, lxw_col_t(c),
+                model->headerData(columns[c], Qt::Horizontal).toString().toUtf8().constData(),
+                title));
+        }
+        work.setStage(u"Linhas gravadas: %1 de %2"_qs, rows);
+        for (int row = 0; row < rows; ++row) {
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (fields[c] >= 0)
+                    cells.write(row + 1, int(c), query->valueAt(row, fields[c]), numberFormats[c]);
+            }
+            work.step(row + 1);
+        }
+        for (const GridTotal& total : totals) {
+            const auto found = sheetColumn.find(total.column);
+            if (found != sheetColumn.end())
+                cells.write(lastRow, found->second, total.value,
+                            format::excelNumberFormat(total.displayFormat), true);
         }
     }
-    for (const GridTotal& total : totals) {
-        const auto found = sheetColumn.find(total.column);
-        if (found != sheetColumn.end())
-            cells.write(lastRow, found->second, total.value,
-                        format::excelNumberFormat(total.displayFormat), true);
-    }
-    book.close();
+
+    // Assembling and compressing the file takes seconds for a long result: a worker
+    // thread does it, and a cancel leaves it to finish there and remove what it wrote.
+    work.setStage(u"Compactando a planilha"_qs);
+    work.runOffThread(
+        [workbook = book.release(), file, target](const std::atomic<bool>& abandoned) {
+            lxw_error error = LXW_NO_ERROR;
+            {
+                // The library formats numbers as it assembles the file, in this thread.
+                const CNumericLocale numbers;
+                error = workbook_close(workbook);
+            }
+            if (abandoned)
+                QFile::remove(file);
+            else if (error != LXW_NO_ERROR)
+                throw Exception(cannotWrite(target, QString::fromUtf8(lxw_strerror(error))));
+        });
+}
+
+// Puts the complete workbook in place of `path`, over an earlier file of that name, with
+// the permissions that file had (or those of a new file).
+void moveIntoPlace(QTemporaryFile& workbook, const QString& path) {
+    const QFileInfo earlier(path);
+    const QFileDevice::Permissions permissions =
+        earlier.exists() ? earlier.permissions()
+                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    workbook.setPermissions(permissions);
+    // rename(2) replaces the earlier file in one step, which QFile::rename would not.
+    if (::rename(QFile::encodeName(workbook.fileName()).constData(),
+                 QFile::encodeName(path).constData()) != 0)
+        throw Exception(cannotWrite(path, QString::fromLocal8Bit(strerror(errno))));
+    workbook.setAutoRemove(false);
 }
 
 } // namespace
 
 void exportGridToXlsx(RecordGrid& grid, const QString& path, const std::vector<GridTotal>& totals) {
-    const HourglassCursor hourglass;
-    // Opened first, so that a folder that cannot be written fails before any work; the
-    // file appears only at commit.
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
-        throw Exception(
-            u"Não foi possível criar o arquivo \"%1\": %2"_qs.arg(path, target.errorString()));
-    // The library writes to a file name of its own: a temporary one, copied into place.
-    QTemporaryFile workbook;
-    if (!workbook.open())
-        throw Exception(cannotWrite(path, workbook.errorString()));
+    // Made beside the target, so that it can be renamed over it once complete; made first,
+    // so that a folder that cannot be written fails before any work.
+    const QFileInfo target(path);
+    QTemporaryFile workbook(target.absoluteDir().filePath(u".%1.XXXXXX"_qs.arg(target.fileName())));
+    if (target.isDir() || !workbook.open())
+        throw Exception(u"Não foi possível criar o arquivo \"%1\": %2"_qs.arg(
+            path, target.isDir() ? u"é uma pasta"_qs : workbook.errorString()));
     workbook.close();
-    writeWorkbook(grid, workbook.fileName(), path, totals);
-    if (!workbook.open())
-        throw Exception(cannotWrite(path, workbook.errorString()));
-    char buffer[64 * 1024];
-    qint64 read = 0;
-    while ((read = workbook.read(buffer, sizeof buffer)) > 0) {
-        if (target.write(buffer, read) != read)
-            throw Exception(cannotWrite(path, target.errorString()));
-    }
-    if (read < 0)
-        throw Exception(cannotWrite(path, workbook.errorString()));
-    if (!target.commit())
-        throw Exception(cannotWrite(path, target.errorString()));
+    LongWork work(u"Exportar para Excel"_qs, grid.window());
+    writeWorkbook(grid, workbook.fileName(), path, totals, work);
+    moveIntoPlace(workbook, path);
 }
 
 } // namespace ui

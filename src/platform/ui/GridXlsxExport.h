@@ -19,9 +19,12 @@ class RecordGrid;
 // day when the value has one), texts text cells, NULL an empty cell. `totals`, when not
 // empty, make a last row in bold: the screen's own figures, which the grid does not hold.
 //
-// The workbook is assembled in a temporary file and replaces `path` only once complete:
-// a failure (a folder that cannot be written, a result beyond a sheet's 1,048,576 rows)
-// throws Exception with the reason and leaves an earlier file of that name untouched.
+// Reading, writing and assembling the file go with a progress window that can cancel them
+// (LongWork); the file is assembled in a worker thread. The workbook is made in a
+// temporary file beside `path` and renamed over it only once complete: a failure (a
+// folder that cannot be written, a result beyond a sheet's 1,048,576 rows) throws
+// Exception with the reason, a cancel throws EAbort, and either leaves no file and an
+// earlier file of that name untouched.
 void exportGridToXlsx(RecordGrid& grid, const QString& path,
                       const std::vector<GridTotal>& totals = {});
 

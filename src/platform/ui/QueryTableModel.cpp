@@ -2,6 +2,7 @@
 
 #include "GuardedBinding.h"
 #include "HourglassCursor.h"
+#include "LongWork.h"
 #include "Query.h"
 
 #include <QBrush>
@@ -15,6 +16,9 @@ namespace {
 
 // Rows fetched at an opening and at each request of the view: about two screens.
 constexpr int fetchBatch = 64;
+// Rows fetched per step of a fetch of the whole result: a few tens of milliseconds at most,
+// so that the screen answers between two steps.
+constexpr int remainingBatch = 500;
 // A fetch of more rows than this at once shows the hourglass (a tenth of a second or so).
 constexpr int slowFetchRows = 5000;
 
@@ -361,6 +365,21 @@ void QueryTableModel::fetchMore(const QModelIndex& parent) {
     runGuarded([this] { m_query->fetchMore(fetchBatch); });
     if (m_query && m_query->allFetched())
         fitRowsToResult(); // at once, for whoever reads the rows next
+}
+
+void QueryTableModel::fetchRemaining(LongWork& work) {
+    if (!m_query || !m_query->isActive())
+        return;
+    if (m_expected >= 0)
+        work.setStage(u"Linhas lidas: %1 de %2"_qs, std::max(m_expected, m_query->fetchedCount()));
+    else
+        work.setStage(u"Linhas lidas: %1"_qs);
+    // The events served between the batches may close the query (its screen reopening it).
+    while (m_query && m_query->isActive() && !m_query->allFetched()) {
+        m_query->fetchMore(remainingBatch);
+        work.step(m_query->fetchedCount());
+    }
+    fitRowsToResult();
 }
 
 } // namespace ui

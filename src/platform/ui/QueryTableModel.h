@@ -13,6 +13,8 @@ enum class QueryChange;
 
 namespace ui {
 
+class LongWork;
+
 // One column of a QueryTableModel: the field it shows and how.
 struct ModelColumn {
     QString fieldName; // the bound field (without regard to case); empty: shows nothing
@@ -95,6 +97,13 @@ public:
                         int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+
+    // Fetches the rest of the result in batches, telling `work` the rows read ("Linhas
+    // lidas: N de T" with the expected count, "Linhas lidas: N" without). A cancel throws
+    // EAbort between two batches (on PostgreSQL no statement is then left running) and
+    // leaves the model on the rows read so far, the view's rows and the query's cache
+    // agreeing. A failing fetch throws the database's error.
+    void fetchRemaining(LongWork& work);
 
 signals:
     // The query opened and the model holds its first rows; told before the query's

@@ -1,9 +1,12 @@
 #include "RecordGrid.h"
 
+#include "GuardedBinding.h"
+#include "LongWork.h"
 #include "Query.h"
 #include "QueryTableModel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -179,6 +182,27 @@ QList<int> RecordGrid::selectedRows() const {
 
 void RecordGrid::setTitleFont(const QFont& font) {
     horizontalHeader()->setFont(font);
+}
+
+void RecordGrid::keyPressEvent(QKeyEvent* event) {
+    const bool toLastRow =
+        event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier);
+    if (toLastRow && !fetchRemainingRows())
+        return;
+    QTableView::keyPressEvent(event);
+}
+
+bool RecordGrid::fetchRemainingRows() {
+    // Without a known count the grid holds only the rows fetched, and Ctrl+End stops there.
+    const db::Query* query = dataSet();
+    if (!query || !query->isActive() || query->allFetched() || expectedRowCount() < 0)
+        return true;
+    // A cancel (the silent abort) or a failing fetch (reported) leaves the grid where it
+    // was, with the rows read so far.
+    return runGuarded([this] {
+        LongWork work(u"Ir para a última linha"_qs, window());
+        m_model->fetchRemaining(work);
+    });
 }
 
 void RecordGrid::mouseDoubleClickEvent(QMouseEvent* event) {

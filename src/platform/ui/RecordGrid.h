@@ -22,7 +22,9 @@ class QueryTableModel;
 // it. Rows are fetched as the grid scrolls. Told the result's row count
 // (setExpectedRowCount), the grid shows the whole result from the start: its scroll bar
 // spans every row, Ctrl+End goes to the last one, and the rows are fetched as far as the
-// part shown or made current. The selected column (selectedIndex) stays across reopenings.
+// part shown or made current; Ctrl+End then reads the rest of the result first, with a
+// progress window (LongWork) that can cancel it: the grid then stays where it was, keeping
+// the rows read so far. The selected column (selectedIndex) stays across reopenings.
 //
 // Events (bind them through ui::guarded): titleClicked when a column title is clicked
 // (with the TitleClick option), dblClicked for a double click in the rows area.
@@ -82,11 +84,14 @@ signals:
     void dblClicked();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void queryOpened();
+    // Reads the rows not fetched yet; false when cancelled or failed.
+    bool fetchRemainingRows();
     void followQuery(int row);
     int defaultWidth(int column) const;
 

@@ -1,6 +1,6 @@
 // Outputs: PDF files (checked with poppler's pdftotext and pdfinfo), the printer path
 // (printing to a PDF file through QPrinter), outputs of a failing report (nothing written,
-// nothing printed) and drawing on an image. With REPORT_PNG_DIR
+// nothing printed), their progress and cancel, and drawing on an image. With REPORT_PNG_DIR
 // set, the rendered pages are also saved there as PNG files to look at.
 
 #include "DBCalc.h"
@@ -12,6 +12,7 @@
 #include "PageRenderer.h"
 #include "PdfExporter.h"
 #include "PrinterOutput.h"
+#include "ProgressWatcher.h"
 #include "Region.h"
 #include "Report.h"
 #include "ReportTestSupport.h"
@@ -197,6 +198,8 @@ private slots:
     void unwritablePrinterFileIsNamed();
     void failingReportLeavesNoOutput_data();
     void failingReportLeavesNoOutput();
+    void outputTellsItsProgressAndCancelLeavesNoFile_data();
+    void outputTellsItsProgressAndCancelLeavesNoFile();
     void renderedPageShowsItsItems();
 
 private:
@@ -384,6 +387,84 @@ void TestReportOutput::failingReportLeavesNoOutput() {
     const QString name = QFileInfo(file).fileName();
     QCOMPARE(QDir(m_dir.path()).entryList({name + u'*'}, QDir::Files),
              earlierFile ? QStringList{name} : QStringList());
+}
+
+void TestReportOutput::outputTellsItsProgressAndCancelLeavesNoFile_data() {
+    QTest::addColumn<bool>("printer"); // else a PDF file
+    QTest::addColumn<bool>("earlierFile");
+    QTest::addColumn<QString>("cancelAt"); // empty: not cancelled
+    QTest::newRow("pdf: every stage told") << false << false << QString();
+    QTest::newRow("pdf cancelled while the pages are made")
+        << false << false << u"Páginas geradas: 2"_s;
+    QTest::newRow("pdf cancelled while written, over an earlier file")
+        << false << true << u"Páginas gravadas: 2 de 4"_s;
+    QTest::newRow("printer: every stage told, over an earlier file") << true << true << QString();
+    QTest::newRow("printer cancelled while the pages are made")
+        << true << false << u"Páginas geradas: 2"_s;
+    QTest::newRow("printer cancelled while printing, over an earlier file")
+        << true << true << u"Páginas impressas: 2 de 4"_s;
+}
+
+// A four-page report written while a watcher reads the progress window and clicks Cancelar
+// at a given text: the stages and counts are told, and a cancelled output leaves no file
+// (nor a temporary one), an earlier file as it was.
+void TestReportOutput::outputTellsItsProgressAndCancelLeavesNoFile() {
+    QFETCH(bool, printer);
+    QFETCH(bool, earlierFile);
+    QFETCH(QString, cancelAt);
+    Sample sample(4, 10); // one page per invoice
+    const QString file =
+        m_dir.filePath(u"progress-%1.pdf"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
+    const QByteArray earlier = "%PDF-1.4 relatorio anterior";
+    if (earlierFile) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+    }
+    Document document(sample.report);
+    ProgressWatcher watcher;
+    if (!cancelAt.isEmpty())
+        watcher.cancelWhen([&](const QString& text) { return text == cancelAt; });
+    QPrinter standIn(QPrinter::HighResolution);
+    bool cancelled = false;
+    try {
+        if (printer) {
+            PrinterOutput::setUp(document, standIn);
+            standIn.setOutputFormat(QPrinter::PdfFormat);
+            standIn.setOutputFileName(file);
+            PrinterOutput::print(document, standIn);
+        } else {
+            PdfExporter::write(document, file);
+        }
+    } catch (const EAbort&) {
+        cancelled = true;
+    }
+    QCOMPARE(cancelled, !cancelAt.isEmpty());
+    QCOMPARE(watcher.cancelled(), cancelled);
+    QCOMPARE(watcher.titles(), QStringList{printer ? u"Imprimir"_s : u"Salvar como PDF"_s});
+    const QString written =
+        printer ? u"Páginas impressas: %1 de 4"_s : u"Páginas gravadas: %1 de 4"_s;
+    QVERIFY2(watcher.texts().contains(cancelled ? cancelAt : written.arg(4)),
+             qPrintable(watcher.texts().join(u" | "_s)));
+    if (!cancelled) {
+        QStringList expected{u"Páginas geradas: 1"_s, u"Páginas geradas: 2"_s,
+                             u"Páginas geradas: 3"_s};
+        for (int page = 0; page <= 4; ++page)
+            expected << written.arg(page);
+        QCOMPARE(watcher.texts(), expected);
+        QCOMPARE(runTool(u"pdftotext"_s, {file, u"-"_s}).count(u'\f'), 4);
+        QCOMPARE(standIn.outputFileName(), printer ? file : QString());
+    } else if (earlierFile) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), earlier);
+    } else {
+        QVERIFY2(!QFile::exists(file), qPrintable(file));
+    }
+    // No temporary file is left beside the target.
+    const QString name = QFileInfo(file).fileName();
+    QCOMPARE(QDir(m_dir.path()).entryList({u"*"_s + name + u'*'}, QDir::Files | QDir::Hidden),
+             earlierFile || !cancelled ? QStringList{name} : QStringList());
 }
 
 void TestReportOutput::renderedPageShowsItsItems() {

@@ -1,5 +1,7 @@
 #include "ModalDriver.h"
 
+#include "ProgressWindow.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -140,6 +142,12 @@ struct Driver {
 
     void poll() {
         QWidget* window = QApplication::activeModalWidget();
+        // Progress windows come and go at the work's own pace, which no test waits on
+        // (ProgressWatcher watches them): the window to serve is the next one after.
+        if (qobject_cast<ui::ProgressWindow*>(window)) {
+            update();
+            return;
+        }
         const bool fresh = window && window->isVisible() && !isServed(window);
         if (fresh && !pending.empty() && window != pending.front().before) {
             serveWhenReady(window);

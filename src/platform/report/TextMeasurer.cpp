@@ -85,7 +85,8 @@ QStringList TextMeasurer::wrap(int style, const QString& text, double width, Mem
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalised.replace(u'\r', u'\n');
     for (const QString& paragraph : normalised.split(u'\n')) {
-        if (m.metrics.horizontalAdvance(paragraph) <= widthInDots) {
+        // Most memo texts fit their line: measured as texts are, without laying them out.
+        if (this->width(style, paragraph) <= width) {
             QStringView whole(paragraph);
             while (!whole.isEmpty() && whole.back().isSpace())
                 whole.chop(1);

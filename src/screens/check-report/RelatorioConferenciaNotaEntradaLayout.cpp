@@ -31,11 +31,12 @@ constexpr double nameWidth = 25.4;
 const QString money = u"#,0.00;(#,0.00)"_s;
 
 // A text field that wraps at its words and grows downwards, so a long account or cost
-// object name prints whole in its column; its band grows with it.
+// object name prints whole in its column; its band grows with it and is kept whole on a page.
 report::DBMemo* wrappedField(report::Band& band, const QString& name, const Text& text, double top,
                              const Font& font) {
     constexpr double oneLine = 3.7; // in mm: a line of 8 points, so one line changes nothing
     band.setStretch(true);
+    band.setKeepTogether(true);
     report::DBMemo* memo = band.addDBMemo(name, text.text, text.left, top, text.width, oneLine);
     memo->setFont(font);
     memo->setAlignment(text.alignment);

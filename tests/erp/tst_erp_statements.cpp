@@ -308,7 +308,9 @@ private slots:
             QCOMPARE(column.asString(), value.toString());
     }
 
-    void purchaseOrderTextIsCutAt250() {
+    // Every purchase order and instalment of the invoice, whole: the report wraps them
+    // between entries, so no text is cut inside one.
+    void purchaseOrdersAndInstalmentsWhole() {
         db::Query query(u"Data_Base"_s);
         query.setSql(check_report::relatorio(false));
         query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(0));
@@ -319,7 +321,19 @@ private slots:
         const QString failure = open(query);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(!query.eof());
-        QCOMPARE(query.fieldByName(u"DESC_ORDEM_COMPRA"_s).asString().size(), 250);
+        const QString orders = query.fieldByName(u"DESC_ORDEM_COMPRA"_s).asString();
+        QVERIFY2(orders.size() > 250, qPrintable(orders));
+        const QRegularExpression order(u"^\\d+ de \\d\\d/\\d\\d/\\d{4}$"_s);
+        const QStringList entries = orders.split(u", "_s);
+        QCOMPARE(entries.size(), 12);
+        for (const QString& entry : entries)
+            QVERIFY2(order.match(entry).hasMatch(), qPrintable(entry));
+        const QRegularExpression instalment(u"^\\d\\d/\\d\\d/\\d{4} R\\$ [\\d.]+,\\d\\d$"_s);
+        const QStringList instalments =
+            query.fieldByName(u"VENCIMENTO"_s).asString().split(u"; "_s);
+        QCOMPARE(instalments.size(), 4);
+        for (const QString& entry : instalments)
+            QVERIFY2(instalment.match(entry).hasMatch(), qPrintable(entry));
     }
 
     void returnWithoutSupplierIsAmongAllSuppliers_data() {

@@ -20,6 +20,7 @@
 #include "PesquisaGlobal.h"
 #include "Preview.h"
 #include "PrintedPage.h"
+#include "PrintoutCheck.h"
 #include "RelatorioConferenciaNotaEntrada.h"
 #include "ReportViewer.h"
 #include "ScreenTestSession.h"
@@ -236,7 +237,8 @@ private slots:
         QVERIFY(
             entered.exec(u"UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = '2025-03-14 00:00:00'"
                          " WHERE NOTA_ENTRADA = 7781"_s));
-        QCOMPARE(pages, 1);
+        // As many pages as the invoice prints when entered at midnight.
+        QCOMPARE(pages, int(generateInvoice(scenario::companyWithoutLogo, false).size()));
     }
 
     void printButtonGoesToThePrintDialogWithoutAPreview() {
@@ -390,8 +392,8 @@ private slots:
             << QStringList();
         QTest::newRow("tax kinds above the item taxes")
             << scenario::warehouseZeroAndTaxes << false
-            << QStringList{u"INSS RETI"_s, u"IRRF"_s, u"ISS"_s, u"FUNRURAL"_s} // cut at its box
-            << QStringList{u"14"_s, u"15"_s};                                  // warehouse 0 lines
+            << QStringList{u"INSS RETIDO"_s, u"IRRF"_s, u"ISS"_s, u"FUNRURAL"_s} // whole, smaller
+            << QStringList{u"14"_s, u"15"_s}; // warehouse 0 lines
         QTest::newRow("warehouse 0 lines with the all-invoices statement")
             << scenario::warehouseZeroAndTaxes << true << QStringList{u"14"_s, u"15"_s, u"16"_s}
             << QStringList();
@@ -523,6 +525,89 @@ private slots:
         QVERIFY2(reported.join(u' ').contains(u"NO_SUCH_TABLE"_s, Qt::CaseInsensitive),
                  qPrintable(reported.join(u' ')));
         reported.clear();
+    }
+
+    // Every invoice of the demo, as it lands on paper: no text cut, none off the page, none
+    // running into another.
+    void printoutsNeitherCutNorColliding_data() {
+        QTest::addColumn<bool>("withoutItems");
+        QTest::newRow("invoices with items") << false;
+        QTest::newRow("all invoices") << true;
+    }
+    void printoutsNeitherCutNorColliding() {
+        QFETCH(bool, withoutItems);
+        QSqlQuery period(host);
+        QVERIFY(period.exec(u"SELECT MIN(DATA_ENTRADA), MAX(DATA_ENTRADA)"
+                            " FROM KORVA_MAT.NOTA_ENTRADA"_s));
+        QVERIFY(period.next());
+        const QDate day = ErpTestDatabase::referenceDay();
+        const auto dayOf = [&](int column) {
+            return int(day.daysTo(
+                QDate::fromString(period.value(column).toString().left(10), Qt::ISODate)));
+        };
+        const Run run{dayOf(0), dayOf(1), withoutItems};
+        form->SelecionarEmpresa(0);
+        open(run);
+        QString faults;
+        int invoices = 0;
+        {
+            report::Document document(form->ppRelatorio);
+            faults = reporttest::PrintoutCheck(document).unexpected();
+            for (int page = 1; page <= document.producedPageCount(); ++page)
+                invoices += int(document.outlineEntries(page).size());
+        }
+        form->Q_Relatorio.close();
+        QVERIFY2(invoices > 10, qPrintable(QString::number(invoices)));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
+    // The purchase orders and instalments of an invoice on paper: every one of them, none
+    // split over two lines.
+    void ordersAndInstalmentsPrintedWhole_data() {
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("twelve orders, four instalments")
+            << scenario::assetWithComplement << u"conferencia-88120.pdf"_s;
+        QTest::newRow("company without logo")
+            << scenario::companyWithoutLogo << u"conferencia-7781.pdf"_s;
+    }
+    void ordersAndInstalmentsPrintedWhole() {
+        QFETCH(qint64, key);
+        QFETCH(QString, file);
+        form->SelecionarEmpresa(0);
+        QSqlQuery number(host);
+        number.prepare(u"SELECT NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA"
+                       " WHERE SEQUENCIAL_NOTA_ENTRADA = ?"_s);
+        number.addBindValue(key);
+        QVERIFY(number.exec() && number.next());
+        Run run{-5, 0};
+        run.invoice = number.value(0).toDouble();
+        open(run);
+        db::Query& q = form->Q_Relatorio;
+        const QStringList orders =
+            q.fieldByName(u"DESC_ORDEM_COMPRA"_s).asString().split(u", "_s, Qt::SkipEmptyParts);
+        const QStringList instalments =
+            q.fieldByName(u"VENCIMENTO"_s).asString().split(u"; "_s, Qt::SkipEmptyParts);
+        const QString pdf = emptyFolder.filePath(file);
+        QStringList lines;
+        {
+            report::Document document(form->ppRelatorio);
+            report::PdfExporter::write(document, pdf);
+            for (const PrintedPage& page : printedPages(document))
+                lines.append(page.strings());
+        }
+        form->Q_Relatorio.close();
+        const QString printed = lines.join(u'\n');
+        for (const QString& entry : orders + instalments)
+            QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                                 [&](const QString& line) { return line.contains(entry); }),
+                     qPrintable(entry + u" not whole in:\n"_s + printed));
+        if (key == scenario::assetWithComplement) {
+            QCOMPARE(orders.size(), 12);
+            QCOMPARE(instalments.size(), 4);
+        }
+        if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOT_DIR"))
+            QFile::copy(pdf, qEnvironmentVariable("KORVA_SCREENSHOT_DIR") + u'/' + file);
     }
 
     void printedToPdfReadsBack() {

@@ -14,8 +14,10 @@
 #include "Label.h"
 #include "ModalDriver.h"
 #include "Page.h"
+#include "PdfExporter.h"
 #include "Preview.h"
 #include "PrintedPage.h"
+#include "PrintoutCheck.h"
 #include "RecordGrid.h"
 #include "RelatorioConferenciaNotaEntrada.h"
 #include "ReportViewer.h"
@@ -102,7 +104,7 @@ private slots:
         QCOMPARE(first.at(143.9, first.top(u"Período "_s)),
                  day.addDays(firstDay).toString(u"dd/MM/yyyy") + u" até "_s +
                      day.addDays(lastDay).toString(u"dd/MM/yyyy"));
-        QCOMPARE(first.at(150.8, first.top(u"Almoxarifado "_s)), warehouseLine);
+        QCOMPARE(warehouseLineOf(first), warehouseLine);
         QCOMPARE(detailLines(pages), lines);
         QCOMPARE(materialHeaders(pages).size(), materials.size());
         const PrintedPage& last = pages.last();
@@ -114,7 +116,7 @@ private slots:
                      QString::number(screen->totals()->invoices));
         for (int i = 0; i < pages.size(); ++i) {
             QVERIFY(pages[i].has(u"KORVA - Sistemas Corporativos"_s));
-            QCOMPARE(pages[i].at(194.2, pages[i].top(u"Página"_s)), QString::number(i + 1));
+            QCOMPARE(pages[i].at(189.4, pages[i].top(u"Página"_s)), QString::number(i + 1));
         }
         QVERIFY(!screen->listing.Q_Relatorio_Materias.isActive());
     }
@@ -155,6 +157,56 @@ private slots:
         QVERIFY(pages.first().images == 1); // the logo of company 1
     }
 
+    // The listing of the demo's whole period as it lands on paper, with the year's totals:
+    // no text cut, none off the page, none running into another.
+    void wholePeriodNeitherCutNorColliding_data() {
+        QTest::addColumn<bool>("longestWarehouse"); // else every warehouse
+        QTest::addColumn<QString>("file");
+        QTest::newRow("every warehouse") << false << u"materiais-periodo.pdf"_s;
+        QTest::newRow("the warehouse of the longest name")
+            << true << u"materiais-periodo-almoxarifado.pdf"_s;
+    }
+    void wholePeriodNeitherCutNorColliding() {
+        QFETCH(bool, longestWarehouse);
+        QFETCH(QString, file);
+        QSqlQuery period(host);
+        QVERIFY(period.exec(u"SELECT MIN(DATA_EMISSAO), MAX(DATA_EMISSAO)"
+                            " FROM KORVA_MAT.NOTA_ENTRADA"_s));
+        QVERIFY(period.next());
+        const auto dayOf = [&](int column) {
+            return QDate::fromString(period.value(column).toString().left(10), Qt::ISODate);
+        };
+        double warehouse = 0;
+        if (longestWarehouse) {
+            QSqlQuery longest(host);
+            QVERIFY(longest.exec(u"SELECT CODIGO_ALMOXARIFADO FROM KORVA_MAT.ALMOXARIFADO"
+                                 " ORDER BY LENGTH(NOME) DESC, CODIGO_ALMOXARIFADO"_s));
+            QVERIFY(longest.next());
+            warehouse = longest.value(0).toDouble();
+        }
+        run(dayOf(0), dayOf(1), warehouse, 0);
+        QString faults;
+        int pages = 0;
+        const QString pdf = emptyFolder.filePath(file);
+        modal::whenShown([&](QWidget* window) {
+            auto* preview = qobject_cast<TF_Preview*>(window);
+            QVERIFY(preview);
+            QVERIFY(
+                QTest::qWaitFor([preview] { return preview->ppViewer1->isComplete(); }, 120000));
+            report::Document& document = *preview->ppViewer1->document();
+            pages = document.pageCount();
+            faults = reporttest::PrintoutCheck(document).unexpected();
+            if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOT_DIR"))
+                report::PdfExporter::write(document, pdf);
+            window->close();
+        });
+        screen->b_imprime->click();
+        QVERIFY2(pages > 1, qPrintable(QString::number(pages)));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOT_DIR"))
+            QFile::copy(pdf, qEnvironmentVariable("KORVA_SCREENSHOT_DIR") + u'/' + file);
+    }
+
     void warehouseLineNamesTheBoundCode_data() {
         QTest::addColumn<double>("runWarehouse");
         QTest::addColumn<double>("typedWarehouse"); // typed after the run, not run
@@ -184,7 +236,7 @@ private slots:
         const QList<PrintedPage> pages = printListing();
         QVERIFY(!pages.isEmpty());
         const PrintedPage& first = pages.first();
-        QCOMPARE(first.at(150.8, first.top(u"Almoxarifado "_s)),
+        QCOMPARE(warehouseLineOf(first),
                  runWarehouse == 0 ? u"< Todos >"_s : warehouseName(int(runWarehouse)));
         QCOMPARE(detailLines(pages), lines);
         for (const PrintedPage& page : pages)
@@ -541,6 +593,17 @@ private:
                 if (item.text == u"Material:"_s)
                     codes << page.at(19.6, item.rect.top()).toInt();
         return codes;
+    }
+
+    // The warehouse of the header, over the lines it wraps to.
+    static QString warehouseLineOf(const PrintedPage& page) {
+        const double top = page.top(u"Almoxarifado "_s);
+        QStringList lines;
+        for (const report::PageItem& item : page.texts)
+            if (qAbs(item.rect.left() - PrintedPage::margin - 150.8) < 0.05 &&
+                item.rect.top() > top - 0.5 && item.rect.top() < top + 8)
+                lines << item.text;
+        return lines.join(u' ');
     }
 
     static int detailLines(const QList<PrintedPage>& pages) {

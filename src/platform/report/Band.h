@@ -13,6 +13,9 @@ class Group;
 // when an element stretched, shrank, moved or a stretching element (memo, region,
 // sub-report) was hidden, the band ends below its lowest element, the changed elements
 // keeping the space designed below them; otherwise it keeps its designed height.
+// A band kept together prints whole on one page: when it does not fit below what the
+// page holds it starts the next page, unless it is taller than a page's body (it is then
+// split at its break places as any band).
 // Events: before print runs each time the band is about to print (it may change
 // elements, or hide the band); after print runs when it has printed. Both run through
 // the guarded binding: an exception is reported and stops the generation.
@@ -43,6 +46,8 @@ public:
     void setStretch(bool stretch) { m_stretch = stretch; }
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
+    bool keepsTogether() const { return m_keepTogether; }
+    void setKeepTogether(bool keep) { m_keepTogether = keep; }
 
     void setBeforePrint(std::function<void()> handler) { m_beforePrint = std::move(handler); }
     void setAfterPrint(std::function<void()> handler) { m_afterPrint = std::move(handler); }
@@ -57,6 +62,7 @@ private:
     Type m_type;
     bool m_stretch = false;
     bool m_visible = true;
+    bool m_keepTogether = false;
     double m_height = 0; // in mm
     QString m_name;
     std::function<void()> m_beforePrint;

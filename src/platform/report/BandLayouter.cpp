@@ -151,7 +151,10 @@ double BandLayouter::layoutElement(Element& element, double top, double& designH
         QString text;
         switch (variable.type()) {
         case SystemVariable::Type::PageNumber:
-            height = layoutText(variable, variable.displayFormat(), top, out, true);
+            height = layoutText(variable, variable.displayFormat(), top, out, PageValue::Number);
+            break;
+        case SystemVariable::Type::PageCount:
+            height = layoutText(variable, variable.displayFormat(), top, out, PageValue::Total);
             break;
         case SystemVariable::Type::PrintDate:
             text = dateTimeText(m_services.printTime,
@@ -169,7 +172,8 @@ double BandLayouter::layoutElement(Element& element, double top, double& designH
             text = dateTimeText(m_services.printTime, variable.displayFormat());
             break;
         }
-        if (variable.type() != SystemVariable::Type::PageNumber)
+        if (variable.type() != SystemVariable::Type::PageNumber &&
+            variable.type() != SystemVariable::Type::PageCount)
             height = layoutText(variable, text, top, out);
         break;
     }
@@ -199,42 +203,64 @@ double BandLayouter::layoutElement(Element& element, double top, double& designH
 }
 
 double BandLayouter::layoutText(TextElement& element, QString text, double top, BandOutput& out,
-                                bool pageNumber) {
-    const int style = m_services.styles.textStyle(element.font());
+                                PageValue pageValue) {
+    bool cut = false;
+    int style = m_services.styles.textStyle(element.font());
     const double height =
         element.height() > 0 ? element.height() : m_services.measurer.lineHeight(style);
     QRectF box(element.left(), top, element.width(), height);
 
-    if (!pageNumber) {
+    if (pageValue == PageValue::None) {
         if (text.isEmpty())
             return height;
         if (element.autoSize()) {
             box = anchoredBox(box, m_services.measurer.width(style, text), element.alignment());
         } else if (m_services.measurer.width(style, text) > box.width() + CutTolerance) {
-            // Cut at the box's edges; a right-aligned text keeps its end.
-            text = m_services.measurer
-                       .fitting(style, text, box.width(), element.alignment() == HAlign::Right)
-                       .toString();
-            if (text.isEmpty())
-                return height;
+            if (element.shrinksToFit())
+                style = shrunkStyle(element.font(), text, box.width());
+            if (m_services.measurer.width(style, text) > box.width() + CutTolerance) {
+                // Cut at the box's edges; a right-aligned text keeps its end.
+                text = m_services.measurer
+                           .fitting(style, text, box.width(), element.alignment() == HAlign::Right)
+                           .toString();
+                cut = true;
+                if (text.isEmpty())
+                    return height;
+            }
         }
     }
     OutputItem& item = out.items.emplace_back();
     item.kind = ItemKind::Text;
     item.alignment = element.alignment();
-    item.pageNumber = pageNumber;
+    item.pageValue = pageValue;
     item.autoSize = element.autoSize();
+    item.cut = cut;
     item.style = style;
     item.rect = box;
     item.text = std::move(text);
     return height;
 }
 
+int BandLayouter::shrunkStyle(Font font, const QString& text, double width) {
+    const double smallest = font.size * 2 / 3;
+    int style = m_services.styles.textStyle(font);
+    // A shrunk text fits the box itself: the box was made narrow to keep clear of something.
+    while (font.size - 0.5 >= smallest - Epsilon &&
+           m_services.measurer.width(style, text) > width) {
+        font.size -= 0.5;
+        style = m_services.styles.textStyle(font);
+    }
+    return style;
+}
+
 double BandLayouter::layoutMemo(Memo& memo, const QString& text, double top, BandOutput& out) {
     const int style = m_services.styles.textStyle(memo.font());
     TextMeasurer& measurer = m_services.measurer;
-    const QStringList lines =
-        text.isEmpty() ? QStringList() : measurer.wrap(style, text, memo.width(), memo.wrapMode());
+    QStringList lines;
+    if (!text.isEmpty())
+        lines = memo.entrySeparator().isEmpty()
+                    ? measurer.wrap(style, text, memo.width(), memo.wrapMode())
+                    : measurer.wrapEntries(style, text, memo.width(), memo.entrySeparator());
     const double spacing = measurer.lineSpacing(style);
     const double lineHeight = measurer.lineHeight(style);
 
@@ -260,6 +286,8 @@ double BandLayouter::layoutMemo(Memo& memo, const QString& text, double top, Ban
         item.style = style;
         item.rect = QRectF(memo.left(), lineTop, memo.width(), lineHeight);
         item.text = lines.at(i);
+        // The last line that fits a fixed memo tells that more was left out.
+        item.cut = i + 1 == count && count < lines.size();
     }
     return height;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandOutput.h"
+#include "Font.h"
 
 #include <optional>
 #include <vector>
@@ -54,7 +55,9 @@ private:
     double layoutElement(Element& element, double top, double& designHeight, BandOutput& out);
 
     double layoutText(TextElement& element, QString text, double top, BandOutput& out,
-                      bool pageNumber = false);
+                      PageValue pageValue = PageValue::None);
+    // The style of `font` shrunk until `text` fits `width` mm, or as far as it may shrink.
+    int shrunkStyle(Font font, const QString& text, double width);
     double layoutMemo(Memo& memo, const QString& text, double top, BandOutput& out);
     double layoutImage(Image& image, double top, BandOutput& out);
     double layoutLine(Line& line, double top, BandOutput& out);

@@ -11,9 +11,11 @@ namespace report {
 struct OutputItem {
     ItemKind kind = ItemKind::Text;
     HAlign alignment = HAlign::Left;
-    // A page number: `text` holds its display format until the page is known.
-    bool pageNumber = false;
+    // A page number or the page total: `text` holds its display format until the value is
+    // known.
+    PageValue pageValue = PageValue::None;
     bool autoSize = false;
+    bool cut = false; // see PageItem::cut
     int style = 0;
     QRectF rect;
     QString text;

@@ -10,10 +10,12 @@ namespace report {
 class BandSink {
 public:
     // How a band relates to the groups: the group header of `groupLevel` (0 = outermost)
-    // that is printed again on following pages when `reprint` is set.
+    // that is printed again on following pages when `reprint` is set; and whether the band
+    // is kept whole on one page (Band::keepsTogether).
     struct Placement {
         int groupLevel = -1;
         bool reprint = false;
+        bool keepTogether = false;
     };
 
     virtual ~BandSink() = default;

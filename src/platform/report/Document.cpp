@@ -1,5 +1,6 @@
 #include "Document.h"
 
+#include "DisplayText.h"
 #include "Exception.h"
 #include "LayoutServices.h"
 #include "Page.h"
@@ -114,8 +115,30 @@ void Document::step() {
         throw;
     }
     reportStatus();
-    if (m_complete)
+    if (m_complete) {
+        resolvePageTotals();
         emit completed();
+    }
+}
+
+// The pages are kept, so the total only has to be written into the few items that show it.
+void Document::resolvePageTotals() {
+    const QVariant total(int(m_pages.size()));
+    TextMeasurer& measurer = m_generator->services.measurer;
+    for (const auto& page : m_pages) {
+        const auto& pending = page->pendingTotals();
+        for (int i = 0; i < int(pending.size()); ++i) {
+            const PageItem item = page->item(pending[size_t(i)].item);
+            const QString text = displayText(total, pending[size_t(i)].displayFormat);
+            const QRectF rect =
+                pending[size_t(i)].autoSize
+                    ? anchoredBox(item.rect, measurer.width(item.style, text), item.alignment)
+                    : item.rect;
+            page->resolveTotal(i, rect, text);
+        }
+        if (!pending.empty())
+            page->clearPendingTotals();
+    }
 }
 
 void Document::reportStatus() {

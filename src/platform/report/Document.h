@@ -72,6 +72,7 @@ private:
     struct Generator;
 
     void step();
+    void resolvePageTotals();
     void reportStatus();
 
     Report& m_report;

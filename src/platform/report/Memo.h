@@ -8,6 +8,9 @@ namespace report {
 // line is cut) or at any character. Line breaks in the text start new lines and empty
 // lines are kept. A stretching memo grows downwards with its lines (and may continue on
 // the next page); a fixed one prints only the lines that fit its height.
+// With an entry separator the text is a list of entries ("1 de 01/11/2026, 2 de ..."):
+// lines break only after a separator, so no entry is split, unless one entry alone is
+// wider than the line (it then wraps at its word boundaries).
 class Memo : public TextElement {
 public:
     enum class WrapMode : unsigned char { Word, Anywhere };
@@ -21,6 +24,8 @@ public:
     void setWrapMode(WrapMode mode) { m_wrapMode = mode; }
     bool stretches() const { return m_stretch; }
     void setStretch(bool stretch) { m_stretch = stretch; }
+    const QString& entrySeparator() const { return m_entrySeparator; }
+    void setEntrySeparator(const QString& separator) { m_entrySeparator = separator; }
 
 protected:
     Memo(Kind kind, QString name, const QRectF& geometry)
@@ -28,6 +33,7 @@ protected:
 
 private:
     QString m_text;
+    QString m_entrySeparator; // empty: no entries, lines wrap by the wrap mode
     WrapMode m_wrapMode = WrapMode::Word;
     bool m_stretch = false;
 };

@@ -38,6 +38,7 @@ PageItem Page::item(int index) const {
     result.rect = rect(index);
     result.style = style(index);
     result.alignment = alignment(index);
+    result.cut = kind(index) == ItemKind::Text && isCut(index);
     if (result.kind == ItemKind::Text)
         result.text = text(index);
     else if (result.kind == ItemKind::Image)
@@ -64,7 +65,7 @@ void Page::add(const QRectF& rect, ItemKind kind, quint8 align, int style, quint
                              pack(rect.height()), kind, align, quint16(style), data});
 }
 
-void Page::addText(const QRectF& rect, int style, HAlign alignment, QStringView text) {
+void Page::addText(const QRectF& rect, int style, HAlign alignment, QStringView text, bool cut) {
     QByteArray utf8 = text.toUtf8();
     if (utf8.size() > 0xFFFF) {
         qsizetype length = 0xFFFF;
@@ -77,7 +78,27 @@ void Page::addText(const QRectF& rect, int style, HAlign alignment, QStringView 
     m_texts.append(char(utf8.size() & 0xFF));
     m_texts.append(char(utf8.size() >> 8));
     m_texts.append(utf8);
-    add(rect, ItemKind::Text, quint8(alignment), style, offset);
+    add(rect, ItemKind::Text, quint8(quint8(alignment) | (cut ? CutFlag : 0)), style, offset);
+}
+
+void Page::addPageTotal(const QRectF& rect, int style, HAlign alignment, bool autoSize,
+                        const QString& displayFormat, QStringView placeholder) {
+    m_pendingTotals.push_back(PendingTotal{count(), autoSize, displayFormat});
+    addText(rect, style, alignment, placeholder);
+}
+
+void Page::resolveTotal(int pending, const QRectF& rect, QStringView text) {
+    const int index = m_pendingTotals.at(pending).item;
+    const Packed old = m_items[index];
+    // The new text goes to the end of the buffer; the placeholder's bytes stay unused.
+    addText(rect, old.style, HAlign(old.align & AlignMask), text);
+    m_items[index] = m_items.back();
+    m_items.pop_back();
+}
+
+void Page::clearPendingTotals() {
+    m_pendingTotals.clear();
+    m_pendingTotals.shrink_to_fit();
 }
 
 void Page::addBar(const QRectF& rect, int colorStyle) {

@@ -13,6 +13,9 @@ namespace {
 constexpr double Epsilon = 1e-6;
 constexpr double Unbounded = std::numeric_limits<double>::max();
 
+// What a page total shows until the last page is complete.
+constexpr QStringView PendingTotalText = u"…";
+
 bool blocksBreaks(ItemKind kind) {
     // Bars and shapes are cut at a page break (a region's frame, a vertical rule);
     // texts and pictures are not.
@@ -166,6 +169,11 @@ void PagePlacer::placeBlock(Block& block) {
 void PagePlacer::placeNow(BandOutput& band, const Placement& placement) {
     if (!m_page)
         startPage();
+    if (placement.keepTogether && band.height > remainingHeight() + Epsilon &&
+        band.height <= freshBodyHeight() + Epsilon && pageHasBody()) {
+        finishPage();
+        startPage();
+    }
     double offset = 0;
     for (;;) {
         const double rest = band.height - offset;
@@ -261,14 +269,17 @@ void PagePlacer::putOnPage(const BandOutput& band, double from, double to, doubl
         rect.translate(left, dy);
         switch (item.kind) {
         case ItemKind::Text:
-            if (item.pageNumber) {
+            if (item.pageValue == PageValue::Total) {
+                m_page->addPageTotal(rect, item.style, item.alignment, item.autoSize, item.text,
+                                     PendingTotalText);
+            } else if (item.pageValue == PageValue::Number) {
                 const QString text = displayText(QVariant(m_pageNumber), item.text);
                 if (item.autoSize)
                     rect = anchoredBox(rect, m_services.measurer.width(item.style, text),
                                        item.alignment);
                 m_page->addText(rect, item.style, item.alignment, text);
             } else {
-                m_page->addText(rect, item.style, item.alignment, item.text);
+                m_page->addText(rect, item.style, item.alignment, item.text, item.cut);
             }
             break;
         case ItemKind::Bar:

@@ -3,6 +3,7 @@
 #include "Page.h"
 #include "StyleTable.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -36,15 +37,36 @@ const QFont& PageRenderer::font(int style) {
     return m_fonts[style];
 }
 
-void PageRenderer::render(QPainter& painter, const Page& page, double scale, QPointF origin) {
+void PageRenderer::setFontScale(const QPaintDevice* device, double scale) {
     // A point size is turned into pixels with the device's resolution; the page is drawn
     // at `scale`, so fonts are sized to match it.
-    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    const double dpi = device ? device->logicalDpiY() : 72;
     const double fontScale = scale * 25.4 / dpi;
     if (fontScale != m_fontScale) {
         m_fontScale = fontScale;
         m_fontReady.assign(m_fontReady.size(), false);
     }
+}
+
+QRectF PageRenderer::textPart(const QPaintDevice& device, const Page& page, int index,
+                              qsizetype from, qsizetype length, double scale, QPointF origin) {
+    setFontScale(&device, scale);
+    const QFontMetricsF metrics(font(page.style(index)), &device);
+    const QString text = page.text(index);
+    const QRectF mm = page.rect(index);
+    const QRectF box(origin.x() + mm.x() * scale, origin.y() + mm.y() * scale, mm.width() * scale,
+                     mm.height() * scale);
+    const double width = metrics.horizontalAdvance(text);
+    const double left = page.alignment(index) == HAlign::Right    ? box.right() - width
+                        : page.alignment(index) == HAlign::Center ? box.center().x() - width / 2
+                                                                  : box.left();
+    const double start = metrics.horizontalAdvance(text.left(from));
+    return QRectF(left + start, box.top(), metrics.horizontalAdvance(text.mid(from, length)),
+                  box.height());
+}
+
+void PageRenderer::render(QPainter& painter, const Page& page, double scale, QPointF origin) {
+    setFontScale(painter.device(), scale);
 
     auto toDevice = [&](const QRectF& mm) {
         return QRectF(origin.x() + mm.x() * scale, origin.y() + mm.y() * scale, mm.width() * scale,

@@ -19,9 +19,15 @@ public:
     explicit PageRenderer(const StyleTable& styles);
 
     void render(QPainter& painter, const Page& page, double scale, QPointF origin = {});
+    // Where render() draws characters [from, from + length) of text item `index` on
+    // `device`, in its pixels: the device's own font metrics place them (on a screen they
+    // differ from the engine's device-independent measures by up to a pixel per character).
+    QRectF textPart(const QPaintDevice& device, const Page& page, int index, qsizetype from,
+                    qsizetype length, double scale, QPointF origin = {});
 
 private:
     const QFont& font(int style);
+    void setFontScale(const QPaintDevice* device, double scale);
 
     const StyleTable& m_styles;
     double m_fontScale = 0; // point size factor the cached fonts were made for

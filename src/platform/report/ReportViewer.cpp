@@ -73,6 +73,8 @@ void ReportViewer::produce() {
         connect(m_document.get(), &Document::completed, this, [this] {
             if (!m_producing)
                 updateStatus();
+            // Page totals are filled in now.
+            viewport()->update();
         });
         m_targetPage = 1;
         m_producer.start();
@@ -303,8 +305,8 @@ void ReportViewer::paintEvent(QPaintEvent*) {
         const SearchHit& hit = m_hits.at(i);
         if (hit.page != m_currentPage)
             continue;
-        const QRectF box(sheet.left() + hit.rect.x() * s, sheet.top() + hit.rect.y() * s,
-                         hit.rect.width() * s, hit.rect.height() * s);
+        const QRectF box = m_renderer->textPart(*viewport(), *page, hit.item, hit.from, hit.length,
+                                                s, sheet.topLeft());
         painter.fillRect(box,
                          i == m_currentHit ? QColor(255, 140, 0, 110) : QColor(255, 230, 0, 90));
     }

@@ -193,6 +193,7 @@ void SectionWalker::printBand(Band& band, BandSink::Placement placement) {
     } else {
         m_layouter.layout(band, m_output);
     }
+    placement.keepTogether = band.keepsTogether();
     if (m_output.height > 0 || !m_output.items.empty())
         m_sink.placeBand(m_output, placement);
     callEvent(band.afterPrint());
@@ -278,9 +279,11 @@ bool SectionWalker::usesLastRow(ElementContainer& container) const {
     return false;
 }
 
-void StackingSink::placeBand(BandOutput& band, const Placement&) {
+void StackingSink::placeBand(BandOutput& band, const Placement& placement) {
     if (m_output.height > 0 || !m_output.items.empty())
         m_output.breaks.push_back(m_output.height);
+    if (placement.keepTogether)
+        m_output.keepRanges.emplace_back(m_output.height, m_output.height + band.height);
     m_output.append(band, 0, m_output.height);
     m_output.height += band.height;
 }

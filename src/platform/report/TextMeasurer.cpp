@@ -85,7 +85,8 @@ QStringList TextMeasurer::wrap(int style, const QString& text, double width, Mem
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalised.replace(u'\r', u'\n');
     for (const QString& paragraph : normalised.split(u'\n')) {
-        if (m.metrics.horizontalAdvance(paragraph) <= widthInDots) {
+        // Most memo texts fit their line: measured as texts are, without laying them out.
+        if (this->width(style, paragraph) <= width) {
             QStringView whole(paragraph);
             while (!whole.isEmpty() && whole.back().isSpace())
                 whole.chop(1);
@@ -103,6 +104,43 @@ QStringList TextMeasurer::wrap(int style, const QString& text, double width, Mem
             lines.append(part.toString());
         }
         layout.endLayout();
+    }
+    return lines;
+}
+
+QStringList TextMeasurer::wrapEntries(int style, const QString& text, double width,
+                                      const QString& separator) {
+    const auto withoutTrailingBlanks = [](QString line) {
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        return line;
+    };
+    QStringList lines;
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalised.replace(u'\r', u'\n');
+    for (const QString& paragraph : normalised.split(u'\n')) {
+        const QStringList entries = paragraph.split(separator);
+        const qsizetype before = lines.size();
+        QString line;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QString entry =
+                i + 1 < entries.size() ? entries.at(i) + separator : entries.at(i);
+            if (this->width(style, withoutTrailingBlanks(line + entry)) <= width) {
+                line += entry;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines.append(withoutTrailingBlanks(line));
+            line = entry;
+            if (this->width(style, withoutTrailingBlanks(entry)) > width) {
+                lines.append(wrap(style, entry, width, Memo::WrapMode::Word));
+                line.clear();
+            }
+        }
+        // An empty paragraph is an empty line, as wrap() keeps it.
+        if (!line.isEmpty() || lines.size() == before)
+            lines.append(withoutTrailingBlanks(line));
     }
     return lines;
 }

@@ -37,6 +37,10 @@ public:
     // `text` broken into lines no wider than `width` mm: at its own line breaks (empty
     // lines kept), then at word boundaries or anywhere; trailing blanks dropped.
     QStringList wrap(int style, const QString& text, double width, Memo::WrapMode mode);
+    // `text`, a list of entries joined by `separator`, broken into lines no wider than
+    // `width` mm after a separator only (at its own line breaks too); an entry wider than
+    // a line wraps at its word boundaries. Trailing blanks dropped.
+    QStringList wrapEntries(int style, const QString& text, double width, const QString& separator);
 
 private:
     struct Metrics {

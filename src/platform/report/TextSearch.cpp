@@ -31,8 +31,9 @@ QList<SearchHit> TextSearch::find(const Document& document, const QString& text,
             for (; at >= 0; at = itemText.indexOf(text, at + text.size(), sensitivity)) {
                 const double start = measurer.width(style, itemText.left(at));
                 const double width = measurer.width(style, itemText.mid(at, text.size()));
-                hits.append(SearchHit{
-                    number, i, QRectF(textBox.left() + start, box.top(), width, box.height())});
+                hits.append(
+                    SearchHit{number, i, at, text.size(),
+                              QRectF(textBox.left() + start, box.top(), width, box.height())});
             }
         }
     }

@@ -15,8 +15,8 @@ QStringList invoiceColumns() {
         u"       C.INFORMAR_EQUIPAMENTO_ITEM,"_s,
         u"       NOTA_ENTRADA.codigo_empenho||' - '||EMP.DESCRICAO EMPENHO,"_s,
         u"       NOTA_ENTRADA.codigo_objeto_custo||' - '||NVL(OBJ.DESCRICAO, 'SEM OBJETO DE CUSTO') OBJETO_CUSTO,"_s,
-        u"       SUBSTR(KORVA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.concatena_ordem_compra(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA),1,250) DESC_ORDEM_COMPRA,"_s,
-        u"       SUBSTR(KORVA_FIN.PKG_TITULO_PAGAR.concatena_vencimento_nota(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA),1,250) VENCIMENTO,"_s,
+        u"       KORVA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.concatena_ordem_compra(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) DESC_ORDEM_COMPRA,"_s,
+        u"       KORVA_FIN.PKG_TITULO_PAGAR.concatena_vencimento_nota(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) VENCIMENTO,"_s,
     };
 }
 

@@ -114,7 +114,7 @@ public:
     report::DBMemo* ppDBMemo1;
     report::DBMemo* ppDBMemo2;
     report::DBText* ppDBText33;
-    report::DBText* ppDBText48;
+    report::DBMemo* ppDBText48;
     report::SubReport* ppSubReport1; // financial distribution
     report::SubReport* ppSubReport2; // tax summary
     report::SubReport* ppSubReport3; // cost objects per item

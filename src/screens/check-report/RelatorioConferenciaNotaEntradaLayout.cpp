@@ -25,7 +25,24 @@ using Text = report::BandText;
 namespace {
 
 constexpr double bandWidth = 284.3; // in mm
+// The material's name column, clear of the right-aligned code before it (in mm).
+constexpr double nameLeft = 13.2;
+constexpr double nameWidth = 25.4;
 const QString money = u"#,0.00;(#,0.00)"_s;
+
+// A text field that wraps at its words and grows downwards, so a long account or cost
+// object name prints whole in its column; its band grows with it and is kept whole on a page.
+report::DBMemo* wrappedField(report::Band& band, const QString& name, const Text& text, double top,
+                             const Font& font) {
+    constexpr double oneLine = 3.7; // in mm: a line of 8 points, so one line changes nothing
+    band.setStretch(true);
+    band.setKeepTogether(true);
+    report::DBMemo* memo = band.addDBMemo(name, text.text, text.left, top, text.width, oneLine);
+    memo->setFont(font);
+    memo->setAlignment(text.alignment);
+    memo->setStretch(true);
+    return memo;
+}
 
 // A thin vertical rule drawn as a narrow filled rectangle.
 void verticalRule(report::ElementContainer& into, const QString& name, double left, double top,
@@ -132,7 +149,8 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildInvoiceHeader() {
     };
     for (const auto& [c, v] : party) {
         placeLabel(*band, nextLabel(), c, 0.3, caption);
-        placeField(*band, nextText(), v, 0.5, value);
+        // The rows below stand fixed: a long name takes a smaller size rather than a line.
+        placeField(*band, nextText(), v, 0.5, value)->setShrinkToFit(true);
     }
     placeLabel(*band, nextLabel(), {u"Banco:"_s, 10.1, 9.5, HAlign::Right}, 4.8, caption);
     placeField(*band, nextText(), {u"BANCO"_s, 20.4, 17.2, HAlign::Left}, 4.8, value);
@@ -183,14 +201,18 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildInvoiceHeader() {
     ppRegion1->setShiftRelativeTo(ppSubReport2);
     placeLabel(*ppRegion1, nextLabel(), {u"Ordem Compra"_s, 2.4, 0, HAlign::Left}, 33.1, caption);
     placeLabel(*ppRegion1, nextLabel(), {u"Vencimento"_s, 108.9, 0, HAlign::Left}, 33.1, caption);
+    // Every order and every instalment prints, whole: lines break between the entries
+    // ("100014 de 01/11/2026, ..."; "17/01/2027 R$ 6.562,76; ...") and the region grows.
     ppDBMemo1 = ppRegion1->addDBMemo(u"ppDBMemo1"_s, u"DESC_ORDEM_COMPRA"_s, 2.3, 37.8, 105.6, 3.7);
     ppDBMemo1->setFont(value);
-    ppDBMemo1->setWrapMode(report::Memo::WrapMode::Anywhere);
+    ppDBMemo1->setWrapMode(report::Memo::WrapMode::Word);
+    ppDBMemo1->setEntrySeparator(u", "_s);
     ppDBMemo1->setStretch(true);
     ppDBMemo2 = ppRegion1->addDBMemo(u"ppDBMemo2"_s, u"VENCIMENTO"_s, 108.9, 37.8, 61.4, 3.7);
     ppDBMemo2->setFont(value);
     ppDBMemo2->setWrapMode(report::Memo::WrapMode::Word);
-    ppDBMemo2->setStretch(false);
+    ppDBMemo2->setEntrySeparator(u"; "_s);
+    ppDBMemo2->setStretch(true);
 
     // Column headings of the item lines, below the orders.
     report::Region* ppRegion2 = band->addRegion(u"ppRegion2"_s, 0.0, 50.0, bandWidth, 14.3);
@@ -214,7 +236,7 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildInvoiceHeader() {
         verticalRule(*ppRegion2, u"ppShape"_s + QString::number(shapes++), r.left, r.top, r.height);
     const Text columns[] = {
         {u"Material"_s, 0.3, 11.9, HAlign::Right},
-        {u"Nome"_s, 12.7, 25.9, HAlign::Left},
+        {u"Nome"_s, nameLeft, nameWidth, HAlign::Left},
         {u"Almox."_s, 39.1, 10.3, HAlign::Left},
         {u"Qtde."_s, 49.9, 10.8, HAlign::Right},
         {u"Und."_s, 61.5, 6.6, HAlign::Left},
@@ -236,7 +258,7 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildInvoiceHeader() {
         {u"CST"_s, 253.0, 6.3, HAlign::Right},
         {u"Aliq."_s, 259.6, 8.5, HAlign::Right},
         {u"CST"_s, 269.1, 6.9, HAlign::Right},
-        {u"Aliq."_s, 276.5, 6.6, HAlign::Left},
+        {u"Aliq."_s, 276.5, 6.6, HAlign::Right}, // over its right-aligned rates, clear of "CST"
     };
     for (const Text& c : columns)
         placeLabel(*ppRegion2, nextLabel(), c, 59.3, caption);
@@ -252,7 +274,6 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildItemLine() {
     const Font value = Font::arial(7);
     const Text fields[] = {
         {u"CODIGO_MATERIAL"_s, 1.1, 11.1, HAlign::Right},
-        {u"NOME_MATERIAL"_s, 12.7, 25.9, HAlign::Left},
         {u"CODIGO_ALMOXARIFADO"_s, 39.1, 10.3, HAlign::Left},
         {u"QUANTIDADE"_s, 49.9, 10.8, HAlign::Right, money},
         {u"CODIGO_UNIDADE_MEDIDA"_s, 61.5, 6.6, HAlign::Left},
@@ -277,9 +298,19 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildItemLine() {
         {u"ALIQUOTA_COFINS"_s, 276.5, 6.6, HAlign::Right},
     };
     int number = 101;
-    for (const Text& f : fields)
+    for (const Text& f : fields) {
         placeField(*band, u"ppDBText"_s + QString::number(number++), f, 0.0, value);
+        if (number == 102)
+            number++; // the name's, below
+    }
+    // Long names wrap at their words; the line grows and is kept whole on one page.
+    report::DBMemo* name =
+        band->addDBMemo(u"ppDBText102"_s, u"NOME_MATERIAL"_s, nameLeft, 0.0, nameWidth, 3.0);
+    name->setFont(value);
+    name->setStretch(true);
+    band->setKeepTogether(true);
     ppSubReport3 = band->addSubReport(u"ppSubReport3"_s, 0, 4.0, bandWidth, 5.6);
+    ppSubReport3->setShiftRelativeTo(name);
     buildItemCosts(*ppSubReport3);
 }
 
@@ -353,7 +384,9 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildTaxSummary(report::SubReport& s
 
     ppDBText33 =
         placeField(*band, u"ppDBText33"_s, {u"DESC_CFOP"_s, 4.0, 16.9, HAlign::Left}, 0.8, value);
-    placeField(*band, u"ppDBText34"_s, {u"DESCRICAO"_s, 21.5, 14.9, HAlign::Left}, 0.8, value);
+    // A tax kind's name stays on its line, in a smaller size when long ("INSS RETIDO").
+    placeField(*band, u"ppDBText34"_s, {u"DESCRICAO"_s, 21.5, 14.9, HAlign::Left}, 0.8, value)
+        ->setShrinkToFit(true);
     placeField(*band, u"ppDBText35"_s, {u"CODIGO_SITUACAO_TRIBUTARIA"_s, 37.9, 6.6, HAlign::Left},
                0.8, value);
     const std::pair<Text, Text> amounts[] = {
@@ -396,9 +429,9 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildDistribution(report::SubReport&
 
     report::Band* detail = child.detail();
     detail->setHeight(4.0);
-    placeField(*detail, u"ppDBText50"_s, {u"Empenho"_s, 1.3, 69.8, HAlign::Left}, 0.3, value);
-    placeField(*detail, u"ppDBText51"_s, {u"Objeto de Custo"_s, 73.0, 69.8, HAlign::Left}, 0.3,
-               value);
+    wrappedField(*detail, u"ppDBText50"_s, {u"Empenho"_s, 1.3, 69.8, HAlign::Left}, 0.3, value);
+    wrappedField(*detail, u"ppDBText51"_s, {u"Objeto de Custo"_s, 73.0, 69.8, HAlign::Left}, 0.3,
+                 value);
     placeField(*detail, u"ppDBText52"_s, {u"Valor"_s, 145.0, 22.5, HAlign::Right, money}, 0.3,
                value);
 }
@@ -422,11 +455,11 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildItemCosts(report::SubReport& su
 
     report::Band* detail = child.detail();
     detail->setHeight(5.6);
-    placeField(*detail, u"ppDBText45"_s, {u"Objeto de Custo"_s, 12.4, 69.8, HAlign::Left}, 0.3,
-               value);
-    placeField(*detail, u"ppDBText46"_s, {u"Empenho"_s, 84.1, 69.8, HAlign::Left}, 0.3, value);
+    wrappedField(*detail, u"ppDBText45"_s, {u"Objeto de Custo"_s, 12.4, 69.8, HAlign::Left}, 0.3,
+                 value);
+    wrappedField(*detail, u"ppDBText46"_s, {u"Empenho"_s, 84.1, 69.8, HAlign::Left}, 0.3, value);
     ppDBText48 =
-        placeField(*detail, u"ppDBText48"_s, {u"BEM"_s, 155.6, 61.6, HAlign::Left}, 0.3, value);
+        wrappedField(*detail, u"ppDBText48"_s, {u"BEM"_s, 155.6, 61.6, HAlign::Left}, 0.3, value);
     placeField(*detail, u"ppDBText47"_s, {u"Valor do Empenho"_s, 230.5, 22.5, HAlign::Right, money},
                0.0, value);
 }

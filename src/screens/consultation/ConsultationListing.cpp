@@ -14,6 +14,7 @@
 #include "Image.h"
 #include "Label.h"
 #include "Line.h"
+#include "Memo.h"
 #include "Shape.h"
 #include "SystemVariable.h"
 
@@ -29,6 +30,13 @@ using Text = report::BandText;
 namespace {
 
 constexpr double ruleWidth = 198.7; // in mm
+constexpr double textWidth = 197.3; // in mm: from margin to margin
+// The quantity ends a blank before the unit, which reads from the left under its caption.
+constexpr double quantityRight = 123.1;  // in mm
+constexpr double unitLeft = 124.3;       // in mm
+constexpr double pageNumberLeft = 189.4; // in mm
+// The summary's figures start a millimetre right of their longest caption (in mm).
+constexpr double figureLeft = 178.6;
 // The shaded material line takes the desktop's menu colour.
 const QColor menuColour(240, 240, 240);
 
@@ -71,7 +79,7 @@ QStringList ConsultationListing::statement() {
 void ConsultationListing::setHeader(const QDate& first, const QDate& last,
                                     const QString& warehouse) {
     ppLabel12->setCaption(format::dateToStr(first) + u" até "_s + format::dateToStr(last));
-    ppLabel13->setCaption(warehouse);
+    ppLabel13->setText(warehouse);
     // A new listing fetches the logo again: one added since the last listing shows.
     ppImage2->setTag(0);
     ppImage2->clearPicture();
@@ -119,7 +127,10 @@ void ConsultationListing::buildHeader() {
     label(*band, u"ppLabel10"_s, {u"Período "_s, 132.8, 10.6, HAlign::Center}, 14.8, small);
     ppLabel12 = label(*band, u"ppLabel12"_s, {u"QrPeriodo"_s, 143.9, 51.1}, 14.8, small);
     label(*band, u"ppLabel11"_s, {u"Almoxarifado "_s, 132.8, 17.2, HAlign::Center}, 18.5, small);
-    ppLabel13 = label(*band, u"ppLabel13"_s, {u"QrAlmoxarifado"_s, 150.8, 44.2}, 18.5, small);
+    // A long warehouse name wraps at its words before the paper's edge.
+    ppLabel13 = band->addMemo(u"ppLabel13"_s, 150.8, 18.5, textWidth - 150.8, 7.0);
+    ppLabel13->setText(u"QrAlmoxarifado"_s);
+    ppLabel13->setFont(small);
 }
 
 void ConsultationListing::buildMaterialGroup() {
@@ -149,8 +160,8 @@ void ConsultationListing::buildMaterialGroup() {
         {u"Nota"_s, 33.9, 0},
         {u"Fornecedor"_s, 45.5, 0},
         {u"Almox."_s, 95.8, 9.4, HAlign::Center},
-        {u"Qtde."_s, 115.4, 8.5, HAlign::Right},
-        {u"Und."_s, 124.0, 0},
+        {u"Qtde."_s, 115.4, quantityRight - 115.4, HAlign::Right},
+        {u"Und."_s, unitLeft, 0},
         {u"Custo"_s, 137.9, 0},
         {u"Unitário"_s, 149.6, 0},
         {u"Total Item"_s, 163.7, 15.1, HAlign::Center},
@@ -170,23 +181,42 @@ void ConsultationListing::buildDetail() {
     band->setName(u"ppDetailBand1"_s);
     band->setHeight(4.8);
     band->setStretch(true);
+    // A wrapped line is kept whole on one page.
+    band->setKeepTogether(true);
+    const Font font = Font::arial(8);
     const QString amount = u",0.########;-,0.########"_s;
-    const Text fields[] = {
-        {u"DATA_EMISSAO"_s, 1.6, 15.3},
-        {u"DATA_ENTRADA"_s, 17.5, 15.3},
-        {u"NOTA_ENTRADA"_s, 33.6, 10.8, HAlign::Right},
-        {u"FORNECEDOR"_s, 45.5, 49.8},
-        {u"CODIGO_ALMOXARIFADO"_s, 95.8, 9.4, HAlign::Center},
-        {u"QUANTIDADE"_s, 106.1, 17.7, HAlign::Right, u",####.########"_s},
-        {u"CODIGO_UNIDADE_MEDIDA"_s, 124.1, 5.7, HAlign::Right},
-        {u"VALOR_UNITARIO"_s, 130.4, 15.8, HAlign::Right, amount},
-        {u"VALOR_UNITARIO_ITEM"_s, 147.0, 14.7, HAlign::Right, amount},
-        {u"TOTAL_ITEM"_s, 162.4, 16.4, HAlign::Right, u",0.00"_s},
-        {u"VALOR_TOTAL"_s, 179.6, 17.2, HAlign::Right, u",0.00"_s},
+    struct Field {
+        Text text;
+        bool wraps; // a memo growing downwards
+    };
+    // Long supplier names wrap at their words, and an issue with its time of day shows the
+    // time on a second line.
+    const Field fields[] = {
+        {{u"DATA_EMISSAO"_s, 1.6, 15.3}, true},
+        {{u"DATA_ENTRADA"_s, 17.5, 15.3}, true},
+        {{u"NOTA_ENTRADA"_s, 33.6, 10.8, HAlign::Right}, false},
+        {{u"FORNECEDOR"_s, 45.5, 49.8}, true},
+        {{u"CODIGO_ALMOXARIFADO"_s, 95.8, 9.4, HAlign::Center}, false},
+        {{u"QUANTIDADE"_s, 106.1, quantityRight - 106.1, HAlign::Right, u",####.########"_s},
+         false},
+        {{u"CODIGO_UNIDADE_MEDIDA"_s, unitLeft, 130.0 - unitLeft}, false},
+        {{u"VALOR_UNITARIO"_s, 130.4, 15.8, HAlign::Right, amount}, false},
+        {{u"VALOR_UNITARIO_ITEM"_s, 147.0, 14.7, HAlign::Right, amount}, false},
+        {{u"TOTAL_ITEM"_s, 162.4, 16.4, HAlign::Right, u",0.00"_s}, false},
+        {{u"VALOR_TOTAL"_s, 179.6, 17.2, HAlign::Right, u",0.00"_s}, false},
     };
     int number = 30;
-    for (const Text& f : fields)
-        placeField(*band, u"ppDBText"_s + QString::number(number++), f, 0.4, Font::arial(8));
+    for (const Field& f : fields) {
+        const QString name = u"ppDBText"_s + QString::number(number++);
+        if (!f.wraps) {
+            placeField(*band, name, f.text, 0.4, font);
+            continue;
+        }
+        report::DBMemo* memo =
+            band->addDBMemo(name, f.text.text, f.text.left, 0.4, f.text.width, 3.5);
+        memo->setFont(font);
+        memo->setStretch(true);
+    }
 }
 
 void ConsultationListing::buildSummary() {
@@ -198,15 +228,23 @@ void ConsultationListing::buildSummary() {
     const Font caption = Font::arial(10);
     const Font value = Font::arial(8, Font::Bold);
     label(*band, u"ppLabel21"_s, {u"Total Itens"_s, 161.1, 14.8}, 2.4, caption);
-    // The figures keep the boxes of the fields they were, right-aligned in them.
-    ppDBText6 =
-        placeLabel(*band, u"ppDBText6"_s, {QString(), 178.1, 19.1, HAlign::Right}, 3.0, value);
+    // The figures end where the fields they were ended, right-aligned, clear of their
+    // captions; a year's amounts take a smaller size of the font rather than run into them.
+    const auto figure = [&](const QString& name, double top) {
+        report::Label* shown =
+            placeLabel(*band, name, {QString(), figureLeft, textWidth - figureLeft, HAlign::Right},
+                       top, value);
+        shown->setShrinkToFit(true);
+        return shown;
+    };
+    ppDBText6 = figure(u"ppDBText6"_s, 3.0);
     label(*band, u"ppLabel23"_s, {u"Quantidade Notas"_s, 150.2, 25.9}, 6.8, caption);
-    ppDBText23 =
-        placeLabel(*band, u"ppDBText23"_s, {QString(), 178.3, 18.8, HAlign::Right}, 7.1, value);
+    ppDBText23 = figure(u"ppDBText23"_s, 7.1);
+    // The invoice count keeps its own box: its longest caption ends clear of it.
+    ppDBText23->setLeft(178.3);
+    ppDBText23->setWidth(18.8);
     label(*band, u"ppLabel24"_s, {u"Total Nota"_s, 161.4, 14.6}, 11.1, caption);
-    ppDBText24 =
-        placeLabel(*band, u"ppDBText24"_s, {QString(), 178.1, 19.1, HAlign::Right}, 11.6, value);
+    ppDBText24 = figure(u"ppDBText24"_s, 11.6);
 }
 
 void ConsultationListing::buildPageFooter() {
@@ -220,8 +258,12 @@ void ConsultationListing::buildPageFooter() {
     band->addSystemVariable(u"ppSystemVariable1"_s, report::SystemVariable::Type::PrintDateTime,
                             142.3, 0.5, 32.0)
         ->setFont(font);
-    label(*band, u"ppLabel27"_s, {u"Página"_s, 182.6, 0}, 0.5, font);
-    band->addSystemVariable(u"ppSystemVariable2"_s, report::SystemVariable::Type::PageNumber, 194.2,
-                            0.5)
-        ->setFont(font);
+    // The page number ends at the margin, room for four digits (a year's listing runs over a
+    // thousand pages), its caption right before it.
+    label(*band, u"ppLabel27"_s, {u"Página"_s, pageNumberLeft - 1.0, 0, HAlign::Right}, 0.5, font);
+    report::SystemVariable* number =
+        band->addSystemVariable(u"ppSystemVariable2"_s, report::SystemVariable::Type::PageNumber,
+                                pageNumberLeft, 0.5, textWidth - pageNumberLeft);
+    number->setFont(font);
+    number->setAlignment(HAlign::Right);
 }

@@ -9,6 +9,7 @@ class QDate;
 namespace report {
 class Image;
 class Label;
+class Memo;
 } // namespace report
 
 // The consultation's listing "Materiais Nota Entrada": the item lines of the consultation's
@@ -42,7 +43,7 @@ public:
     report::Report ppReport1;
     report::Image* ppImage2;  // company logo
     report::Label* ppLabel12; // period
-    report::Label* ppLabel13; // warehouse
+    report::Memo* ppLabel13;  // warehouse
     // The totals over the listing's filter, for the summary.
     db::Query Q_Totais{QStringLiteral("Data_Base")};
     report::Label* ppDBText6;  // VALOR_TOTAL_ITENS

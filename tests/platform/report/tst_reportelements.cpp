@@ -14,6 +14,7 @@
 #include "ReportTestSupport.h"
 #include "StyleTable.h"
 #include "SubReport.h"
+#include "SystemVariable.h"
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
@@ -76,11 +77,16 @@ private slots:
     void displayFormats();
     void memoWrapping_data();
     void memoWrapping();
+    void memoEntriesStayWhole_data();
+    void memoEntriesStayWhole();
+    void textShrinksToFit_data();
+    void textShrinksToFit();
     void regionsFollowStretchingElements_data();
     void regionsFollowStretchingElements();
     void stretchingMemoSplitsOverPages();
     void imagesLinesAndShapes();
     void systemVariables();
+    void pageTotal();
     void elementsFoundByName();
 };
 
@@ -164,6 +170,7 @@ void TestReportElements::textCutAtBoxEdge() {
     Document document(fixture.report);
     const QStringList texts = document.page(1)->texts();
     QCOMPARE(texts.size(), 1);
+    QVERIFY(document.page(1)->isCut(0));
     const QString printed = texts.first();
     QVERIFY2(printed.size() > 3 && printed.size() < text.size(), qPrintable(printed));
     QVERIFY2(keepsStart ? text.startsWith(printed) : text.endsWith(printed), qPrintable(printed));
@@ -176,6 +183,7 @@ void TestReportElements::textCutAtBoxEdge() {
     label->setWidth(measure.width(label->font(), text) - 0.4);
     Document again(fixture.report);
     QCOMPARE(again.page(1)->texts(), QStringList{text});
+    QVERIFY(!again.page(1)->isCut(0));
 }
 
 void TestReportElements::displayFormats_data() {
@@ -281,6 +289,111 @@ void TestReportElements::memoWrapping() {
     }
     // The band grew with the memo.
     COMPARE_MM(items.last().rect.top(), Margin + 2 + (printed.size() - 1) * spacing);
+}
+
+void TestReportElements::memoEntriesStayWhole_data() {
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<double>("width"); // in mm
+
+    QStringList orders;
+    for (int i = 0; i < 14; ++i)
+        orders.append(u"%1 de %2/11/2026"_s.arg(100001 + i).arg(i + 1, 2, 10, QChar(u'0')));
+    QTest::newRow("purchase orders") << u", "_s << orders << 105.6;
+    QTest::newRow("instalments") << u"; "_s
+                                 << QStringList{u"17/01/2027 R$ 6.562,76"_s,
+                                                u"16/02/2027 R$ 6.562,76"_s,
+                                                u"18/03/2027 R$ 6.562,76"_s,
+                                                u"17/04/2027 R$ 6.562,77"_s}
+                                 << 61.4;
+    QTest::newRow("an entry wider than a line wraps at its words")
+        << u", "_s
+        << QStringList{u"1 de 01/11/2026"_s,
+                       u"ordem de compra emergencial 100014 entregue em 02/11/2026 parcialmente"_s,
+                       u"3 de 03/11/2026"_s}
+        << 40.0;
+}
+
+void TestReportElements::memoEntriesStayWhole() {
+    QFETCH(QString, separator);
+    QFETCH(QStringList, entries);
+    QFETCH(double, width);
+    OneRow fixture;
+    fixture.band->setHeight(10);
+    fixture.band->setStretch(true);
+    Memo* memo = fixture.band->addMemo(u"ppMemo1"_s, 0, 2, width, 3.7);
+    memo->setFont(Font::arial(8));
+    memo->setText(entries.join(separator));
+    memo->setEntrySeparator(separator);
+    memo->setStretch(true);
+    Label* below = fixture.band->addLabel(u"lbAbaixo"_s, u"Abaixo"_s, 0, 6.5);
+    below->setShiftRelativeTo(memo);
+    Document document(fixture.report);
+    const QList<TextAt> items = textItems(document);
+    Measure measure;
+
+    QStringList printed;
+    for (const TextAt& item : items) {
+        if (item.text != u"Abaixo"_s)
+            printed.append(item.text);
+    }
+    QVERIFY2(printed.size() > 1, qPrintable(printed.join(u'|')));
+    // Every entry printed, in order; lines meet only at a separator unless an entry is wider
+    // than the line.
+    QCOMPARE(printed.join(u' '), entries.join(separator));
+    const QString mark = separator.trimmed();
+    for (qsizetype i = 0; i + 1 < printed.size(); ++i) {
+        QVERIFY(measure.width(memo->font(), printed.at(i)) <= width + 0.01);
+        if (!printed.at(i).endsWith(mark)) {
+            const bool insideLongEntry =
+                std::any_of(entries.begin(), entries.end(), [&](const QString& entry) {
+                    return measure.width(memo->font(), entry) > width &&
+                           entry.contains(printed.at(i).split(mark).last().trimmed());
+                });
+            QVERIFY2(insideLongEntry, qPrintable(printed.at(i)));
+        }
+    }
+    // What follows the memo moves below its last line.
+    const double spacing = measure.lineSpacing(memo->font());
+    COMPARE_MM(onlyItem(document, u"Abaixo"_s).rect.top(),
+               Margin + 6.5 + printed.size() * spacing - 3.7);
+}
+
+void TestReportElements::textShrinksToFit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("a year's total in a smaller size") << u"930.119.204,64"_s << true;
+    QTest::newRow("too long even at two thirds: cut") << u"930.119.204.930.119.204,64"_s << false;
+}
+
+void TestReportElements::textShrinksToFit() {
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    const Font font = Font::arial(8, Font::Bold);
+    constexpr double Width = 18.6;
+    OneRow fixture;
+    Label* total = fixture.band->addLabel(u"ppTotal"_s, text, 20, 0, Width);
+    total->setFont(font);
+    total->setAlignment(HAlign::Right);
+    total->setShrinkToFit(true);
+    Measure measure;
+    QVERIFY(measure.width(font, text) > Width + 0.5);
+    Document document(fixture.report);
+    const Page& page = *document.page(1);
+    QCOMPARE(page.count(), 1);
+    const Font& printedFont = document.styles().font(page.style(0));
+    QVERIFY2(printedFont.size < font.size && printedFont.size >= font.size * 2 / 3,
+             qPrintable(QString::number(printedFont.size)));
+    QCOMPARE(page.isCut(0), !fits);
+    QCOMPARE(page.text(0) == text, fits);
+    QVERIFY(measure.width(printedFont, page.text(0)) <= Width + 0.5);
+    COMPARE_MM(page.rect(0).right(), Margin + 20 + Width);
+    if (fits) {
+        // The largest size that fits: half a point more would not.
+        Font larger = printedFont;
+        larger.size += 0.5;
+        QVERIFY(measure.width(larger, text) > Width + 0.5);
+    }
 }
 
 void TestReportElements::regionsFollowStretchingElements_data() {
@@ -459,6 +572,46 @@ void TestReportElements::systemVariables() {
     QCOMPARE(moments.size(), 2);
     QCOMPARE(moments.at(0), moments.at(1));
     QCOMPARE(moments.at(0).left(10), QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+}
+
+void TestReportElements::pageTotal() {
+    OneRow fixture;
+    for (int i = 1; i < 150; ++i)
+        fixture.data.addRow({u"linha %1"_s.arg(i), QVariant()});
+    fixture.band->setHeight(5);
+    fixture.band->addDBText(u"dbTexto"_s, u"TEXTO"_s, 0, 0, 40);
+    Band* footer = fixture.report.pageFooter();
+    footer->setHeight(6);
+    footer->addSystemVariable(u"svPagina"_s, SystemVariable::Type::PageNumber, 100, 1)
+        ->setDisplayFormat(u"'Página '0"_s);
+    SystemVariable* total =
+        footer->addSystemVariable(u"svTotal"_s, SystemVariable::Type::PageCount, 130, 1);
+    total->setDisplayFormat(u"'de '0"_s);
+    total->setAlignment(HAlign::Right);
+    Document document(fixture.report);
+    int produced = 0;
+    connect(&document, &Document::pageProduced, this, [&produced] { ++produced; });
+
+    // A page shown before the last one exists says the total is still to come.
+    QVERIFY(document.page(1));
+    QVERIFY(!document.isComplete());
+    QVERIFY(document.page(1)->texts().contains(u"…"_s));
+    const int pages = document.pageCount();
+    QCOMPARE(pages, 3);
+    // Each page was produced once; the totals were written into the pages kept.
+    QCOMPARE(produced, pages);
+    const QString totalText = u"de %1"_s.arg(pages);
+    const QList<TextAt> totals = itemsWithText(document, totalText);
+    QCOMPARE(totals.size(), pages);
+    Measure measure;
+    for (int number = 1; number <= pages; ++number) {
+        QCOMPARE(totals.at(number - 1).page, number);
+        QVERIFY(!document.page(number)->texts().contains(u"…"_s));
+        QCOMPARE(itemsWithText(document, u"Página %1"_s.arg(number)).size(), 1);
+        // Sized to the total's text, its right edge kept.
+        COMPARE_MM(totals.at(number - 1).rect.right(), Margin + 130);
+        COMPARE_MM(totals.at(number - 1).rect.width(), measure.width(total->font(), totalText));
+    }
 }
 
 void TestReportElements::elementsFoundByName() {

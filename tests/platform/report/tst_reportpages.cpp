@@ -8,6 +8,7 @@
 #include "Memo.h"
 #include "MemoryPipeline.h"
 #include "Page.h"
+#include "PrintoutCheck.h"
 #include "Report.h"
 #include "ReportTestSupport.h"
 
@@ -75,6 +76,10 @@ private slots:
     void newPagePerGroupAndPageNumbers();
     void keepTogether_data();
     void keepTogether();
+    void bandKeptTogether_data();
+    void bandKeptTogether();
+    void printoutCheck_data();
+    void printoutCheck();
     void groupHeaderReprint_data();
     void groupHeaderReprint();
     void outlineEntries_data();
@@ -188,6 +193,102 @@ void TestReportPages::keepTogether() {
     COMPARE_MM(first.rect.top(), header.rect.top() + 8);
     QCOMPARE(itemsWithText(document, u"B-%1"_s.arg(secondRows)).size(), 1);
     QCOMPARE(itemsWithText(document, u"C-3"_s).size(), 1);
+}
+
+void TestReportPages::bandKeptTogether_data() {
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<int>("memoLines");
+    QTest::addColumn<bool>("whole"); // all the wrapped row's lines on one page
+    QTest::newRow("split without the setting") << false << 6 << false;
+    QTest::newRow("kept: moves whole to the next page") << true << 6 << true;
+    QTest::newRow("kept but taller than a page: split") << true << 90 << false;
+}
+
+void TestReportPages::bandKeptTogether() {
+    QFETCH(bool, keep);
+    QFETCH(int, memoLines);
+    QFETCH(bool, whole);
+    // Rows of one line, then a row whose text wraps over several lines where the page ends.
+    Listing listing;
+    listing.addGroup(u"A"_s, RowsPerPage - 2);
+    QStringList lines;
+    for (int i = 1; i <= memoLines; ++i)
+        lines.append(u"parte %1"_s.arg(i));
+    listing.data.addRow({u"A"_s, lines.join(u'\n'), 0.0});
+    listing.addGroup(u"B"_s, 1);
+    Band* detail = listing.report.detail();
+    detail->setStretch(true);
+    detail->setKeepTogether(keep);
+    // The name as a memo: one line, or the wrapped row's several.
+    listing.report.find<DBText>(u"dbName"_s)->setVisible(false);
+    Memo* memo = detail->addDBMemo(u"dbTexto"_s, u"NAME"_s, 0, 0, 60, 4);
+    memo->setStretch(true);
+    Document document(listing.report);
+
+    const TextAt first = onlyItem(document, u"parte 1"_s);
+    const TextAt last = onlyItem(document, u"parte %1"_s.arg(memoLines));
+    QCOMPARE(first.page == last.page, whole);
+    if (keep && whole) {
+        QCOMPARE(first.page, 2);
+        COMPARE_MM(first.rect.top(), BodyTop);
+        // The page it left ends with the row before it.
+        QCOMPARE(onlyItem(document, u"A-%1"_s.arg(RowsPerPage - 2)).page, 1);
+    }
+    QCOMPARE(onlyItem(document, u"B-1"_s).page, last.page);
+}
+
+void TestReportPages::printoutCheck_data() {
+    QTest::addColumn<QString>("caption"); // a second label, beside "Quantidade" (0 to 30 mm)
+    QTest::addColumn<double>("left");     // in mm from the margin
+    QTest::addColumn<double>("width");    // in mm
+    QTest::addColumn<QString>("fault");   // empty: clean
+    QTest::newRow("clear of its neighbour") << u"Und."_s << 32.0 << 10.0 << QString();
+    QTest::newRow("touching its neighbour") << u"PAR"_s << 30.1 << 10.0 << u"collides"_s;
+    QTest::newRow("overlapping its neighbour") << u"PAR"_s << 25.0 << 10.0 << u"collides"_s;
+    QTest::newRow("cut at its box")
+        << u"FERTILIZANTE CLORETO DE POTÁSSIO"_s << 40.0 << 20.0 << u"cut"_s;
+    QTest::newRow("beyond the right margin")
+        << u"ALMOXARIFADO PORTO ALEGRE"_s << 170.0 << 0.0 << u"off the page"_s;
+}
+
+void TestReportPages::printoutCheck() {
+    QFETCH(QString, caption);
+    QFETCH(double, left);
+    QFETCH(double, width);
+    QFETCH(QString, fault);
+    Listing listing;
+    listing.addGroup(u"A"_s, 1);
+    Band* detail = listing.report.detail();
+    const Font font = Font::arial(8);
+    Label* quantity = detail->addLabel(u"lbQtde"_s, u"Quantidade"_s, 0, 0, 30);
+    quantity->setFont(font);
+    quantity->setAlignment(HAlign::Right);
+    Label* other = detail->addLabel(u"lbOutro"_s, caption, left, 0, width);
+    other->setFont(font);
+    // The name of the listing's row lies elsewhere on the line.
+    listing.report.find<DBText>(u"dbName"_s)->setLeft(100);
+    listing.report.find<DBText>(u"dbName"_s)->setWidth(20);
+    Document document(listing.report);
+    const QString found = reporttest::PrintoutCheck(document).unexpected();
+    if (fault.isEmpty()) {
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+        return;
+    }
+    QVERIFY2(found.contains(fault), qPrintable(found));
+    QVERIFY2(found.contains(caption.left(8)), qPrintable(found));
+    // A named exception silences it.
+    const reporttest::PrintFault::Kind kind = fault == u"cut"_s ? reporttest::PrintFault::Kind::Cut
+                                              : fault == u"collides"_s
+                                                  ? reporttest::PrintFault::Kind::Overlap
+                                                  : reporttest::PrintFault::Kind::OffPage;
+    QString printed = caption; // or what was left of it after the cut
+    for (const TextAt& item : textItems(document)) {
+        if (!item.text.isEmpty() && caption.startsWith(item.text))
+            printed = item.text;
+    }
+    QCOMPARE(
+        reporttest::PrintoutCheck(document).unexpected({{kind, printed, u"kept on purpose"_s}}),
+        QString());
 }
 
 void TestReportPages::groupHeaderReprint_data() {

@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 using namespace report;
 
 Q_DECLARE_METATYPE(report::ReportViewer::ZoomSetting)
+Q_DECLARE_METATYPE(report::HAlign)
 
 namespace {
 
@@ -118,6 +119,8 @@ private slots:
     void panesTakeInPagesProducedForPrinting();
     void searchFindsTextsAcrossPages();
     void searchTakesInPagesProducedLater();
+    void searchHighlightCoversTheDrawnMatch_data();
+    void searchHighlightCoversTheDrawnMatch();
 };
 
 void TestReportViewer::showsFirstPageThenProducesTheRest() {
@@ -421,6 +424,95 @@ void TestReportViewer::searchTakesInPagesProducedLater() {
     QCOMPARE(viewer.currentHit(), 0);
     QVERIFY(viewer.findNext());
     QCOMPARE(viewer.currentPage(), 5);
+}
+
+void TestReportViewer::searchHighlightCoversTheDrawnMatch_data() {
+    QTest::addColumn<HAlign>("alignment");
+    QTest::addColumn<int>("zoom"); // in percent
+    QTest::newRow("left, 100 %") << HAlign::Left << 100;
+    QTest::newRow("left, 75 %") << HAlign::Left << 75;
+    QTest::newRow("right, 100 %") << HAlign::Right << 100;
+    QTest::newRow("centred, 150 %") << HAlign::Center << 150;
+}
+
+void TestReportViewer::searchHighlightCoversTheDrawnMatch() {
+    QFETCH(HAlign, alignment);
+    QFETCH(int, zoom);
+    // A supplier's name, with the blank a CHAR column leaves at its end; three blanks between
+    // the words tell them apart in the picture.
+    Listing listing(1);
+    listing.data.clear();
+    listing.data.addRow({u"ROLAMENTOS   GAÚCHA   COMERCIAL   EIRELI "_s});
+    auto* name = listing.report.find<DBText>(u"dbNome"_s);
+    name->setWidth(150);
+    name->setAlignment(alignment);
+    name->setFont(Font::arial(16));
+    ShownViewer shown(listing.report);
+    ReportViewer& viewer = shown.viewer;
+    viewer.setZoomPercentage(zoom);
+    viewer.produce();
+    QTRY_VERIFY(viewer.isComplete());
+    viewer.horizontalScrollBar()->setValue(0);
+    viewer.verticalScrollBar()->setValue(0);
+
+    // The words as drawn: runs of dark columns in the text's rows, split at the blanks.
+    const QImage plain = viewer.viewport()->grab().toImage();
+    QCOMPARE(viewer.findText(u"gaúcha"_s), 1);
+    const QImage marked = viewer.viewport()->grab().toImage();
+    // The highlight's rows, then the dark columns of the unmarked text in those rows.
+    const auto highlighted = [](const QColor& c) {
+        return c.red() > 200 && c.green() > 180 && c.blue() < 200;
+    };
+    int top = marked.height();
+    int bottom = -1;
+    std::vector<bool> highlight(size_t(marked.width()), false);
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = 0; x < marked.width(); ++x)
+            if (highlighted(marked.pixelColor(x, y))) {
+                highlight[size_t(x)] = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    QVERIFY(bottom >= top);
+    std::vector<bool> ink(size_t(plain.width()), false);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixelColor(x, y).lightness() < 100)
+                ink[size_t(x)] = true;
+    QList<std::pair<int, int>> words; // first and last column
+    // Gaps between letters stay below one blank (0.278 em), between words three.
+    const double em = 16 * zoom / 100.0 * viewer.logicalDpiY() / 72.0; // in pixels
+    const int blank = int(std::ceil(1.5 * 0.278 * em));
+    for (int x = 0, gap = blank; x < int(ink.size()); ++x) {
+        if (!ink[size_t(x)]) {
+            ++gap;
+            continue;
+        }
+        if (gap >= blank)
+            words.append({x, x});
+        words.last().second = x;
+        gap = 0;
+    }
+    QVERIFY2(words.size() == 4, qPrintable(QString::number(words.size())));
+    const auto first = std::find_if(highlight.begin(), highlight.end(), [](bool b) { return b; });
+    QVERIFY(first != highlight.end());
+    const int from = int(first - highlight.begin());
+    int to = from;
+    while (to + 1 < int(highlight.size()) && highlight[size_t(to + 1)])
+        ++to;
+    const auto word =
+        std::find_if(words.begin(), words.end(), [&](const auto& w) { return w.second >= from; });
+    QVERIFY(word != words.end() && word + 1 != words.end() && word != words.begin());
+    const QString where =
+        u"highlight %1..%2, word %3..%4, before it ends %5, after it starts %6"_s.arg(from)
+            .arg(to)
+            .arg(word->first)
+            .arg(word->second)
+            .arg((word - 1)->second)
+            .arg((word + 1)->first);
+    // It covers "GAÚCHA" and nothing of the words beside it.
+    QVERIFY2(from <= word->first + 1 && to >= word->second - 1, qPrintable(where));
+    QVERIFY2(from > (word - 1)->second && to < (word + 1)->first, qPrintable(where));
 }
 
 QTEST_MAIN(TestReportViewer)

@@ -6,6 +6,7 @@
 #include "DBText.h"
 #include "Document.h"
 #include "Label.h"
+#include "Memo.h"
 #include "MemoryPipeline.h"
 #include "Region.h"
 #include "Report.h"
@@ -105,6 +106,8 @@ private slots:
     void runningSumRestartsEachPrinting();
     void runsOverPages();
     void keptGroupOfChildMovesWhole();
+    void keptBandOfChildMovesWhole_data();
+    void keptBandOfChildMovesWhole();
     void childEventsShowLabelOnFirstLineOfGroup();
     void perRowSubReportInDetail();
 };
@@ -213,6 +216,36 @@ void TestSubReports::keptGroupOfChildMovesWhole() {
     COMPARE_MM(second.rect.top(), BodyTop);
     for (int i = 1; i <= 6; ++i)
         QCOMPARE(onlyItem(document, u"Segundo %1"_s.arg(i)).page, 2);
+}
+
+void TestSubReports::keptBandOfChildMovesWhole_data() {
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("split without the setting") << false;
+    QTest::newRow("kept: moves whole to the next page") << true;
+}
+
+void TestSubReports::keptBandOfChildMovesWhole() {
+    QFETCH(bool, keep);
+    Invoices fixture;
+    Band* line = fixture.sub->report().detail();
+    line->setStretch(true);
+    line->setKeepTogether(keep);
+    fixture.sub->report().find<DBText>(u"dbDesc"_s)->setVisible(false);
+    Memo* description = line->addDBMemo(u"dbMemo"_s, u"DESCRICAO"_s, 20, 0, 30, LineHeight);
+    description->setStretch(true);
+    // 60 lines of 4 mm leave 12 mm on page 1, less than the wrapped line's six.
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows.append({5102, u"Imposto %1"_s.arg(i), 1.0});
+    rows.append({5102, u"parte 1\nparte 2\nparte 3\nparte 4\nparte 5\nparte 6"_s, 1.0});
+    fixture.addInvoice(1, 1, rows);
+    Document document(fixture.report);
+
+    QCOMPARE(onlyItem(document, u"Imposto 60"_s).page, 1);
+    QCOMPARE(onlyItem(document, u"parte 1"_s).page, keep ? 2 : 1);
+    QCOMPARE(onlyItem(document, u"parte 6"_s).page, 2);
+    if (keep)
+        COMPARE_MM(onlyItem(document, u"parte 1"_s).rect.top(), BodyTop);
 }
 
 void TestSubReports::childEventsShowLabelOnFirstLineOfGroup() {

@@ -185,6 +185,24 @@ int darkPixels(const QImage& image, const QRect& wanted) {
     return dark;
 }
 
+// A file that stands where an output is about to be written, as an operator's earlier one.
+const QByteArray earlierOutput = "%PDF-1.4 relatorio anterior";
+
+bool writeEarlierOutput(const QString& file) {
+    QFile old(file);
+    return old.open(QIODevice::WriteOnly) && old.write(earlierOutput) == earlierOutput.size();
+}
+
+// The earlier file is there as it was, or, when there was none, no file is.
+QString leftBehind(const QString& file, bool earlierFile) {
+    QFile old(file);
+    if (!earlierFile)
+        return old.exists() ? file + u" was written"_s : QString();
+    if (!old.open(QIODevice::ReadOnly))
+        return file + u" is gone"_s;
+    return old.readAll() == earlierOutput ? QString() : file + u" was changed"_s;
+}
+
 } // namespace
 
 class TestReportOutput : public QObject {
@@ -344,12 +362,8 @@ void TestReportOutput::failingReportLeavesNoOutput() {
     });
     const QString file =
         m_dir.filePath(u"%1.pdf"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
-    const QByteArray earlier = "%PDF-1.4 relatorio anterior";
-    if (earlierFile) {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(earlier);
-    }
+    if (earlierFile)
+        QVERIFY(writeEarlierOutput(file));
     Document document(sample.report);
     if (failedBefore) {
         QVERIFY_THROWS_EXCEPTION(EAbort, document.page(4));
@@ -376,13 +390,7 @@ void TestReportOutput::failingReportLeavesNoOutput() {
                  u"O relatório não foi gerado por completo; nada foi impresso ou gravado."_s);
     }
     QCOMPARE(errors.messages, QStringList{u"Falha na página 3"_s});
-    if (earlierFile) {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), earlier);
-    } else {
-        QVERIFY2(!QFile::exists(file), qPrintable(file));
-    }
+    QCOMPARE(leftBehind(file, earlierFile), QString());
     // No temporary file is left beside the target either.
     const QString name = QFileInfo(file).fileName();
     QCOMPARE(QDir(m_dir.path()).entryList({name + u'*'}, QDir::Files),
@@ -415,12 +423,8 @@ void TestReportOutput::outputTellsItsProgressAndCancelLeavesNoFile() {
     Sample sample(4, 10); // one page per invoice
     const QString file =
         m_dir.filePath(u"progress-%1.pdf"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
-    const QByteArray earlier = "%PDF-1.4 relatorio anterior";
-    if (earlierFile) {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(earlier);
-    }
+    if (earlierFile)
+        QVERIFY(writeEarlierOutput(file));
     Document document(sample.report);
     ProgressWatcher watcher;
     if (!cancelAt.isEmpty())
@@ -454,12 +458,8 @@ void TestReportOutput::outputTellsItsProgressAndCancelLeavesNoFile() {
         QCOMPARE(watcher.texts(), expected);
         QCOMPARE(runTool(u"pdftotext"_s, {file, u"-"_s}).count(u'\f'), 4);
         QCOMPARE(standIn.outputFileName(), printer ? file : QString());
-    } else if (earlierFile) {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), earlier);
     } else {
-        QVERIFY2(!QFile::exists(file), qPrintable(file));
+        QCOMPARE(leftBehind(file, earlierFile), QString());
     }
     // No temporary file is left beside the target.
     const QString name = QFileInfo(file).fileName();

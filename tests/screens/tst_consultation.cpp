@@ -703,15 +703,20 @@ private slots:
         QVERIFY2(texts.value(0).startsWith(u"Linhas lidas: "_qs) &&
                      texts.value(0).endsWith(u" de "_qs + thousands(lines)),
                  qPrintable(texts.join(u" | "_qs)));
-        const QDir entries(folder.path(), {}, QDir::Name, QDir::Files | QDir::Hidden);
+        const auto entries = [&] {
+            return QDir(folder.path(), {}, QDir::Name, QDir::Files | QDir::Hidden).entryList();
+        };
         if (cancelled) {
             QFile old(path);
             if (earlierFile) {
                 QVERIFY(old.open(QIODevice::ReadOnly));
                 QCOMPARE(old.readAll(), earlier);
             }
-            QCOMPARE(entries.entryList(),
-                     earlierFile ? QStringList{QFileInfo(path).fileName()} : QStringList());
+            // A workbook cancelled while assembled is removed by its worker once the library
+            // lets go of it; the screen answered before that.
+            QTRY_COMPARE_WITH_TIMEOUT(
+                entries(), earlierFile ? QStringList{QFileInfo(path).fileName()} : QStringList(),
+                60000);
             return;
         }
         const QString written = u"Linhas gravadas: %1 de %1"_qs.arg(thousands(lines));
@@ -726,7 +731,7 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll().count("\r\n"), lines + 1);
         }
-        QCOMPARE(entries.entryList(), QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(entries(), QStringList{QFileInfo(path).fileName()});
     }
 
     void exportsTheResultAsCsvFromTheGridMenu() {

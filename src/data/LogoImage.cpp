@@ -58,6 +58,14 @@ QByteArray sanitizedBitmap(QByteArray bytes) {
     if (width <= 0 || height <= 0 || planes != 1 || !knownDepths.contains(bitsPerPixel) ||
         (compression != 0 && compression != 3))
         return QByteArray();
+    // An 8-bit bitmap's colour table lies between its header and its pixels: one that would
+    // run into the pixels is damaged.
+    if (bitsPerPixel == 8) {
+        const quint32 colours = headerSize == 12 ? 0 : qFromLittleEndian<quint32>(data + 46);
+        const qint64 tableBytes = qint64(colours == 0 ? 256 : colours) * (headerSize == 12 ? 3 : 4);
+        if (colours > 256 || qint64(pixelsAt) < 14 + qint64(headerSize) + tableBytes)
+            return QByteArray();
+    }
     const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
     const qint64 whole = qint64(pixelsAt) + rowBytes * height;
     if (whole > qint64(QImageReader::allocationLimit()) * 1024 * 1024)

@@ -82,6 +82,13 @@ private slots:
         QTest::newRow("header with the right size") << QByteArray(header + bitmap) << true;
         QTest::newRow("header with a wrong size is image data")
             << QByteArray(wrongSize + bitmap) << false;
+        // An 8-bit bitmap of 3 × 770 pixels whose two-colour table would lie where its pixels
+        // start, and whose pixels are cut short.
+        const QByteArray tableOverPixels = QByteArray::fromHex(
+            "424d4e0000000000000036000000280000000300000002030000010008000000000018000000130b0000"
+            "130b000002000000000000000000c82800c85000c8000000003cc8283cc8503cc8000000");
+        QTest::newRow("8-bit bitmap whose colour table runs into its pixels")
+            << tableOverPixels << false;
     }
     void corruptOrOddLogosFailQuietly() {
         QFETCH(QByteArray, stored);

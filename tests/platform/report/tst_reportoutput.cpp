@@ -203,6 +203,19 @@ QString leftBehind(const QString& file, bool earlierFile) {
     return old.readAll() == earlierOutput ? QString() : file + u" was changed"_s;
 }
 
+// The document printed to `file` through `printer` (a stand-in printing to PDF), or, without
+// one, exported as PDF.
+void writeOutput(Document& document, QPrinter* printer, const QString& file) {
+    if (printer) {
+        PrinterOutput::setUp(document, *printer);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        PrinterOutput::print(document, *printer);
+    } else {
+        PdfExporter::write(document, file);
+    }
+}
+
 } // namespace
 
 class TestReportOutput : public QObject {
@@ -372,14 +385,7 @@ void TestReportOutput::failingReportLeavesNoOutput() {
 
     QPrinter standIn(QPrinter::HighResolution);
     try {
-        if (printer) {
-            PrinterOutput::setUp(document, standIn);
-            standIn.setOutputFormat(QPrinter::PdfFormat);
-            standIn.setOutputFileName(file);
-            PrinterOutput::print(document, standIn);
-        } else {
-            PdfExporter::write(document, file);
-        }
+        writeOutput(document, printer ? &standIn : nullptr, file);
         QFAIL("the output of a failing report must fail");
     } catch (const EAbort&) {
         // The failure was reported where it happened.
@@ -432,14 +438,7 @@ void TestReportOutput::outputTellsItsProgressAndCancelLeavesNoFile() {
     QPrinter standIn(QPrinter::HighResolution);
     bool cancelled = false;
     try {
-        if (printer) {
-            PrinterOutput::setUp(document, standIn);
-            standIn.setOutputFormat(QPrinter::PdfFormat);
-            standIn.setOutputFileName(file);
-            PrinterOutput::print(document, standIn);
-        } else {
-            PdfExporter::write(document, file);
-        }
+        writeOutput(document, printer ? &standIn : nullptr, file);
     } catch (const EAbort&) {
         cancelled = true;
     }

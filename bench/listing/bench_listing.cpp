@@ -154,7 +154,7 @@ private:
     };
     PdfTiming pdf();
     // The listing's query opened for the filter of the screen's last run.
-    db::Query& openListing();
+    void openListing();
 
     void longPeriod();
     void firstPageBySize();
@@ -236,11 +236,10 @@ Benchmark::PreviewTiming Benchmark::preview() {
     return timing;
 }
 
-db::Query& Benchmark::openListing() {
+void Benchmark::openListing() {
     db::Query& query = m_screen->listing.Q_Relatorio_Materias;
-    db::Query& totals = m_screen->listing.Q_Totais; // read by the listing's summary
-    query.close();
-    totals.close();
+    db::BackgroundQuery& totals = m_screen->listing.Q_Totais; // read by the listing's summary
+    m_screen->listing.close();
     for (const char16_t* name : {u"DATA_INICIAL", u"DATA_FINAL", u"CODALMOX", u"CODMATERIAL"}) {
         const QString n = QString::fromUtf16(name);
         const QVariant value = m_screen->Q_Consulta_Material.paramByName(n).value();
@@ -248,7 +247,7 @@ db::Query& Benchmark::openListing() {
         totals.paramByName(n).setValue(value);
     }
     query.open();
-    return query;
+    m_screen->listing.startTotals();
 }
 
 Benchmark::PdfTiming Benchmark::pdf() {
@@ -258,7 +257,7 @@ Benchmark::PdfTiming Benchmark::pdf() {
     clock.start();
     // As the screen writes the listing (writePdf): the query opened for the filter of the
     // screen's last run, every page produced, the PDF written.
-    db::Query& query = openListing();
+    openListing();
     {
         report::Document document(m_screen->listing.ppReport1);
         timing.pages = document.produceAll();
@@ -271,7 +270,7 @@ Benchmark::PdfTiming Benchmark::pdf() {
         report::PdfExporter::write(document, m_pdfs.filePath(u"floor.pdf"_s));
         timing.floorMs = clock.elapsed();
     }
-    query.close();
+    m_screen->listing.close();
     requireNoFailure("the listing to PDF");
     return timing;
 }
@@ -393,10 +392,9 @@ void Benchmark::pdfWithProgress() {
         report::PdfExporter::write(document, file);
     };
     const auto measured = [&](int cancelAfterMs, bool servingEvents) {
-        db::Query& query = openListing();
+        openListing();
         const LongWorkFigures figures = measureLongWork(save, cancelAfterMs, servingEvents);
-        query.close();
-        m_screen->listing.Q_Totais.close();
+        m_screen->listing.close();
         requireNoFailure("the listing saved as PDF");
         return figures;
     };

@@ -4,6 +4,7 @@
 // PDF, and the demo host's flags that write them without a display.
 
 #include "ConsultaMateriaisNotaEntrada.h"
+#include "ConsultationTotals.h"
 #include "CurrencyEdit.h"
 #include "DataModuleLibrary.h"
 #include "DateEdit.h"
@@ -466,6 +467,25 @@ private slots:
         QVERIFY(!QFile::exists(file));
         QCOMPARE(liveWindows<TF_Relatorio_Conferencia_Nota_Entrada>(), 0);
         QVERIFY(!screen->listing.Q_Relatorio_Materias.isActive());
+    }
+
+    // The listing's totals run beside its pages: their failure reaches the operator once, in
+    // the database's words, and leaves no file and nothing open.
+    void listingTotalsThatFailLeaveNoFile() {
+        QStringList broken = ConsultationTotals::statement();
+        broken.first().replace(u"COUNT(1)"_s, u"COUNT(NO_SUCH_COLUMN)"_s);
+        screen->listing.Q_Totais.setSql(broken);
+        const QDate day = ErpTestDatabase::referenceDay();
+        run(day, day, 0, 0);
+        const QString file = emptyFolder.filePath(u"sem-totais.pdf"_s);
+        QVERIFY(!screen->writePdf(u"listing"_s, file).isEmpty());
+        QCOMPARE(reported, QStringList{ErpTestDatabase::onPostgres()
+                                           ? u"column \"no_such_column\" does not exist"_s
+                                           : u"no such column: NO_SUCH_COLUMN"_s});
+        reported.clear();
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!screen->listing.Q_Relatorio_Materias.isActive());
+        QVERIFY(!screen->listing.Q_Totais.isPending());
     }
 
     // The demo host

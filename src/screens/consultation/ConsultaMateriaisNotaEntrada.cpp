@@ -70,17 +70,17 @@ QString nameOf(const QString& table, const QString& keyColumn, double code) {
     return name.isNull() ? QString() : name.toString();
 }
 
-// Closes a query when the scope ends, whichever way it ends.
-class ClosingAtEnd {
+// Closes a query or a listing when the scope ends, whichever way it ends.
+template <typename Closable> class ClosingAtEnd {
 public:
-    explicit ClosingAtEnd(db::Query& query)
-        : m_query(query) {}
-    ~ClosingAtEnd() { m_query.close(); }
+    explicit ClosingAtEnd(Closable& closable)
+        : m_closable(closable) {}
+    ~ClosingAtEnd() { m_closable.close(); }
     ClosingAtEnd(const ClosingAtEnd&) = delete;
     ClosingAtEnd& operator=(const ClosingAtEnd&) = delete;
 
 private:
-    db::Query& m_query;
+    Closable& m_closable;
 };
 
 } // namespace
@@ -540,8 +540,7 @@ void TF_Consulta_Materiais_Nota_Entrada::openListing() {
     // The listing prints the result on the screen: the filter of the last run, bound as that
     // run bound it, whatever the controls were changed to since.
     db::Query& query = listing.Q_Relatorio_Materias;
-    query.close();
-    listing.Q_Totais.close();
+    listing.close();
     for (const QString& name :
          {u"DATA_INICIAL"_qs, u"DATA_FINAL"_qs, u"CODALMOX"_qs, u"CODMATERIAL"_qs}) {
         const QVariant value = Q_Consulta_Material.paramByName(name).value();
@@ -549,6 +548,7 @@ void TF_Consulta_Materiais_Nota_Entrada::openListing() {
         listing.Q_Totais.paramByName(name).setValue(value);
     }
     query.open();
+    listing.startTotals();
     // The name of the warehouse that was bound, not of some row of the screen's result.
     const double almoxarifado = query.paramByName(u"CODALMOX"_qs).value().toDouble();
     listing.setHeader(query.paramByName(u"DATA_INICIAL"_qs).value().toDate(),
@@ -560,8 +560,7 @@ void TF_Consulta_Materiais_Nota_Entrada::openListing() {
 
 void TF_Consulta_Materiais_Nota_Entrada::b_imprimeClick(QObject*) {
     leaveFocusedFilter();
-    const ClosingAtEnd closing(listing.Q_Relatorio_Materias);
-    const ClosingAtEnd closingTotals(listing.Q_Totais);
+    const ClosingAtEnd closing(listing);
     openListing();
     const auto preview = std::make_unique<TF_Preview>(this);
     preview->Execute(listing.ppReport1);
@@ -620,8 +619,7 @@ QString TF_Consulta_Materiais_Nota_Entrada::writePdf(const QString& printout,
                                                      const QString& fileName) {
     try {
         if (printout == u"listing") {
-            const ClosingAtEnd closing(listing.Q_Relatorio_Materias);
-            const ClosingAtEnd closingTotals(listing.Q_Totais);
+            const ClosingAtEnd closing(listing);
             openListing();
             report::Document document(listing.ppReport1);
             report::PdfExporter::write(document, fileName);

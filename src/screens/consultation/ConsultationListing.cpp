@@ -9,8 +9,10 @@
 #include "DBText.h"
 #include "DatabaseRoutines.h"
 #include "DateTimeFormat.h"
+#include "EDatabaseError.h"
 #include "Exception.h"
 #include "Group.h"
+#include "GuardedBinding.h"
 #include "Image.h"
 #include "Label.h"
 #include "Line.h"
@@ -55,6 +57,12 @@ ConsultationListing::ConsultationListing() {
     Q_Relatorio_Materias.setAfterOpen(
         [this](db::Query& query) { Q_Relatorio_MateriasAfterOpen(query); });
     Q_Totais.setSql(ConsultationTotals::statement());
+    QObject::connect(&Q_Totais, &db::BackgroundQuery::finished, &Q_Totais,
+                     ui::guarded([this](const db::ResultRow& row) {
+                         m_totals = ConsultationTotals::fromRow(row);
+                     }));
+    QObject::connect(&Q_Totais, &db::BackgroundQuery::failed, &Q_Totais,
+                     ui::guarded([this](const QString& message) { m_totalsError = message; }));
 
     ppReport1.setName(u"ppReport1"_s);
     ppReport1.setDocumentName(u"Materiais Nota Entrada"_s);
@@ -85,6 +93,17 @@ void ConsultationListing::setHeader(const QDate& first, const QDate& last,
     ppImage2->clearPicture();
 }
 
+void ConsultationListing::startTotals() {
+    m_totals.reset();
+    m_totalsError.clear();
+    Q_Totais.start();
+}
+
+void ConsultationListing::close() {
+    Q_Relatorio_Materias.close();
+    Q_Totais.abandon();
+}
+
 void ConsultationListing::Q_Relatorio_MateriasAfterOpen(db::Query& DataSet) {
     TF_Consulta_Materiais_Nota_Entrada::setDisplayFormats(DataSet);
 }
@@ -102,8 +121,12 @@ void ConsultationListing::ppHeaderBand1BeforePrint() {
 }
 
 void ConsultationListing::ppSummaryBand1BeforePrint() {
-    Q_Totais.open();
-    const ConsultationTotals totals = ConsultationTotals::fromQuery(Q_Totais);
+    if (!m_totals && m_totalsError.isEmpty() && !Q_Totais.isPending())
+        startTotals(); // a listing whose totals were not started with its rows
+    Q_Totais.waitForOutcome();
+    if (!m_totalsError.isEmpty())
+        throw db::EDatabaseError(m_totalsError);
+    const ConsultationTotals totals = m_totals.value_or(ConsultationTotals());
     const bool any = totals.lines > 0;
     const QString pattern = u",0.00"_s;
     ppDBText6->setCaption(any ? totals.itemsTotalText(pattern) : QString());

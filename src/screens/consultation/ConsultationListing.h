@@ -1,8 +1,12 @@
 #pragma once
 
+#include "BackgroundQuery.h"
+#include "ConsultationTotals.h"
 #include "Query.h"
 #include "QueryPipeline.h"
 #include "Report.h"
+
+#include <optional>
 
 class QDate;
 
@@ -17,9 +21,11 @@ class Memo;
 // newest issue date first inside a material, the three totals once at the end, on A4
 // portrait with the company logo, the period and the warehouse in the page header.
 //
-// The screen binds and opens Q_Relatorio_Materias, binds Q_Totais alike, sets the header's
-// period and warehouse lines (setHeader), shows or writes ppReport1 and closes both queries.
-// The totals are computed when the summary prints, so the first page does not wait for them.
+// The screen binds and opens Q_Relatorio_Materias, binds Q_Totais alike and starts them
+// (startTotals), sets the header's period and warehouse lines (setHeader), shows or writes
+// ppReport1 and closes the listing (close). The totals are computed in the background while
+// the pages are made: neither the first page nor the last waits for the aggregate on the UI
+// thread.
 // The query is read forward only, once, by the report: it holds no rows behind the one being
 // printed, so a long period is not kept in memory beside the screen's own result. The logo is
 // fetched once per listing, the first time a header prints, so a logo added since the last
@@ -37,6 +43,11 @@ public:
     // Starts a listing: the header's period ("first até last", short dates) and warehouse
     // lines, the logo to be fetched anew.
     void setHeader(const QDate& first, const QDate& last, const QString& warehouse);
+    // Starts the totals over the filter bound to Q_Totais; the summary waits for them only if
+    // they are not ready by then, and reports their failure as the database's error.
+    void startTotals();
+    // Closes the rows and abandons totals still running.
+    void close();
 
     db::Query Q_Relatorio_Materias{QStringLiteral("Data_Base")};
     QueryPipeline ppBDEPipeline1{QStringLiteral("BDEPipeline1"), Q_Relatorio_Materias};
@@ -45,7 +56,7 @@ public:
     report::Label* ppLabel12; // period
     report::Memo* ppLabel13;  // warehouse
     // The totals over the listing's filter, for the summary.
-    db::Query Q_Totais{QStringLiteral("Data_Base")};
+    db::BackgroundQuery Q_Totais{QStringLiteral("Data_Base")};
     report::Label* ppDBText6;  // VALOR_TOTAL_ITENS
     report::Label* ppDBText23; // QUANTIDADE_NOTAS
     report::Label* ppDBText24; // VALOR_TOTAL_NOTAS
@@ -60,4 +71,8 @@ private:
     void buildDetail();
     void buildSummary();
     void buildPageFooter();
+
+    // The outcome of the last run of Q_Totais.
+    std::optional<ConsultationTotals> m_totals;
+    QString m_totalsError;
 };

@@ -32,6 +32,7 @@
 #include "GuardedBinding.h"
 #include "Label.h"
 #include "PdfExporter.h"
+#include "Period.h"
 #include "PreviewProbe.h"
 #include "RelatorioConferenciaNotaEntrada.h"
 #include "ShellTiming.h"
@@ -149,18 +150,13 @@ void chooseLongInvoice(Side& side) {
                         invoice.value(0).toDouble(),   0,     invoice.value(2).toInt()};
 }
 
-// The last moment of a day, as the parameter screen binds the end of the period.
-QDateTime wholeDay(const QDate& day) {
-    return QDateTime(day, QTime(23, 59, 59));
-}
-
 // The run as a caller without the screen makes it: the six parameters, the query opened,
 // the header's values.
 void openReport(Form& form, const Filters& filters) {
     form.PrepararRelatorio(false);
     db::Query& q = form.Q_Relatorio;
     q.paramByName(u"data_inicial"_s).setAsDateTime(filters.first.startOfDay());
-    q.paramByName(u"data_final"_s).setAsDateTime(wholeDay(filters.last));
+    q.paramByName(u"data_final"_s).setAsDateTime(period::lastMomentOf(filters.last));
     q.paramByName(u"fornecedor"_s).setAsInteger(filters.supplier);
     q.paramByName(u"nota"_s).setAsFloat(filters.invoice);
     q.paramByName(u"categoria"_s).setAsInteger(filters.category);

@@ -45,6 +45,7 @@
 #include "BenchFigures.h"
 #include "BenchMain.h"
 #include "ConsultaMateriaisNotaEntrada.h"
+#include "ConsultationStatements.h"
 #include "ConsultationTotals.h"
 #include "DataModuleLibrary.h"
 #include "DateEdit.h"
@@ -228,7 +229,7 @@ void gridLongWork(TF_Consulta_Materiais_Nota_Entrada& screen, const std::functio
 // The consultation's statement as it was before its rows and totals were split: the
 // totals on every row, computed over the whole result before the first row comes out.
 QStringList singleStatement() {
-    QStringList lines = TF_Consulta_Materiais_Nota_Entrada::consultationStatement();
+    QStringList lines = consultation::rowsStatement();
     lines.first().replace(u"SELECT "_s, u"SELECT COUNT(1) OVER() QUANTIDADE_NOTAS,"
                                         "       SUM(NE.VALOR_TOTAL) OVER() VALOR_TOTAL_NOTAS,"
                                         "       SUM(IE.VALOR_TOTAL) OVER() VALOR_TOTAL_ITENS,"_s);

@@ -153,8 +153,6 @@ private:
         double pageKiB = 0; // per page, by the cached pages' own count
     };
     PdfTiming pdf();
-    // The listing's query opened for the filter of the screen's last run.
-    void openListing();
 
     void longPeriod();
     void firstPageBySize();
@@ -236,20 +234,6 @@ Benchmark::PreviewTiming Benchmark::preview() {
     return timing;
 }
 
-void Benchmark::openListing() {
-    db::Query& query = m_screen->listing.Q_Relatorio_Materias;
-    db::BackgroundQuery& totals = m_screen->listing.Q_Totais; // read by the listing's summary
-    m_screen->listing.close();
-    for (const char16_t* name : {u"DATA_INICIAL", u"DATA_FINAL", u"CODALMOX", u"CODMATERIAL"}) {
-        const QString n = QString::fromUtf16(name);
-        const QVariant value = m_screen->Q_Consulta_Material.paramByName(n).value();
-        query.paramByName(n).setValue(value);
-        totals.paramByName(n).setValue(value);
-    }
-    query.open();
-    m_screen->listing.startTotals();
-}
-
 Benchmark::PdfTiming Benchmark::pdf() {
     PdfTiming timing;
     resetPeakMemory();
@@ -257,7 +241,7 @@ Benchmark::PdfTiming Benchmark::pdf() {
     clock.start();
     // As the screen writes the listing (writePdf): the query opened for the filter of the
     // screen's last run, every page produced, the PDF written.
-    openListing();
+    m_screen->listing.open(m_screen->lastRun());
     {
         report::Document document(m_screen->listing.ppReport1);
         timing.pages = document.produceAll();
@@ -392,7 +376,7 @@ void Benchmark::pdfWithProgress() {
         report::PdfExporter::write(document, file);
     };
     const auto measured = [&](int cancelAfterMs, bool servingEvents) {
-        openListing();
+        m_screen->listing.open(m_screen->lastRun());
         const LongWorkFigures figures = measureLongWork(save, cancelAfterMs, servingEvents);
         m_screen->listing.close();
         requireNoFailure("the listing saved as PDF");

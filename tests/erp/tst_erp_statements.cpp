@@ -1,5 +1,5 @@
 #include "CheckReportStatements.h"
-#include "ConsultaMateriaisNotaEntrada.h"
+#include "ConsultationStatements.h"
 #include "ConsultationTotals.h"
 #include "Database.h"
 #include "DemoScenarios.h"
@@ -90,7 +90,7 @@ private slots:
         QFETCH(QStringList, expected);
 
         db::Query query(u"Data_Base"_s);
-        query.setSql(TF_Consulta_Materiais_Nota_Entrada::consultationStatement());
+        query.setSql(consultation::rowsStatement());
         query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(first));
         query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(last));
         query.paramByName(u"CODALMOX"_s).setAsFloat(warehouse);
@@ -157,7 +157,7 @@ private slots:
 
     void consultationColumns() {
         db::Query query(u"Data_Base"_s);
-        query.setSql(TF_Consulta_Materiais_Nota_Entrada::consultationStatement());
+        query.setSql(consultation::rowsStatement());
         query.paramByName(u"DATA_INICIAL"_s).setAsDateTime(day(0));
         query.paramByName(u"DATA_FINAL"_s).setAsDateTime(day(0));
         query.paramByName(u"CODALMOX"_s).setAsFloat(0);

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "ConsultaMateriaisNotaEntrada.h"
 #include "ConsultationEntry.h"
+#include "ConsultationStatements.h"
 #include "ConsultationTotals.h"
 #include "CurrencyEdit.h"
 #include "DataModuleLibrary.h"
@@ -1031,7 +1032,7 @@ private:
 
     // The consultation's statement as it was, with the totals on every row.
     static QStringList singleStatement() {
-        QStringList lines = TF_Consulta_Materiais_Nota_Entrada::consultationStatement();
+        QStringList lines = consultation::rowsStatement();
         lines.first().replace(u"SELECT "_qs,
                               u"SELECT COUNT(1) OVER() QUANTIDADE_NOTAS,"
                               "       SUM(NE.VALOR_TOTAL) OVER() VALOR_TOTAL_NOTAS,"

@@ -16,6 +16,8 @@
 #include "LookupGlyphs.h"
 #include "Memo.h"
 #include "MessageBox.h"
+#include "PdfExporter.h"
+#include "Period.h"
 #include "PesquisaGlobal.h"
 #include "Preview.h"
 #include "PrinterOutput.h"
@@ -40,12 +42,6 @@ ui::SpeedButton* lookupButton(QWidget* parent, const QString& name, int top) {
     button->setGeometry(editsLeft + 61, top - 1, 21, 22);
     button->setGlyph(lookup::glyphs::search());
     return button;
-}
-
-// The last moment of a day: entry dates may carry a time, and the last day of a period
-// counts whole.
-QDateTime wholeDay(const QDate& day) {
-    return QDateTime(day, QTime(23, 59, 59));
 }
 
 } // namespace
@@ -191,7 +187,7 @@ void TF_Relatorio_Conferencia_Nota_Entrada::b_notaClick(QObject*) {
     query.paramByName(u"CODIGO_EMPRESA"_s).setAsFloat(companyKey());
     if (withPeriod) {
         query.paramByName(u"data_inicial"_s).setAsDateTime(DateEdit1->date().startOfDay());
-        query.paramByName(u"data_final"_s).setAsDateTime(wholeDay(DateEdit2->date()));
+        query.paramByName(u"data_final"_s).setAsDateTime(period::lastMomentOf(DateEdit2->date()));
     }
     const QVariant number = F_PesquisaGlobal->Open();
     if (number.isNull())
@@ -289,7 +285,7 @@ void TF_Relatorio_Conferencia_Nota_Entrada::B_VisualizaClick(QObject* Sender) {
 
     PrepararRelatorio(CheckBox1->isChecked());
     Q_Relatorio.paramByName(u"data_inicial"_s).setAsDateTime(first.startOfDay());
-    Q_Relatorio.paramByName(u"data_final"_s).setAsDateTime(wholeDay(last));
+    Q_Relatorio.paramByName(u"data_final"_s).setAsDateTime(period::lastMomentOf(last));
     Q_Relatorio.paramByName(u"fornecedor"_s).setAsInteger(fornecedor);
     Q_Relatorio.paramByName(u"nota"_s).setAsFloat(nota);
     Q_Relatorio.paramByName(u"categoria"_s).setAsInteger(categoria);
@@ -304,6 +300,41 @@ void TF_Relatorio_Conferencia_Nota_Entrada::B_VisualizaClick(QObject* Sender) {
     // Should nothing match, the operator goes on from the period.
     DateEdit1->setFocus();
     Executar(Sender == B_Visualiza ? DeviceType::Screen : DeviceType::Printer);
+}
+
+void TF_Relatorio_Conferencia_Nota_Entrada::printInvoice(const InvoiceKey& invoice,
+                                                         const QDate& entryDay,
+                                                         const QString& pdfFile) {
+    using Form = TF_Relatorio_Conferencia_Nota_Entrada;
+    const std::unique_ptr<Form> form(TF_Print_Form::create<Form>());
+    form->SelecionarEmpresa(invoice.company);
+    form->PrepararRelatorio(false);
+    db::Query& query = form->Q_Relatorio;
+    // Whatever happens below, the report's query does not stay open.
+    const std::unique_ptr<db::Query, void (*)(db::Query*)> closing(
+        &query, [](db::Query* q) { q->close(); });
+    query.paramByName(u"data_inicial"_s).setAsDateTime(period::firstMomentOf(entryDay));
+    query.paramByName(u"data_final"_s).setAsDateTime(period::lastMomentOf(entryDay));
+    query.paramByName(u"fornecedor"_s).setAsInteger(invoice.supplier);
+    query.paramByName(u"nota"_s).setAsFloat(double(invoice.number));
+    query.paramByName(u"categoria"_s).setAsInteger(invoice.category);
+    query.paramByName(u"codigo_empresa"_s).setAsFloat(invoice.company);
+    query.open();
+
+    form->ppLabel2->setCaption(form->DBLookupComboBox1->text());
+    form->ppLabel3->setCaption(query.fieldByName(u"Fornecedor"_s).asString());
+    form->ppLabel4->setCaption(query.fieldByName(u"Categoria"_s).asString());
+    form->ppLabel5->setCaption(query.fieldByName(u"Nota_Entrada"_s).asString());
+    const QString day = format::dateToStr(entryDay);
+    form->ppLabel6->setCaption(day + u" a "_s + day);
+    if (pdfFile.isEmpty()) {
+        form->Executar(DeviceType::Screen);
+        return;
+    }
+    if (query.eof())
+        throw Exception(u"Nenhuma nota de entrada encontrada para os filtros informados."_s);
+    report::Document document(form->ppRelatorio);
+    report::PdfExporter::write(document, pdfFile);
 }
 
 void TF_Relatorio_Conferencia_Nota_Entrada::PrepararRelatorio(bool semItens) {

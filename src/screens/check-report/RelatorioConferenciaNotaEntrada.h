@@ -5,9 +5,12 @@
 #include "QueryPipeline.h"
 #include "Report.h"
 
+#include <QtGlobal>
+
 #include <functional>
 
 class QCheckBox;
+class QDate;
 class QLabel;
 
 namespace report {
@@ -24,6 +27,14 @@ class DateEdit;
 class SpeedButton;
 } // namespace ui
 
+// One incoming invoice as the check report selects it.
+struct InvoiceKey {
+    int company = 0;
+    qint64 supplier = 0;
+    qint64 number = 0; // the invoice's own number (NOTA_ENTRADA)
+    qint64 category = 0;
+};
+
 // The incoming-invoice check report "Conferência Notas Entrada" (ppRelatorio: per invoice
 // the header with supplier, bank and invoice figures, the tax summary, orders and due
 // dates, the item lines with their taxes and cost objects, item totals and the financial
@@ -32,15 +43,11 @@ class SpeedButton;
 // invoices without items print. Both print buttons reach B_VisualizaClick through the
 // base's guard.
 //
-// A caller that runs the report without showing the screen:
+// A caller prints one invoice's check report without showing the screen:
 //
-//     TF_Relatorio_Conferencia_Nota_Entrada form;          // the caller frees it
-//     form.SelecionarEmpresa(company);                      // the header's company line
-//     form.PrepararRelatorio(false);                        // with-items statement
-//     form.Q_Relatorio.paramByName(u"data_inicial"_s)...;   // the six parameters
-//     form.Q_Relatorio.open();
-//     form.ppLabel2->setCaption(form.DBLookupComboBox1->text()); // and ppLabel3 to ppLabel6
-//     form.Executar(DeviceType::Screen);                    // closes Q_Relatorio
+//     const InvoiceKey invoice{company, supplier, number, category};
+//     TF_Relatorio_Conferencia_Nota_Entrada::printInvoice(invoice, entryDay);    // a preview
+//     TF_Relatorio_Conferencia_Nota_Entrada::printInvoice(invoice, entryDay, file); // a PDF
 //
 // The band events refresh the three sub-report queries from Q_Relatorio's current row.
 class TF_Relatorio_Conferencia_Nota_Entrada : public TF_Print_Form {
@@ -51,6 +58,13 @@ public:
 
     explicit TF_Relatorio_Conferencia_Nota_Entrada(QWidget* AOwner = nullptr);
     ~TF_Relatorio_Conferencia_Nota_Entrada() override;
+
+    // The check report of `invoice` over its entry day (the day whole), without the parameter
+    // screen: in a preview window (the operator told when nothing matches), or written to
+    // `pdfFile` as PDF when one is given (Exception when nothing matches, and no file). The
+    // form lives for this call only.
+    static void printInvoice(const InvoiceKey& invoice, const QDate& entryDay,
+                             const QString& pdfFile = QString());
 
     // Reopens the company list and chooses `codigoEmpresa` in it (no text when it is not
     // one of the session user's companies).

@@ -1,5 +1,7 @@
 #include "ConsultaMateriaisNotaEntrada.h"
 
+#include "ConsultationStatements.h"
+
 #include "CurrencyEdit.h"
 #include "DBLookupComboBox.h"
 #include "DatabaseRoutines.h"
@@ -22,6 +24,7 @@
 #include "NumberFormat.h"
 #include "Panel.h"
 #include "PdfExporter.h"
+#include "Period.h"
 #include "PesquisaGlobal.h"
 #include "PesquisaGlobal5Report.h"
 #include "PopupMenu.h"
@@ -94,7 +97,7 @@ TF_Consulta_Materiais_Nota_Entrada::TF_Consulta_Materiais_Nota_Entrada(QWidget* 
     buildFilterPanel();
     buildGrid();
     buildTotalsPanel();
-    Q_Consulta_Material.setSql(consultationStatement());
+    Q_Consulta_Material.setSql(consultation::rowsStatement());
     bindHandlers();
     bindKeys();
     setTabOrder(Edit2, Edit1);
@@ -104,55 +107,6 @@ TF_Consulta_Materiais_Nota_Entrada::TF_Consulta_Materiais_Nota_Entrada(QWidget* 
 }
 
 TF_Consulta_Materiais_Nota_Entrada::~TF_Consulta_Materiais_Nota_Entrada() = default;
-
-QStringList TF_Consulta_Materiais_Nota_Entrada::consultationStatement() {
-    // No figure over the whole result here (those are ConsultationTotals'): the database
-    // streams the lines in the order of its index on the issue date, and the first ones
-    // show before the last are read.
-    QStringList lines{
-        u"SELECT NE.DATA_ENTRADA,"_qs,
-        u"       NE.DATA_EMISSAO,"_qs,
-        u"       NE.CODIGO_EMPRESA,"_qs,
-        u"       IE.CODIGO_MATERIAL,"_qs,
-        u"       MAT.NOME NOME_MATERIAL,"_qs,
-        u"       NE.NOTA_ENTRADA,"_qs,
-        u"       TO_CHAR(CAT.SEQUENCIAL_CATEGORIA_ENTRADA)|| ' - ' || CAT.DESCRICAO CATEGORIA,"_qs,
-        u"       TO_CHAR(FORNE.CODIGO_FORNECEDOR , '00000000')|| ' - ' || FORNE.RAZAO_SOCIAL FORNECEDOR,"_qs,
-        u"       CAT.SEQUENCIAL_CATEGORIA_ENTRADA,"_qs,
-        u"       FORNE.CODIGO_FORNECEDOR,"_qs,
-        u"       IE.CODIGO_ALMOXARIFADO,"_qs,
-        u"       IE.QUANTIDADE,"_qs,
-        u"       IE.CODIGO_UNIDADE_MEDIDA,"_qs,
-        u"       IE.VALOR_UNITARIO,"_qs,
-        u"       IE.VALOR_UNITARIO_ITEM,"_qs,
-        u"       IE.VALOR_DESCONTO,"_qs,
-        u"       IE.VALOR_TOTAL TOTAL_ITEM,"_qs,
-        u"       NE.VALOR_TOTAL,"_qs,
-        u"       ALMO.NOME ALMOXARIFADO_NOME"_qs,
-    };
-    lines << fromAndFilter();
-    lines << u" ORDER BY NE.DATA_EMISSAO DESC"_qs;
-    return lines;
-}
-
-QStringList TF_Consulta_Materiais_Nota_Entrada::fromAndFilter() {
-    return {
-        u"  FROM KORVA_MAT.NOTA_ENTRADA NE,"_qs,
-        u"       KORVA_MAT.ITEM_ENTRADA IE,"_qs,
-        u"       KORVA_MAT.FORNECEDOR FORNE,"_qs,
-        u"       KORVA_MAT.ALMOXARIFADO ALMO,"_qs,
-        u"       KORVA_MAT.MATERIAL MAT,"_qs,
-        u"       KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT"_qs,
-        u" WHERE IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"_qs,
-        u"   AND IE.CODIGO_ALMOXARIFADO = ALMO.CODIGO_ALMOXARIFADO"_qs,
-        u"   AND NE.CODIGO_FORNECEDOR = FORNE.CODIGO_FORNECEDOR"_qs,
-        u"   AND NE.SEQUENCIAL_CATEGORIA_ENTRADA = CAT.SEQUENCIAL_CATEGORIA_ENTRADA"_qs,
-        u"   AND NE.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL"_qs,
-        u"   AND IE.CODIGO_ALMOXARIFADO = DECODE(:CODALMOX,0,IE.CODIGO_ALMOXARIFADO,:CODALMOX)"_qs,
-        u"   AND MAT.CODIGO_MATERIAL = IE.CODIGO_MATERIAL"_qs,
-        u"   AND IE.CODIGO_MATERIAL = DECODE(:CODMATERIAL,0,IE.CODIGO_MATERIAL,:CODMATERIAL)"_qs,
-    };
-}
 
 void TF_Consulta_Materiais_Nota_Entrada::buildToolBar() {
     b_legenda->resize(66, b_legenda->height());
@@ -384,6 +338,7 @@ void TF_Consulta_Materiais_Nota_Entrada::runQuery(double codigoMaterial,
     Q_Consulta_Material.close();
     const ConsultationFilter filter = filterOf(codigoMaterial, codigoAlmoxarifado);
     filter.bindTo(Q_Consulta_Material);
+    m_lastRun = filter;
     Q_Consulta_Material.open();
     showTotalsPending();
     // The operator sees the first rows before the database turns to the totals.
@@ -402,8 +357,8 @@ void TF_Consulta_Materiais_Nota_Entrada::runQuery(double codigoMaterial,
 
 ConsultationFilter TF_Consulta_Materiais_Nota_Entrada::filterOf(double codigoMaterial,
                                                                 double codigoAlmoxarifado) const {
-    return {codigoMaterial, codigoAlmoxarifado, TarvikDateTimeEdit1->date().startOfDay(),
-            lastMomentOf(TarvikDateTimeEdit2->date())};
+    return {codigoMaterial, codigoAlmoxarifado, period::firstMomentOf(TarvikDateTimeEdit1->date()),
+            period::lastMomentOf(TarvikDateTimeEdit2->date())};
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::Q_TotaisFinished(const db::ResultRow& row) {
@@ -445,28 +400,11 @@ void TF_Consulta_Materiais_Nota_Entrada::showTotalsPending() {
     }
 }
 
-QDateTime TF_Consulta_Materiais_Nota_Entrada::lastMomentOf(const QDate& day) {
-    // Stored date-times go down to the second.
-    return QDateTime(day, QTime(23, 59, 59));
-}
-
 void TF_Consulta_Materiais_Nota_Entrada::Q_Consulta_MaterialAfterOpen(db::Query& DataSet) {
-    setDisplayFormats(DataSet);
+    consultation::setDisplayFormats(DataSet);
     // Reopened in another order (a title click): the totals of the run still count its rows.
     if (m_totals)
         DBGrid1->setExpectedRowCount(int(m_totals->lines));
-}
-
-void TF_Consulta_Materiais_Nota_Entrada::setDisplayFormats(db::Query& DataSet) {
-    const std::pair<const char16_t*, const char16_t*> formats[] = {
-        {u"VALOR_TOTAL", u"##,###,###0.000"},
-        {u"VALOR_UNITARIO", u"##,###,###0.000"},
-        {u"VALOR_UNITARIO_ITEM", u"##,###,###0.00"},
-        {u"TOTAL_ITEM", u"##,###,###0.00"},
-    };
-    for (const auto& [field, pattern] : formats)
-        DataSet.fieldByName(QString::fromUtf16(field))
-            .setDisplayFormat(QString::fromUtf16(pattern));
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::Edit1Exit(QObject*) {
@@ -537,25 +475,15 @@ void TF_Consulta_Materiais_Nota_Entrada::ExportarCSV1Click(QObject*) {
 // The printouts
 
 void TF_Consulta_Materiais_Nota_Entrada::openListing() {
-    // The listing prints the result on the screen: the filter of the last run, bound as that
-    // run bound it, whatever the controls were changed to since.
-    db::Query& query = listing.Q_Relatorio_Materias;
-    listing.close();
-    for (const QString& name :
-         {u"DATA_INICIAL"_qs, u"DATA_FINAL"_qs, u"CODALMOX"_qs, u"CODMATERIAL"_qs}) {
-        const QVariant value = Q_Consulta_Material.paramByName(name).value();
-        query.paramByName(name).setValue(value);
-        listing.Q_Totais.paramByName(name).setValue(value);
-    }
-    query.open();
-    listing.startTotals();
+    // The listing prints the result on the screen: the filter of the last run, whatever the
+    // controls were changed to since.
+    listing.open(m_lastRun);
     // The name of the warehouse that was bound, not of some row of the screen's result.
-    const double almoxarifado = query.paramByName(u"CODALMOX"_qs).value().toDouble();
-    listing.setHeader(query.paramByName(u"DATA_INICIAL"_qs).value().toDate(),
-                      query.paramByName(u"DATA_FINAL"_qs).value().toDate(),
-                      almoxarifado == 0 ? u"< Todos >"_qs
-                                        : nameOf(u"KORVA_MAT.ALMOXARIFADO"_qs,
-                                                 u"CODIGO_ALMOXARIFADO"_qs, almoxarifado));
+    listing.setHeader(
+        m_lastRun.first.date(), m_lastRun.last.date(),
+        m_lastRun.warehouse == 0
+            ? u"< Todos >"_qs
+            : nameOf(u"KORVA_MAT.ALMOXARIFADO"_qs, u"CODIGO_ALMOXARIFADO"_qs, m_lastRun.warehouse));
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::b_imprimeClick(QObject*) {
@@ -577,42 +505,16 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton4Click(QObject*) {
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::printCheckReport(int row, const QString& pdfFile) {
-    using Form = TF_Relatorio_Conferencia_Nota_Entrada;
     const auto cell = [this, row](const QString& field) {
         return Q_Consulta_Material.valueAt(row, Q_Consulta_Material.fieldByName(field).index());
     };
-    const int empresa = cell(u"CODIGO_EMPRESA"_qs).toInt();
-    // The check report filters by entry date: the row's own entry day, whole.
-    const QDate entrada = cell(u"DATA_ENTRADA"_qs).toDateTime().date();
-
-    const std::unique_ptr<Form> form(TF_Print_Form::create<Form>());
-    form->SelecionarEmpresa(empresa);
-    form->PrepararRelatorio(false);
-    db::Query& query = form->Q_Relatorio;
-    const ClosingAtEnd closing(query);
-    query.paramByName(u"data_inicial"_qs).setAsDateTime(entrada.startOfDay());
-    query.paramByName(u"data_final"_qs).setAsDateTime(lastMomentOf(entrada));
-    query.paramByName(u"fornecedor"_qs).setAsInteger(cell(u"CODIGO_FORNECEDOR"_qs).toInt());
-    query.paramByName(u"nota"_qs).setAsFloat(cell(u"NOTA_ENTRADA"_qs).toInt());
-    query.paramByName(u"categoria"_qs)
-        .setAsInteger(cell(u"SEQUENCIAL_CATEGORIA_ENTRADA"_qs).toInt());
-    query.paramByName(u"codigo_empresa"_qs).setAsFloat(empresa);
-    query.open();
-
-    form->ppLabel2->setCaption(form->DBLookupComboBox1->text());
-    form->ppLabel3->setCaption(query.fieldByName(u"Fornecedor"_qs).asString());
-    form->ppLabel4->setCaption(query.fieldByName(u"Categoria"_qs).asString());
-    form->ppLabel5->setCaption(query.fieldByName(u"Nota_Entrada"_qs).asString());
-    const QString day = format::dateToStr(entrada);
-    form->ppLabel6->setCaption(day + u" a "_qs + day);
-    if (pdfFile.isEmpty()) {
-        form->Executar(Form::DeviceType::Screen);
-        return;
-    }
-    if (query.eof())
-        throw Exception(u"Nenhuma nota de entrada encontrada para os filtros informados."_qs);
-    report::Document document(form->ppRelatorio);
-    report::PdfExporter::write(document, pdfFile);
+    const InvoiceKey invoice{cell(u"CODIGO_EMPRESA"_qs).toInt(),
+                             cell(u"CODIGO_FORNECEDOR"_qs).toLongLong(),
+                             cell(u"NOTA_ENTRADA"_qs).toLongLong(),
+                             cell(u"SEQUENCIAL_CATEGORIA_ENTRADA"_qs).toLongLong()};
+    // The check report filters by entry date: the row's own entry day.
+    TF_Relatorio_Conferencia_Nota_Entrada::printInvoice(
+        invoice, cell(u"DATA_ENTRADA"_qs).toDateTime().date(), pdfFile);
 }
 
 QString TF_Consulta_Materiais_Nota_Entrada::writePdf(const QString& printout,

@@ -46,16 +46,6 @@ public:
     explicit TF_Consulta_Materiais_Nota_Entrada(QWidget* AOwner = nullptr);
     ~TF_Consulta_Materiais_Nota_Entrada() override;
 
-    // The consultation statement as the screen starts with it (newest issue date first).
-    static QStringList consultationStatement();
-    // The tables and the filter of the consultation, shared by its rows and its totals.
-    static QStringList fromAndFilter();
-    // The display formats of the values, on the screen's result and on the listing's.
-    static void setDisplayFormats(db::Query& DataSet);
-    // The last second of `day`: a period's last day counts whole, whatever time of day a
-    // stored date carries.
-    static QDateTime lastMomentOf(const QDate& day);
-
     // Writes a printout to `fileName` as PDF without showing anything: "listing", the
     // listing of the result on the screen, or "check-report", the check report of the
     // result's first row. Returns what went wrong, or an empty text; nothing escapes, and
@@ -121,6 +111,8 @@ public:
     // The totals of the last run, once they are in; nothing while they are being computed,
     // after a failure or before the first run.
     const std::optional<ConsultationTotals>& totals() const { return m_totals; }
+    // The filter of the last run, which the result on the screen and its printouts show.
+    const ConsultationFilter& lastRun() const { return m_lastRun; }
 
 private:
     void buildToolBar();
@@ -149,8 +141,8 @@ private:
     void showTotalsPending();
     // No totals, nor totals on their way, for a result that is no longer open.
     void forgetTotalsOfAClosedResult();
-    // Opens the listing's queries for the filter of the screen's last run, bound as that run
-    // bound it, and sets the listing's header; the caller closes the queries.
+    // Opens the listing for the filter of the screen's last run and sets its header; the
+    // caller closes the listing.
     void openListing();
     // The check report of the invoice on `row` (0-based) of the result, over the row's
     // entry day: in a preview window, or written to `pdfFile` when one is given. The check
@@ -161,6 +153,7 @@ private:
     std::vector<ui::GridTotal> totalsRow();
 
     std::optional<ConsultationTotals> m_totals;
+    ConsultationFilter m_lastRun;
     // The filter the focus left for the grid, to go back to.
     QPointer<QWidget> m_filterBeforeGrid;
 };

@@ -4,7 +4,7 @@
 #include "ConsultationListing.h"
 
 #include "BandText.h"
-#include "ConsultaMateriaisNotaEntrada.h"
+#include "ConsultationStatements.h"
 #include "ConsultationTotals.h"
 #include "DBText.h"
 #include "DatabaseRoutines.h"
@@ -78,7 +78,7 @@ ConsultationListing::ConsultationListing() {
 ConsultationListing::~ConsultationListing() = default;
 
 QStringList ConsultationListing::statement() {
-    QStringList lines = TF_Consulta_Materiais_Nota_Entrada::consultationStatement();
+    QStringList lines = consultation::rowsStatement();
     Q_ASSERT(lines.last().trimmed().startsWith(u"ORDER BY"_s));
     lines.last() = u" ORDER BY IE.CODIGO_MATERIAL, NE.DATA_EMISSAO DESC"_s;
     return lines;
@@ -93,6 +93,14 @@ void ConsultationListing::setHeader(const QDate& first, const QDate& last,
     ppImage2->clearPicture();
 }
 
+void ConsultationListing::open(const ConsultationFilter& filter) {
+    close();
+    filter.bindTo(Q_Relatorio_Materias);
+    filter.bindTo(Q_Totais);
+    Q_Relatorio_Materias.open();
+    startTotals();
+}
+
 void ConsultationListing::startTotals() {
     m_totals.reset();
     m_totalsError.clear();
@@ -105,7 +113,7 @@ void ConsultationListing::close() {
 }
 
 void ConsultationListing::Q_Relatorio_MateriasAfterOpen(db::Query& DataSet) {
-    TF_Consulta_Materiais_Nota_Entrada::setDisplayFormats(DataSet);
+    consultation::setDisplayFormats(DataSet);
 }
 
 void ConsultationListing::ppHeaderBand1BeforePrint() {
@@ -122,7 +130,7 @@ void ConsultationListing::ppHeaderBand1BeforePrint() {
 
 void ConsultationListing::ppSummaryBand1BeforePrint() {
     if (!m_totals && m_totalsError.isEmpty() && !Q_Totais.isPending())
-        startTotals(); // a listing whose totals were not started with its rows
+        startTotals(); // never started, or abandoned since
     Q_Totais.waitForOutcome();
     if (!m_totalsError.isEmpty())
         throw db::EDatabaseError(m_totalsError);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundQuery.h"
+#include "ConsultationFilter.h"
 #include "ConsultationTotals.h"
 #include "Query.h"
 #include "QueryPipeline.h"
@@ -21,11 +22,10 @@ class Memo;
 // newest issue date first inside a material, the three totals once at the end, on A4
 // portrait with the company logo, the period and the warehouse in the page header.
 //
-// The screen binds and opens Q_Relatorio_Materias, binds Q_Totais alike and starts them
-// (startTotals), sets the header's period and warehouse lines (setHeader), shows or writes
-// ppReport1 and closes the listing (close). The totals are computed in the background while
-// the pages are made: neither the first page nor the last waits for the aggregate on the UI
-// thread.
+// The screen opens the listing for its last run's filter (open), sets the header's period and
+// warehouse lines (setHeader), shows or writes ppReport1 and closes the listing (close). The
+// totals are computed in the background while the pages are made: neither the first page nor
+// the last waits for the aggregate on the UI thread.
 // The query is read forward only, once, by the report: it holds no rows behind the one being
 // printed, so a long period is not kept in memory beside the screen's own result. The logo is
 // fetched once per listing, the first time a header prints, so a logo added since the last
@@ -43,9 +43,10 @@ public:
     // Starts a listing: the header's period ("first até last", short dates) and warehouse
     // lines, the logo to be fetched anew.
     void setHeader(const QDate& first, const QDate& last, const QString& warehouse);
-    // Starts the totals over the filter bound to Q_Totais; the summary waits for them only if
-    // they are not ready by then, and reports their failure as the database's error.
-    void startTotals();
+    // Reads the rows of `filter` for the report and starts their totals, which the summary
+    // waits for only if they are not ready by then (their failure reported as the database's
+    // error). Throws the database's error when the rows cannot be read.
+    void open(const ConsultationFilter& filter);
     // Closes the rows and abandons totals still running.
     void close();
 
@@ -71,6 +72,7 @@ private:
     void buildDetail();
     void buildSummary();
     void buildPageFooter();
+    void startTotals();
 
     // The outcome of the last run of Q_Totais.
     std::optional<ConsultationTotals> m_totals;

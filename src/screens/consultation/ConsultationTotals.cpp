@@ -1,6 +1,6 @@
 #include "ConsultationTotals.h"
 
-#include "ConsultaMateriaisNotaEntrada.h"
+#include "ConsultationStatements.h"
 #include "NumberFormat.h"
 #include "Query.h"
 #include "ReadConnection.h"
@@ -19,7 +19,7 @@ QStringList ConsultationTotals::statement() {
         u"               SUM(IE.VALOR_TOTAL) VALOR_TOTAL_ITENS,"_s,
         u"               COUNT(1) LINHAS"_s,
     };
-    lines << TF_Consulta_Materiais_Nota_Entrada::fromAndFilter();
+    lines << consultation::fromAndFilter();
     lines << u" GROUP BY NE.DATA_EMISSAO, NE.SEQUENCIAL_NOTA_ENTRADA, NE.VALOR_TOTAL) NOTA"_s;
     return lines;
 }

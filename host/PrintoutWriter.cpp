@@ -1,5 +1,7 @@
 #include "PrintoutWriter.h"
 
+#include "PdfPrintouts.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -19,12 +21,10 @@ void PrintoutWriter::poll() {
             continue;
         m_timer.stop();
         for (const Printout& printout : std::as_const(m_printouts)) {
-            QString failure;
-            const bool called = QMetaObject::invokeMethod(
-                window, "writePdf", Qt::DirectConnection, Q_RETURN_ARG(QString, failure),
-                Q_ARG(QString, printout.name), Q_ARG(QString, printout.fileName));
-            if (!called)
-                failure = u"the screen cannot write PDF printouts"_qs;
+            auto* printouts = qobject_cast<PdfPrintouts*>(window);
+            const QString failure = printouts
+                                        ? printouts->writePdf(printout.name, printout.fileName)
+                                        : u"the screen cannot write PDF printouts"_qs;
             if (failure.isEmpty())
                 m_written << u"wrote the %1 to %2"_qs.arg(printout.name, printout.fileName);
             else

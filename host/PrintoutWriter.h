@@ -8,9 +8,8 @@
 
 // Has the consultation screen write printouts as PDF without showing them: waits for the
 // top-level window of the given object name to show (it has run its opening query by
-// then), asks it for each printout through its invokable writePdf(printout, fileName),
-// and closes it. Gives up after `timeoutMs`. The plug-in exports no C++ symbols; the
-// screen is reached through Qt's meta-object system only.
+// then), asks it for each printout through its PdfPrintouts interface, and closes it. Gives
+// up after `timeoutMs`.
 class PrintoutWriter : public QObject {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 #include "ConsultationFilter.h"
 #include "ConsultationListing.h"
 #include "ConsultationTotals.h"
+#include "PdfPrintouts.h"
 #include "Query.h"
 
 #include <QDateTime>
@@ -38,20 +39,18 @@ class SpeedButton;
 // result on the screen, its last run's filter bound again (ConsultationListing), and
 // SpeedButton4 the check report of the one selected row's invoice, over the row's own
 // entry day. writePdf() writes either to a PDF file without showing anything, for a host
-// without a display.
-class TF_Consulta_Materiais_Nota_Entrada : public TF_Consult_Form {
+// without a display (PdfPrintouts).
+class TF_Consulta_Materiais_Nota_Entrada : public TF_Consult_Form, public PdfPrintouts {
     Q_OBJECT
+    Q_INTERFACES(PdfPrintouts)
 
 public:
     explicit TF_Consulta_Materiais_Nota_Entrada(QWidget* AOwner = nullptr);
     ~TF_Consulta_Materiais_Nota_Entrada() override;
 
-    // Writes a printout to `fileName` as PDF without showing anything: "listing", the
-    // listing of the result on the screen, or "check-report", the check report of the
-    // result's first row. Returns what went wrong, or an empty text; nothing escapes, and
-    // a failed printout leaves no file behind. Invokable by name, for a host without a
-    // display.
-    Q_INVOKABLE QString writePdf(const QString& printout, const QString& fileName);
+    // The printouts as PDF: "listing", the listing of the result on the screen, or
+    // "check-report", the check report of the result's first row.
+    QString writePdf(const QString& printout, const QString& fileName) override;
 
     QFrame* ToolButton2; // divider
     ui::SpeedButton* SpeedButton4;

@@ -4,7 +4,7 @@
 #include "ErrorPictures.h"
 #include "Exception.h"
 #include "Fonts.h"
-#include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "InconsistencyListing.h"
 #include "PopupMenu.h"
 #include "Query.h"
@@ -92,12 +92,9 @@ TF_Erro::TF_Erro(QWidget* parent)
     Fechar1 = PopupMenu1->addItem(u"Fechar1"_qs, u"Fechar"_qs, QKeySequence(Qt::Key_Return));
     PopupMenu1->attachTo(Memo1);
 
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton1Click(SpeedButton1); }));
-    connect(Fechar1, &QAction::triggered, this,
-            ui::guarded([this](bool) { SpeedButton1Click(Fechar1); }));
-    connect(Copiarinformaestcnicas1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Copiarinformaestcnicas1Click(Copiarinformaestcnicas1); }));
+    ui::onClick(SpeedButton1, this, &TF_Erro::SpeedButton1Click);
+    ui::onClick(Fechar1, this, &TF_Erro::SpeedButton1Click);
+    ui::onClick(Copiarinformaestcnicas1, this, &TF_Erro::Copiarinformaestcnicas1Click);
 
     setFocusProxy(Memo1);
     Memo1->setFocus();

@@ -4,7 +4,7 @@
 #include "DatabaseRoutines.h"
 #include "DateTimeFormat.h"
 #include "Document.h"
-#include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "Label.h"
 #include "Memo.h"
 #include "Panel.h"
@@ -45,8 +45,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime->setGeometry(74, 0, 65, 26);
     B_Imprime->setHint(u"Imprimir o relatório"_qs);
     B_Imprime->setNavyBold();
-    connect(B_Imprime, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_ImprimeClick(B_Imprime); }));
+    ui::onClick(B_Imprime, this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
     Q_Inconsistencia.setSql({
         u"select i.*,"_qs,

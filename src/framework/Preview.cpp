@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "Fonts.h"
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "LongWork.h"
 #include "NumEdit.h"
 #include "NumberFormat.h"
@@ -128,12 +129,9 @@ void TF_Preview::createToolBar() {
                            u"Imprimir o relatório"_qs);
     B_SalvaPDF = toolButton(u"B_SalvaPDF"_qs, 130, PreviewGlyphs::pdfDocument(), u"Salva &PDF"_qs,
                             u"Salvar o relatório em PDF (Ctrl+S)"_qs);
-    connect(B_Sair, &QToolButton::clicked, this,
-            ui::guarded([this](bool) { B_SairClick(B_Sair); }));
-    connect(B_Imprime, &QToolButton::clicked, this,
-            ui::guarded([this](bool) { B_ImprimeClick(B_Imprime); }));
-    connect(B_SalvaPDF, &QToolButton::clicked, this,
-            ui::guarded([this](bool) { B_SalvaPDFClick(B_SalvaPDF); }));
+    ui::onClick(B_Sair, this, &TF_Preview::B_SairClick);
+    ui::onClick(B_Imprime, this, &TF_Preview::B_ImprimeClick);
+    ui::onClick(B_SalvaPDF, this, &TF_Preview::B_SalvaPDFClick);
 
     ToolButton7 = new QFrame(ToolBar1);
     ToolButton7->setObjectName(u"ToolButton7"_qs);
@@ -158,14 +156,10 @@ void TF_Preview::createPageGroup() {
     SpeedButton4 = pageButton(u"SpeedButton4"_qs, Panel2, 34, Arrow::Prior, u"Página anterior"_qs);
     SpeedButton5 = pageButton(u"SpeedButton5"_qs, Panel2, 96, Arrow::Next, u"Próxima página"_qs);
     SpeedButton6 = pageButton(u"SpeedButton6"_qs, Panel2, 122, Arrow::Last, u"Última página"_qs);
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton3Click(SpeedButton3); }));
-    connect(SpeedButton4, &QToolButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton4Click(SpeedButton4); }));
-    connect(SpeedButton5, &QToolButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton5Click(SpeedButton5); }));
-    connect(SpeedButton6, &QToolButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton6Click(SpeedButton6); }));
+    ui::onClick(SpeedButton3, this, &TF_Preview::SpeedButton3Click);
+    ui::onClick(SpeedButton4, this, &TF_Preview::SpeedButton4Click);
+    ui::onClick(SpeedButton5, this, &TF_Preview::SpeedButton5Click);
+    ui::onClick(SpeedButton6, this, &TF_Preview::SpeedButton6Click);
 
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(u"NumEdit1"_qs);
@@ -229,10 +223,8 @@ void TF_Preview::createSearchGroup() {
                               u"Ocorrência anterior (Shift+F3)"_qs);
     SpeedButton8 =
         pageButton(u"SpeedButton8"_qs, Panel5, 154, Arrow::Next, u"Próxima ocorrência (F3)"_qs);
-    connect(SpeedButton7, &QToolButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton7Click(SpeedButton7); }));
-    connect(SpeedButton8, &QToolButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton8Click(SpeedButton8); }));
+    ui::onClick(SpeedButton7, this, &TF_Preview::SpeedButton7Click);
+    ui::onClick(SpeedButton8, this, &TF_Preview::SpeedButton8Click);
 
     L_Pesquisa = new QLabel(Panel5);
     L_Pesquisa->setObjectName(u"L_Pesquisa"_qs);
@@ -309,14 +301,11 @@ void TF_Preview::createPopupMenu() {
     PopupMenu1->addSeparator();
     Sair1 = PopupMenu1->addItem(u"Sair1"_qs, u"Sair"_qs, QKeySequence(Qt::Key_Escape));
     PopupMenu1->attachTo(this);
-    connect(Imprime1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Imprime1Click(Imprime1); }));
-    connect(SalvaPDF1, &QAction::triggered, this,
-            ui::guarded([this](bool) { SalvaPDF1Click(SalvaPDF1); }));
-    connect(Irparapgina1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Irparapgina1Click(Irparapgina1); }));
-    connect(Zoom1, &QAction::triggered, this, ui::guarded([this](bool) { Zoom1Click(Zoom1); }));
-    connect(Sair1, &QAction::triggered, this, ui::guarded([this](bool) { Sair1Click(Sair1); }));
+    ui::onClick(Imprime1, this, &TF_Preview::Imprime1Click);
+    ui::onClick(SalvaPDF1, this, &TF_Preview::SalvaPDF1Click);
+    ui::onClick(Irparapgina1, this, &TF_Preview::Irparapgina1Click);
+    ui::onClick(Zoom1, this, &TF_Preview::Zoom1Click);
+    ui::onClick(Sair1, this, &TF_Preview::Sair1Click);
 }
 
 // Short-cuts of the whole window, outside the context menu so that it keeps its items.
@@ -335,12 +324,9 @@ void TF_Preview::createSearchActions() {
         action(u"ProximaOcorrencia1"_qs, u"Próxima ocorrência"_qs, QKeySequence(Qt::Key_F3));
     OcorrenciaAnterior1 = action(u"OcorrenciaAnterior1"_qs, u"Ocorrência anterior"_qs,
                                  QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    connect(Pesquisar1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Pesquisar1Click(Pesquisar1); }));
-    connect(ProximaOcorrencia1, &QAction::triggered, this,
-            ui::guarded([this](bool) { SpeedButton8Click(ProximaOcorrencia1); }));
-    connect(OcorrenciaAnterior1, &QAction::triggered, this,
-            ui::guarded([this](bool) { SpeedButton7Click(OcorrenciaAnterior1); }));
+    ui::onClick(Pesquisar1, this, &TF_Preview::Pesquisar1Click);
+    ui::onClick(ProximaOcorrencia1, this, &TF_Preview::SpeedButton8Click);
+    ui::onClick(OcorrenciaAnterior1, this, &TF_Preview::SpeedButton7Click);
     connect(ppViewer1, &report::ReportViewer::searchChanged, this,
             ui::guarded([this] { ppViewer1SearchChange(ppViewer1); }));
 }

@@ -4,6 +4,7 @@
 #include "EnterConvention.h"
 #include "Exception.h"
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "Panel.h"
 #include "PopupMenu.h"
 #include "ScreenToolBar.h"
@@ -72,12 +73,9 @@ TF_Print_Form::TF_Print_Form(QWidget* AOwner)
 
     // The guard is always between the print buttons and their handlers; the handlers
     // themselves are taken at creation.
-    connect(B_Visualiza, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { VisualizaProtegido(B_Visualiza); }));
-    connect(B_Imprime, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { ImprimeProtegido(B_Imprime); }));
-    connect(B_Sair, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_SairClick(B_Sair); }));
+    ui::onClick(B_Visualiza, this, &TF_Print_Form::VisualizaProtegido);
+    ui::onClick(B_Imprime, this, &TF_Print_Form::ImprimeProtegido);
+    ui::onClick(B_Sair, this, &TF_Print_Form::B_SairClick);
     m_visualizaBinding = [this](QObject* Sender) {
         B_VisualizaClick(Sender);
     };
@@ -93,11 +91,9 @@ TF_Print_Form::TF_Print_Form(QWidget* AOwner)
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), Qt::Key_Escape);
-    connect(Visualiza1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Visualiza1Click(Visualiza1); }));
-    connect(Imprime1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Imprime1Click(Imprime1); }));
-    connect(Sair1, &QAction::triggered, this, ui::guarded([this](bool) { Sair1Click(Sair1); }));
+    ui::onClick(Visualiza1, this, &TF_Print_Form::Visualiza1Click);
+    ui::onClick(Imprime1, this, &TF_Print_Form::Imprime1Click);
+    ui::onClick(Sair1, this, &TF_Print_Form::Sair1Click);
     PopupMenu1->attachTo(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "EnterConvention.h"
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "Panel.h"
 #include "PopupMenu.h"
 #include "SpeedButton.h"
@@ -23,12 +24,11 @@ TF_Single_Form::TF_Single_Form(QWidget* AOwner)
     B_Sair->setGeometry(0, 2, 80, 26);
     B_Sair->setHint(QStringLiteral("Cerra la pantalla"));
     B_Sair->setNavyBold();
-    connect(B_Sair, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_SairClick(B_Sair); }));
+    ui::onClick(B_Sair, this, &TF_Single_Form::B_SairClick);
 
     PopupMenu3 = new ui::PopupMenu(QStringLiteral("PopupMenu3"), this);
     Sair1 = PopupMenu3->addItem(QStringLiteral("Sair1"), QStringLiteral("&Salir"), Qt::Key_Escape);
-    connect(Sair1, &QAction::triggered, this, ui::guarded([this](bool) { Sair1Click(Sair1); }));
+    ui::onClick(Sair1, this, &TF_Single_Form::Sair1Click);
     PopupMenu3->attachTo(this);
 }
 

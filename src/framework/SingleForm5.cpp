@@ -2,6 +2,7 @@
 
 #include "EnterConvention.h"
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "Panel.h"
 #include "PopupMenu.h"
 #include "SpeedButton.h"
@@ -26,12 +27,11 @@ TF_Single_Form5::TF_Single_Form5(QWidget* AOwner)
     B_Sair->setGeometry(1, 0, 65, 26);
     B_Sair->setHint(QStringLiteral("Fechar a tela"));
     B_Sair->setNavyBold();
-    connect(B_Sair, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_SairClick(B_Sair); }));
+    ui::onClick(B_Sair, this, &TF_Single_Form5::B_SairClick);
 
     PopupMenu3 = new ui::PopupMenu(QStringLiteral("PopupMenu3"), this);
     Sair1 = PopupMenu3->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), Qt::Key_Escape);
-    connect(Sair1, &QAction::triggered, this, ui::guarded([this](bool) { Sair1Click(Sair1); }));
+    ui::onClick(Sair1, this, &TF_Single_Form5::Sair1Click);
     PopupMenu3->attachTo(this);
 }
 

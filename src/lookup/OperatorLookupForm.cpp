@@ -1,6 +1,7 @@
 #include "OperatorLookupForm.h"
 
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "HourglassCursor.h"
 #include "LookupGlyphs.h"
 #include "LookupSql.h"
@@ -105,20 +106,16 @@ void OperatorLookupForm::addPopupMenus(const QString& searchCaption, const QStri
 }
 
 void OperatorLookupForm::bindCommonHandlers() {
-    connect(B_OK, &ui::SpeedButton::clicked, this, ui::guarded([this](bool) { B_OKClick(B_OK); }));
-    connect(B_Cancela, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_CancelaClick(B_Cancela); }));
+    ui::onClick(B_OK, this, &OperatorLookupForm::B_OKClick);
+    ui::onClick(B_Cancela, this, &OperatorLookupForm::B_CancelaClick);
     connect(DBGrid1, &ui::RecordGrid::dblClicked, this,
             ui::guarded([this] { DBGrid1DblClick(DBGrid1); }));
     connect(DBGrid1, &ui::RecordGrid::titleClicked, this,
             ui::guarded([this](const ui::GridColumn& column) { DBGrid1TitleClick(column); }));
-    connect(Pesquisar1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Pesquisar1Click(Pesquisar1); }));
-    connect(OK1, &QAction::triggered, this, ui::guarded([this](bool) { OK1Click(OK1); }));
-    connect(Cancela1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Cancela1Click(Cancela1); }));
-    connect(Localizar1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Localizar1Click(Localizar1); }));
+    ui::onClick(Pesquisar1, this, &OperatorLookupForm::Pesquisar1Click);
+    ui::onClick(OK1, this, &OperatorLookupForm::OK1Click);
+    ui::onClick(Cancela1, this, &OperatorLookupForm::Cancela1Click);
+    ui::onClick(Localizar1, this, &OperatorLookupForm::Localizar1Click);
 }
 
 QVariant OperatorLookupForm::openLookup(const QString& SQL, int ResultField, int DefaultField,

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "LookupGlyphs.h"
 #include "LookupSql.h"
 #include "Panel.h"
@@ -101,22 +102,17 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* AOwner)
                                      Qt::Key_Return);
     PopupMenu2->attachTo(Panel1);
 
-    connect(B_OK, &ui::SpeedButton::clicked, this, ui::guarded([this](bool) { B_OKClick(B_OK); }));
-    connect(B_Cancela, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_CancelaClick(B_Cancela); }));
-    connect(B_Pesquisa, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_PesquisaClick(B_Pesquisa); }));
+    ui::onClick(B_OK, this, &TF_PesquisaGlobal::B_OKClick);
+    ui::onClick(B_Cancela, this, &TF_PesquisaGlobal::B_CancelaClick);
+    ui::onClick(B_Pesquisa, this, &TF_PesquisaGlobal::B_PesquisaClick);
     connect(DBGrid1, &ui::RecordGrid::dblClicked, this,
             ui::guarded([this] { DBGrid1DblClick(DBGrid1); }));
     connect(DBGrid1, &ui::RecordGrid::titleClicked, this,
             ui::guarded([this](const ui::GridColumn& column) { DBGrid1TitleClick(column); }));
-    connect(Pesquisar1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Pesquisar1Click(Pesquisar1); }));
-    connect(OK1, &QAction::triggered, this, ui::guarded([this](bool) { OK1Click(OK1); }));
-    connect(Cancela1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Cancela1Click(Cancela1); }));
-    connect(Pesquisar2, &QAction::triggered, this,
-            ui::guarded([this](bool) { Pesquisar2Click(Pesquisar2); }));
+    ui::onClick(Pesquisar1, this, &TF_PesquisaGlobal::Pesquisar1Click);
+    ui::onClick(OK1, this, &TF_PesquisaGlobal::OK1Click);
+    ui::onClick(Cancela1, this, &TF_PesquisaGlobal::Cancela1Click);
+    ui::onClick(Pesquisar2, this, &TF_PesquisaGlobal::Pesquisar2Click);
 }
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;

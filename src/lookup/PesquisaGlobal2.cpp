@@ -1,6 +1,7 @@
 #include "PesquisaGlobal2.h"
 
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "HourglassCursor.h"
 #include "LookupGlyphs.h"
 #include "LookupSql.h"
@@ -31,8 +32,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* AOwner)
     addPopupMenus(QStringLiteral("&Pesquisar"), QStringLiteral("&Localizar"), Panel1);
 
     bindCommonHandlers();
-    connect(B_Pesquisa, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_PesquisaClick(B_Pesquisa); }));
+    ui::onClick(B_Pesquisa, this, &TF_PesquisaGlobal2::B_PesquisaClick);
 }
 
 TF_PesquisaGlobal2::~TF_PesquisaGlobal2() = default;

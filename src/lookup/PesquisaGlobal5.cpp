@@ -1,6 +1,7 @@
 #include "PesquisaGlobal5.h"
 
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "HourglassCursor.h"
 #include "LookupGlyphs.h"
 #include "LookupSql.h"
@@ -42,8 +43,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* AOwner)
     addPopupMenus(QStringLiteral("&Localizar"), QStringLiteral("Localizar"), Word_Search);
 
     bindCommonHandlers();
-    connect(B_Localiza, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_LocalizaClick(B_Localiza); }));
+    ui::onClick(B_Localiza, this, &TF_PesquisaGlobal5::B_LocalizaClick);
     connect(Word_Search, &QLineEdit::textChanged, this,
             ui::guarded([this](const QString&) { Word_SearchChange(Word_Search); }));
 }

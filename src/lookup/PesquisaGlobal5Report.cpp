@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "HourglassCursor.h"
 #include "LookupGlyphs.h"
 #include "LookupSql.h"
@@ -158,30 +159,20 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* AOwner)
                                      Qt::Key_Return);
     PopupMenu2->attachTo(Word_Search);
 
-    connect(B_OK, &ui::SpeedButton::clicked, this, ui::guarded([this](bool) { B_OKClick(B_OK); }));
-    connect(B_Cancela, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_CancelaClick(B_Cancela); }));
-    connect(B_Localiza, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { B_LocalizaClick(B_Localiza); }));
-    connect(Pesquisar1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Pesquisar1Click(Pesquisar1); }));
-    connect(OK1, &QAction::triggered, this, ui::guarded([this](bool) { OK1Click(OK1); }));
-    connect(Cancela1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Cancela1Click(Cancela1); }));
-    connect(Localizar1, &QAction::triggered, this,
-            ui::guarded([this](bool) { Localizar1Click(Localizar1); }));
+    ui::onClick(B_OK, this, &TF_PesquisaGlobal5Report::B_OKClick);
+    ui::onClick(B_Cancela, this, &TF_PesquisaGlobal5Report::B_CancelaClick);
+    ui::onClick(B_Localiza, this, &TF_PesquisaGlobal5Report::B_LocalizaClick);
+    ui::onClick(Pesquisar1, this, &TF_PesquisaGlobal5Report::Pesquisar1Click);
+    ui::onClick(OK1, this, &TF_PesquisaGlobal5Report::OK1Click);
+    ui::onClick(Cancela1, this, &TF_PesquisaGlobal5Report::Cancela1Click);
+    ui::onClick(Localizar1, this, &TF_PesquisaGlobal5Report::Localizar1Click);
     connect(Word_Search, &QLineEdit::textChanged, this,
             ui::guarded([this](const QString&) { Word_SearchChange(Word_Search); }));
-    connect(chkAtivos, &QCheckBox::clicked, this,
-            ui::guarded([this](bool) { chkAtivosClick(chkAtivos); }));
-    connect(chkInativos, &QCheckBox::clicked, this,
-            ui::guarded([this](bool) { chkInativosClick(chkInativos); }));
-    connect(b_SelecionarTodos, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { b_SelecionarTodosClick(b_SelecionarTodos); }));
-    connect(b_DesmarcarTodos, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { b_DesmarcarTodosClick(b_DesmarcarTodos); }));
-    connect(b_InverterSelecao, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { b_InverterSelecaoClick(b_InverterSelecao); }));
+    ui::onClick(chkAtivos, this, &TF_PesquisaGlobal5Report::chkAtivosClick);
+    ui::onClick(chkInativos, this, &TF_PesquisaGlobal5Report::chkInativosClick);
+    ui::onClick(b_SelecionarTodos, this, &TF_PesquisaGlobal5Report::b_SelecionarTodosClick);
+    ui::onClick(b_DesmarcarTodos, this, &TF_PesquisaGlobal5Report::b_DesmarcarTodosClick);
+    ui::onClick(b_InverterSelecao, this, &TF_PesquisaGlobal5Report::b_InverterSelecaoClick);
     connect(cxGrid1DBTableView1, &ui::TableView::dblClicked, this,
             ui::guarded([this] { cxGrid1DBTableView1DblClick(cxGrid1DBTableView1); }));
     cxGrid1DBTableView1->setCustomDrawCell([this](ui::TableView& sender, ui::CustomDrawCell& cell) {

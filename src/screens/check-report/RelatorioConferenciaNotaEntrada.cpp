@@ -11,6 +11,7 @@
 #include "Exception.h"
 #include "FilterControls.h"
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "Image.h"
 #include "Label.h"
 #include "LookupGlyphs.h"
@@ -113,12 +114,9 @@ void TF_Relatorio_Conferencia_Nota_Entrada::buildControls() {
 }
 
 void TF_Relatorio_Conferencia_Nota_Entrada::bindHandlers() {
-    connect(b_fornecedor, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { b_fornecedorClick(b_fornecedor); }));
-    connect(SpeedButton1, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton1Click(SpeedButton1); }));
-    connect(b_nota, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { b_notaClick(b_nota); }));
+    ui::onClick(b_fornecedor, this, &TF_Relatorio_Conferencia_Nota_Entrada::b_fornecedorClick);
+    ui::onClick(SpeedButton1, this, &TF_Relatorio_Conferencia_Nota_Entrada::SpeedButton1Click);
+    ui::onClick(b_nota, this, &TF_Relatorio_Conferencia_Nota_Entrada::b_notaClick);
     connect(Edit1, &ui::CurrencyEdit::exited, this, ui::guarded([this] { Edit1Exit(Edit1); }));
     connect(Edit3, &ui::CurrencyEdit::exited, this, ui::guarded([this] { Edit3Exit(Edit3); }));
     connect(Edit2, &ui::CurrencyEdit::exited, this, ui::guarded([this] { Edit2Exit(Edit2); }));

@@ -16,6 +16,7 @@
 #include "GridCsvExport.h"
 #include "GridXlsxExport.h"
 #include "GuardedBinding.h"
+#include "GuardedClick.h"
 #include "HourglassCursor.h"
 #include "Label.h"
 #include "LookupGlyphs.h"
@@ -231,12 +232,9 @@ void TF_Consulta_Materiais_Nota_Entrada::buildTotalsPanel() {
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
-    connect(SpeedButton3, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton3Click(SpeedButton3); }));
-    connect(SpeedButton1, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton1Click(SpeedButton1); }));
-    connect(SpeedButton2, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton2Click(SpeedButton2); }));
+    ui::onClick(SpeedButton3, this, &TF_Consulta_Materiais_Nota_Entrada::SpeedButton3Click);
+    ui::onClick(SpeedButton1, this, &TF_Consulta_Materiais_Nota_Entrada::SpeedButton1Click);
+    ui::onClick(SpeedButton2, this, &TF_Consulta_Materiais_Nota_Entrada::SpeedButton2Click);
     connect(Edit1, &ui::CurrencyEdit::exited, this, ui::guarded([this] { Edit1Exit(Edit1); }));
     connect(Edit2, &ui::CurrencyEdit::exited, this, ui::guarded([this] { Edit2Exit(Edit2); }));
     connect(Edit1, &ui::CurrencyEdit::keyDown, this,
@@ -249,14 +247,10 @@ void TF_Consulta_Materiais_Nota_Entrada::bindHandlers() {
             }));
     connect(DBGrid1, &ui::RecordGrid::titleClicked, this,
             ui::guarded([this](const ui::GridColumn& column) { DBGrid1TitleClick(column); }));
-    connect(ExportarCSV1, &QAction::triggered, this,
-            ui::guarded([this](bool) { ExportarCSV1Click(ExportarCSV1); }));
-    connect(b_imprime, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { b_imprimeClick(b_imprime); }));
-    connect(SpeedButton4, &ui::SpeedButton::clicked, this,
-            ui::guarded([this](bool) { SpeedButton4Click(SpeedButton4); }));
-    connect(ExportarExcel1, &QAction::triggered, this,
-            ui::guarded([this](bool) { ExportarExcel1Click(ExportarExcel1); }));
+    ui::onClick(ExportarCSV1, this, &TF_Consulta_Materiais_Nota_Entrada::ExportarCSV1Click);
+    ui::onClick(b_imprime, this, &TF_Consulta_Materiais_Nota_Entrada::b_imprimeClick);
+    ui::onClick(SpeedButton4, this, &TF_Consulta_Materiais_Nota_Entrada::SpeedButton4Click);
+    ui::onClick(ExportarExcel1, this, &TF_Consulta_Materiais_Nota_Entrada::ExportarExcel1Click);
     Q_Consulta_Material.setAfterOpen(
         [this](db::Query& query) { Q_Consulta_MaterialAfterOpen(query); });
     // A result closed under the screen (its session lost, the engine letting it go) takes its

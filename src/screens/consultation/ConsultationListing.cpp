@@ -9,7 +9,6 @@
 #include "DBText.h"
 #include "DatabaseRoutines.h"
 #include "DateTimeFormat.h"
-#include "EDatabaseError.h"
 #include "Exception.h"
 #include "Group.h"
 #include "GuardedBinding.h"
@@ -61,8 +60,6 @@ ConsultationListing::ConsultationListing() {
                      ui::guarded([this](const db::ResultRow& row) {
                          m_totals = ConsultationTotals::fromRow(row);
                      }));
-    QObject::connect(&Q_Totais, &db::BackgroundQuery::failed, &Q_Totais,
-                     ui::guarded([this](const QString& message) { m_totalsError = message; }));
 
     ppReport1.setName(u"ppReport1"_s);
     ppReport1.setDocumentName(u"Materiais Nota Entrada"_s);
@@ -95,16 +92,20 @@ void ConsultationListing::setHeader(const QDate& first, const QDate& last,
 
 void ConsultationListing::open(const ConsultationFilter& filter) {
     close();
+    m_filter = filter;
     filter.bindTo(Q_Relatorio_Materias);
     filter.bindTo(Q_Totais);
     Q_Relatorio_Materias.open();
-    startTotals();
+    m_totals.reset();
+    Q_Totais.start();
 }
 
-void ConsultationListing::startTotals() {
-    m_totals.reset();
-    m_totalsError.clear();
-    Q_Totais.start();
+ConsultationTotals ConsultationListing::totalsOnTheRowsConnection() const {
+    db::Query query(u"Data_Base"_s);
+    query.setSql(Q_Totais.sql());
+    m_filter.bindTo(query);
+    query.open();
+    return ConsultationTotals::fromQuery(query);
 }
 
 void ConsultationListing::close() {
@@ -129,12 +130,15 @@ void ConsultationListing::ppHeaderBand1BeforePrint() {
 }
 
 void ConsultationListing::ppSummaryBand1BeforePrint() {
-    if (!m_totals && m_totalsError.isEmpty() && !Q_Totais.isPending())
-        startTotals(); // never started, or abandoned since
-    Q_Totais.waitForOutcome();
-    if (!m_totalsError.isEmpty())
-        throw db::EDatabaseError(m_totalsError);
-    const ConsultationTotals totals = m_totals.value_or(ConsultationTotals());
+    if (Q_Totais.isPending())
+        Q_Totais.waitForOutcome();
+    // The background run reads through a connection of its own, opened after the rows': a file
+    // locked or gone since may fail there and still be read by the connection the rows come
+    // from. The totals then come from there, as they would without a background run, and only
+    // a failure there reaches the operator.
+    if (!m_totals)
+        m_totals = totalsOnTheRowsConnection();
+    const ConsultationTotals totals = *m_totals;
     const bool any = totals.lines > 0;
     const QString pattern = u",0.00"_s;
     ppDBText6->setCaption(any ? totals.itemsTotalText(pattern) : QString());

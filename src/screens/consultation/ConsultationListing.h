@@ -44,8 +44,8 @@ public:
     // lines, the logo to be fetched anew.
     void setHeader(const QDate& first, const QDate& last, const QString& warehouse);
     // Reads the rows of `filter` for the report and starts their totals, which the summary
-    // waits for only if they are not ready by then (their failure reported as the database's
-    // error). Throws the database's error when the rows cannot be read.
+    // waits for only if they are not ready by then. Throws the database's error when the rows
+    // cannot be read.
     void open(const ConsultationFilter& filter);
     // Closes the rows and abandons totals still running.
     void close();
@@ -72,9 +72,10 @@ private:
     void buildDetail();
     void buildSummary();
     void buildPageFooter();
-    void startTotals();
 
-    // The outcome of the last run of Q_Totais.
-    std::optional<ConsultationTotals> m_totals;
-    QString m_totalsError;
+    // The totals of the same statement on the rows' connection; throws the database's error.
+    ConsultationTotals totalsOnTheRowsConnection() const;
+
+    ConsultationFilter m_filter;                // of the listing open
+    std::optional<ConsultationTotals> m_totals; // once known
 };

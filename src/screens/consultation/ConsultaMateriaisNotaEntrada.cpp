@@ -64,13 +64,13 @@ QIcon runGlyph() {
 }
 
 // A code typed in an edit counts when positive; anything else means "all".
-double filterCode(const ui::CurrencyEdit* edit) {
-    return edit->value() > 0 ? edit->value() : 0;
+qint64 filterCode(const ui::CurrencyEdit* edit) {
+    return edit->value() > 0 ? qint64(edit->value()) : 0;
 }
 
 // The lookup's name for a code, as text; nothing for a code that does not exist.
-QString nameOf(const QString& table, const QString& keyColumn, double code) {
-    const QVariant name = GetValorCampo(table, u"Nome"_qs, keyColumn, QString(), code);
+QString nameOf(const QString& table, const QString& keyColumn, qint64 code) {
+    const QVariant name = GetValorCampo(table, u"Nome"_qs, keyColumn, QString(), double(code));
     return name.isNull() ? QString() : name.toString();
 }
 
@@ -324,8 +324,8 @@ void TF_Consulta_Materiais_Nota_Entrada::SpeedButton3Click(QObject*) {
     runQuery(filterCode(Edit1), filterCode(Edit2));
 }
 
-void TF_Consulta_Materiais_Nota_Entrada::runQuery(double codigoMaterial,
-                                                  double codigoAlmoxarifado) {
+void TF_Consulta_Materiais_Nota_Entrada::runQuery(qint64 codigoMaterial,
+                                                  qint64 codigoAlmoxarifado) {
     Q_Totais.abandon();
     m_totals.reset();
     showTotals();
@@ -349,8 +349,8 @@ void TF_Consulta_Materiais_Nota_Entrada::runQuery(double codigoMaterial,
     }
 }
 
-ConsultationFilter TF_Consulta_Materiais_Nota_Entrada::filterOf(double codigoMaterial,
-                                                                double codigoAlmoxarifado) const {
+ConsultationFilter TF_Consulta_Materiais_Nota_Entrada::filterOf(qint64 codigoMaterial,
+                                                                qint64 codigoAlmoxarifado) const {
     return {codigoMaterial, codigoAlmoxarifado, period::firstMomentOf(TarvikDateTimeEdit1->date()),
             period::lastMomentOf(TarvikDateTimeEdit2->date())};
 }
@@ -402,14 +402,14 @@ void TF_Consulta_Materiais_Nota_Entrada::Q_Consulta_MaterialAfterOpen(db::Query&
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::Edit1Exit(QObject*) {
-    Label7->setText(Edit1->value() != 0
-                        ? nameOf(u"KORVA_MAT.MATERIAL"_qs, u"CODIGO_MATERIAL"_qs, Edit1->value())
-                        : QString());
+    Label7->setText(Edit1->value() != 0 ? nameOf(u"KORVA_MAT.MATERIAL"_qs, u"CODIGO_MATERIAL"_qs,
+                                                 qint64(Edit1->value()))
+                                        : QString());
 }
 
 void TF_Consulta_Materiais_Nota_Entrada::Edit2Exit(QObject*) {
     Label8->setText(Edit2->value() != 0 ? nameOf(u"KORVA_MAT.ALMOXARIFADO"_qs,
-                                                 u"CODIGO_ALMOXARIFADO"_qs, Edit2->value())
+                                                 u"CODIGO_ALMOXARIFADO"_qs, qint64(Edit2->value()))
                                         : u"< Todos >"_qs);
 }
 

@@ -130,10 +130,10 @@ private:
     void leaveFocusedFilter();
     // Closes the result, binds the period and the codes, opens it again and, once its
     // first rows are painted, starts its totals.
-    void runQuery(double codigoMaterial, double codigoAlmoxarifado);
+    void runQuery(qint64 codigoMaterial, qint64 codigoAlmoxarifado);
     // The period of the date edits (the first day from midnight, the last day whole) with
     // the codes.
-    ConsultationFilter filterOf(double codigoMaterial, double codigoAlmoxarifado) const;
+    ConsultationFilter filterOf(qint64 codigoMaterial, qint64 codigoAlmoxarifado) const;
     // The totals panel: the figures of m_totals, blank without them, or that they are
     // being computed.
     void showTotals();

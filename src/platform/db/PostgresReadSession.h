@@ -78,9 +78,6 @@ public:
     // server's primary message, and Unavailable when the session broke.
     ResultRow firstRow(const QString& sql, const QVariantList& values);
 
-    // The engine's text (positional '?' placeholders) with libpq's numbered ones.
-    static QString numberedPlaceholders(const QString& sql);
-
 private:
     // Waits until the socket is ready (for writing or reading); false when `stop` was raised.
     bool waitForSocket(bool forWriting);

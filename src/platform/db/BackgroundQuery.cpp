@@ -6,6 +6,7 @@
 #include "OracleValues.h"
 #include "PostgresHandles.h"
 #include "PostgresReadSession.h"
+#include "ReadConnection.h"
 #include "SqlTokenizer.h"
 
 #include <QSqlError>

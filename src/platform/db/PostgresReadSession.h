@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReadConnection.h"
+#include "ResultRow.h"
 
 #include <QByteArray>
 #include <QList>

@@ -127,14 +127,6 @@ std::optional<SqliteFiles> SqliteFiles::of(const QSqlDatabase& connection) {
     return files;
 }
 
-QVariant ResultRow::value(const QString& name) const {
-    for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return values[i];
-    }
-    return QVariant();
-}
-
 ReadConnection::ReadConnection(const SqliteFiles& files)
     : m_files(files) {
     const int rc = sqlite3_open_v2(files.mainFile.toUtf8().constData(), &m_handle,

@@ -137,12 +137,9 @@ int plainRun(QSqlQuery& q, const QList<int>& bindings, int iterations, int offse
 
 // The translated statement the engine runs for these values, for the plain query.
 std::shared_ptr<const db::Translation> translationFor(db::Query& engine, db::Backend backend) {
-    const auto base = db::OracleDialect::translate(engine.text());
-    const QList<int> zeros = db::OracleDialect::zeroParameters(*base, engine.params());
-    if (backend == db::Backend::SQLite)
-        return db::OracleDialect::translate(engine.text(), zeros);
-    return db::OracleDialect::translate(engine.text(), zeros, backend,
-                                        db::OracleDialect::boundTypes(engine.params()));
+    return db::OracleDialect::translateBound(engine.text(), engine.params(),
+                                             [backend] { return backend; })
+        .translation;
 }
 
 struct Figures {

@@ -36,12 +36,10 @@ ShellTiming::ShellTiming(QString shell, QString databaseDirectory, QStringList e
     , m_extensions(std::move(extensions)) {}
 
 QString ShellTiming::literalStatement(db::Query& query, db::Backend backend) {
-    const auto base = db::OracleDialect::translate(query.text(), {}, backend);
-    const QList<db::ParamType> types = backend == db::Backend::PostgreSQL
-                                           ? db::OracleDialect::boundTypes(query.params())
-                                           : QList<db::ParamType>{};
-    const auto translation = db::OracleDialect::translate(
-        query.text(), db::OracleDialect::zeroParameters(*base, query.params()), backend, types);
+    const auto translation =
+        db::OracleDialect::translateBound(query.text(), query.params(), [backend] {
+            return backend;
+        }).translation;
     const db::TranslatedStatement& statement = translation->statements.front();
     QString sql;
     qsizetype placeholder = 0;

@@ -3,8 +3,11 @@
 #include "Database.h"
 #include "EDatabaseError.h"
 #include "OracleDialect.h"
+#include "OracleValues.h"
 #include "PostgresHandles.h"
 #include "PostgresReadSession.h"
+#include "ReadConnection.h"
+#include "SqlTokenizer.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -195,32 +198,21 @@ void BackgroundQuery::start() {
         throw EDatabaseError(QStringLiteral("Unknown database '%1'").arg(m_databaseName));
     const QSqlDatabase connection = database->connection();
     const Backend backend = database->backend();
-    std::shared_ptr<const Translation> translation = OracleDialect::translate(text);
-    const QList<int> zeros = OracleDialect::zeroParameters(*translation, m_params);
-    if (!zeros.isEmpty() || backend != Backend::SQLite)
-        translation = OracleDialect::translate(text, zeros, backend,
-                                               backend == Backend::PostgreSQL
-                                                   ? OracleDialect::boundTypes(m_params)
-                                                   : QList<ParamType>());
+    const std::shared_ptr<const Translation> translation =
+        OracleDialect::translateBound(text, m_params, [backend] { return backend; }).translation;
     if (translation->isBlock || translation->statements.size() != 1)
         throw EDatabaseError(QStringLiteral("Error creating cursor handle: the statement "
                                             "returns no rows"));
     const TranslatedStatement& statement = translation->statements.front();
     auto run = std::make_unique<Run>();
     run->sql = statement.sql;
-    for (const int b : statement.bindings) {
-        const QVariant& value = b < 0 ? translation->ownValue : m_params[b].boundValue();
-        // As Query binds it: the shortest text of a double, read back exactly by the server.
-        if (backend == Backend::PostgreSQL && value.metaType().id() == QMetaType::Double)
-            run->values << QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-        else
-            run->values << value;
-    }
+    for (const int b : statement.bindings)
+        run->values << (b < 0 ? translation->ownValue : m_params[b].boundValue());
     run->files = SqliteFiles::of(connection);
     if (backend == Backend::PostgreSQL) {
         run->server = PostgresLogin::of(connection);
         if (run->server)
-            run->serverSql = PostgresReadSession::numberedPlaceholders(run->sql);
+            run->serverSql = numberedPlaceholders(tokenizeSql(run->sql));
     }
     run->generation = ++m_lastGeneration;
     m_pending = run->generation;
@@ -279,28 +271,28 @@ void BackgroundQuery::runOnTheDatabaseConnection(quint64 generation) {
         query.setForwardOnly(true);
         if (!query.prepare(m_run->sql))
             throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql, query.driver());
-        for (qsizetype i = 0; i < m_run->values.size(); ++i)
-            query.bindValue(int(i), m_run->values[i]);
+        const bool postgres = database->backend() == Backend::PostgreSQL;
+        for (qsizetype i = 0; i < m_run->values.size(); ++i) {
+            const QVariant& value = m_run->values[i];
+            query.bindValue(int(i), postgres ? oracle::postgresBinding(value) : value);
+        }
         if (!query.exec())
             throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql, query.driver());
         const QSqlRecord record = query.record();
-        const bool postgres = database->backend() == Backend::PostgreSQL;
         for (int c = 0; c < record.count(); ++c)
             row.names << (postgres ? OracleDialect::reportedName(record.fieldName(c))
                                    : record.fieldName(c));
         if (query.next()) {
             for (int c = 0; c < record.count(); ++c) {
-                QVariant v = query.value(c);
-                // As the worker reads them: integers as such, date-times as the stored text.
-                const int type = v.isNull() ? QMetaType::UnknownType : v.metaType().id();
-                if (type == QMetaType::ULongLong || type == QMetaType::Int ||
-                    type == QMetaType::Bool)
-                    v = QVariant(v.toLongLong());
-                else if (postgres && (type == QMetaType::QDateTime || type == QMetaType::QDate))
-                    v = QString::fromLatin1(postgresText(query, c).value_or(QByteArray()).left(19));
-                const bool empty =
-                    v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
-                row.values << (v.isNull() || empty ? QVariant() : v);
+                const QVariant v = query.value(c);
+                // As the worker reads them: date-times as the stored text, never Qt's reading
+                // through local time.
+                const int type = v.metaType().id();
+                if (postgres && (type == QMetaType::QDateTime || type == QMetaType::QDate))
+                    row.values << oracle::fromPostgresDateTime(
+                        postgresText(query, c).value_or(QByteArray()));
+                else
+                    row.values << oracle::fromBackend(v);
             }
         } else if (query.lastError().isValid()) {
             throw EDatabaseError::fromSqlError(query.lastError(), m_run->sql, query.driver());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Params.h"
-#include "ReadConnection.h"
+#include "ResultRow.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1516,6 +1516,24 @@ QList<ParamType> OracleDialect::boundTypes(const ParamList& params) {
     return types;
 }
 
+QList<ParamType> OracleDialect::castTypes(const ParamList& params, Backend backend) {
+    return backend == Backend::PostgreSQL ? boundTypes(params) : QList<ParamType>();
+}
+
+OracleDialect::BoundTranslation
+OracleDialect::translateBound(const QString& text, const ParamList& params,
+                              const std::function<Backend()>& backend) {
+    // The first translation only finds the filters where 0 means all.
+    BoundTranslation bound;
+    bound.translation = translate(text);
+    bound.zeros = zeroParameters(*bound.translation, params);
+    const Backend target = backend();
+    bound.types = castTypes(params, target);
+    if (!bound.zeros.isEmpty() || target != Backend::SQLite)
+        bound.translation = translate(text, bound.zeros, target, bound.types);
+    return bound;
+}
+
 QList<int> OracleDialect::zeroParameters(const Translation& translation, const ParamList& params) {
     QList<int> zeros;
     for (int index : translation.zeroMeansAll) {

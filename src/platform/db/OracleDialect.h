@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -74,6 +75,22 @@ public:
     // NULL, DateTime for date-times, Integer for whole numbers, Float, String); throws as
     // binding would for a parameter never assigned.
     static QList<ParamType> boundTypes(const ParamList& params);
+    // The types a translation for `backend` casts for: boundTypes() on PostgreSQL, none on
+    // SQLite.
+    static QList<ParamType> castTypes(const ParamList& params, Backend backend);
+
+    // A text translated for the values its parameters hold now.
+    struct BoundTranslation {
+        std::shared_ptr<const Translation> translation;
+        QList<int> zeros;       // zeroParameters()
+        QList<ParamType> types; // castTypes()
+    };
+    // `text` (whose parameters are `params`, as parameterNames() lists them) translated for the
+    // backend with its zero-means-all parameters as bound and the types castTypes() gives.
+    // `backend` is asked once those parameters' values are known to bind, so that a statement
+    // refused for them opens no connection.
+    static BoundTranslation translateBound(const QString& text, const ParamList& params,
+                                           const std::function<Backend()>& backend);
 
     // The translation's zero-means-all parameters whose value in `params` (the text's, in the
     // order of Translation::parameterNames) matches DECODE's search value 0: a number equal

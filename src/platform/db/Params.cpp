@@ -2,6 +2,7 @@
 
 #include "DateTimeText.h"
 #include "EDatabaseError.h"
+#include "OracleValues.h"
 
 #include <cmath>
 
@@ -10,7 +11,7 @@ namespace db {
 void Param::setAsString(const QString& value) {
     m_type = ParamType::String;
     m_value = value;
-    m_bound = value.isEmpty() ? QVariant() : QVariant(value);
+    m_bound = oracle::nullIfEmpty(value);
 }
 
 void Param::setAsFloat(double value) {

@@ -2,11 +2,10 @@
 
 #include "EDatabaseError.h"
 #include "OracleDialect.h"
+#include "OracleValues.h"
 #include "PostgresHandles.h"
-#include "SqlTokenizer.h"
 
 #include <QDeadlineTimer>
-#include <QLocale>
 #include <QSqlDatabase>
 
 #include <cerrno>
@@ -47,32 +46,6 @@ QString messageOf(PGconn* connection) {
     return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
 }
 
-// A value as the text the server reads it from, as Qt's driver writes it into a statement.
-std::optional<QByteArray> textOf(const QVariant& value) {
-    switch (value.metaType().id()) {
-    case QMetaType::UnknownType:
-    case QMetaType::Nullptr:
-        return std::nullopt;
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return QByteArray::number(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::QByteArray:
-        return QByteArray("\\x") + value.toByteArray().toHex();
-    default:
-        if (value.isNull())
-            return std::nullopt;
-        return value.toString().toUtf8();
-    }
-}
-
 // A column's value as the engine reads it: numbers as integers or doubles, date-times as the
 // stored wall-clock text, NULL and empty texts as null.
 QVariant valueOf(const PGresult* result, int column) {
@@ -94,7 +67,7 @@ QVariant valueOf(const PGresult* result, int column) {
     case dateOid:
     case timestampOid:
     case timestampTzOid:
-        return QString::fromLatin1(text.left(19));
+        return oracle::fromPostgresDateTime(text);
     case byteaOid: {
         size_t length = 0;
         unsigned char* bytes =
@@ -104,7 +77,7 @@ QVariant valueOf(const PGresult* result, int column) {
         return blob;
     }
     default:
-        return text.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(text));
+        return oracle::nullIfEmpty(QString::fromUtf8(text));
     }
 }
 
@@ -259,7 +232,7 @@ ResultRow PostgresReadSession::firstRow(const QString& sql, const QVariantList& 
     std::vector<std::optional<QByteArray>> texts;
     std::vector<const char*> pointers;
     for (const QVariant& value : values)
-        texts.push_back(textOf(value));
+        texts.push_back(oracle::postgresParameterText(value));
     for (const auto& t : texts)
         pointers.push_back(t ? t->constData() : nullptr);
     if (!PQsendQueryParams(m_connection, text.constData(), int(pointers.size()), nullptr,
@@ -317,18 +290,6 @@ ResultRow PostgresReadSession::firstRow(const QString& sql, const QVariantList& 
             row.values << valueOf(result.get(), c);
     }
     return row;
-}
-
-QString PostgresReadSession::numberedPlaceholders(const QString& sql) {
-    QString out;
-    int number = 0;
-    for (const SqlToken& token : tokenizeSql(sql)) {
-        if (token.kind == SqlToken::Kind::Placeholder)
-            out += u'$' + QString::number(++number);
-        else
-            out += token.text;
-    }
-    return out;
 }
 
 } // namespace db

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReadConnection.h"
+#include "ResultRow.h"
 
 #include <QByteArray>
 #include <QList>
@@ -77,9 +77,6 @@ public:
     // raised the server is asked to cancel the statement. Throws EDatabaseError with the
     // server's primary message, and Unavailable when the session broke.
     ResultRow firstRow(const QString& sql, const QVariantList& values);
-
-    // The engine's text (positional '?' placeholders) with libpq's numbered ones.
-    static QString numberedPlaceholders(const QString& sql);
 
 private:
     // Waits until the socket is ready (for writing or reading); false when `stop` was raised.

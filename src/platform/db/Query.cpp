@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DateTimeText.h"
 #include "EDatabaseError.h"
+#include "OracleValues.h"
 #include "PostgresHandles.h"
 #include "Query_p.h"
 #include "SqlTokenizer.h"
@@ -94,29 +95,7 @@ QByteArray postgresSelect(const QString& sql) {
         !(head->isWord(QLatin1StringView("SELECT")) || head->isWord(QLatin1StringView("WITH")) ||
           head->isWord(QLatin1StringView("VALUES")) || head->isSymbol(QLatin1StringView("("))))
         return QByteArray();
-    QString out;
-    int placeholder = 0;
-    for (const SqlToken& t : tokens)
-        out +=
-            t.kind == SqlToken::Kind::Placeholder ? u'$' + QString::number(++placeholder) : t.text;
-    return out.toUtf8();
-}
-
-// A bound value as the text sent to PostgreSQL. A double goes as the shortest text that reads
-// back as the same double (cast to NUMERIC by the statement).
-std::optional<QByteArray> postgresValue(const QVariant& value) {
-    if (value.isNull())
-        return std::nullopt;
-    if (value.metaType().id() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toUtf8();
-    return value.toString().toUtf8();
-}
-
-// Oracle: an empty text is NULL.
-QVariant normalized(QVariant v) {
-    if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
-        return QVariant();
-    return v;
+    return numberedPlaceholders(tokens).toUtf8();
 }
 
 } // namespace
@@ -171,18 +150,10 @@ bool QueryPrivate::fetchRow() {
     for (int c = 0; c < columns; ++c) {
         Field& field = *fields[size_t(c)];
         QVariant v;
-        if (postgres && field.m_type == FieldType::DateTime) {
-            // The stored wall-clock text (whole seconds), never Qt's reading through local
-            // time.
-            const QByteArray text = cursor->text(c);
-            if (!text.isNull())
-                v = QString::fromLatin1(text.left(19));
-        } else {
-            v = normalized(postgres ? cursor->value(c) : q->value(c));
-            // Oracle has no booleans: a comparison selected reads 1 or 0.
-            if (v.metaType().id() == QMetaType::ULongLong || v.metaType().id() == QMetaType::Bool)
-                v = QVariant(v.toLongLong());
-        }
+        if (postgres && field.m_type == FieldType::DateTime)
+            v = oracle::fromPostgresDateTime(cursor->text(c));
+        else
+            v = oracle::fromBackend(postgres ? cursor->value(c) : q->value(c));
         if (typeFromValue[size_t(c)] && !v.isNull()) {
             field.m_type = typeOfValue(v, textMayBeDate[size_t(c)]);
             typeFromValue[size_t(c)] = false;
@@ -359,11 +330,6 @@ void Query::release() {
 void QueryPrivate::prepare(Query& query, bool forExec) {
     QueryPrivate& d = *this;
     const QString& text = d.currentText();
-    // PostgreSQL's text carries a cast per parameter type.
-    auto typesFor = [&d](const Database* db) {
-        return db->backend() == Backend::PostgreSQL ? OracleDialect::boundTypes(d.params)
-                                                    : QList<ParamType>();
-    };
     // Qt's statements, for SQLite always, for PostgreSQL only those execSql runs.
     auto statementsFor = [](Database* db, const Translation& translation) {
         const QSqlDatabase connection = db->connection();
@@ -384,7 +350,7 @@ void QueryPrivate::prepare(Query& query, bool forExec) {
     };
     if (d.db && d.translation && d.preparedText == text &&
         d.preparedZeros == OracleDialect::zeroParameters(*d.translation, d.params) &&
-        d.preparedTypes == typesFor(d.db)) {
+        d.preparedTypes == OracleDialect::castTypes(d.params, d.db->backend())) {
         // The statements die with their connection: a host that closed it gets told so
         // rather than a failure of the dead statement.
         d.db->requireOpenConnection();
@@ -398,30 +364,28 @@ void QueryPrivate::prepare(Query& query, bool forExec) {
     Database* db = d.db ? d.db : Database::find(d.databaseName);
     if (!db)
         throw EDatabaseError(QStringLiteral("Unknown database '%1'").arg(d.databaseName));
-    // An own connection not yet opened is SQLite until it is: the first translation only
-    // reads the text's filters, the one prepared follows the connection.
-    std::shared_ptr<const Translation> translation = OracleDialect::translate(text);
-    QList<int> zeros = OracleDialect::zeroParameters(*translation, d.params);
-    db->connection();
-    QList<ParamType> types = typesFor(db);
-    if (!zeros.isEmpty() || db->backend() != Backend::SQLite)
-        translation = OracleDialect::translate(text, zeros, db->backend(), types);
+    // An own connection not yet opened is SQLite until it is: the translation prepared
+    // follows the connection.
+    OracleDialect::BoundTranslation bound = OracleDialect::translateBound(text, d.params, [db] {
+        db->connection();
+        return db->backend();
+    });
     const bool postgres = db->backend() == Backend::PostgreSQL;
     std::vector<std::unique_ptr<QSqlQuery>> statements;
     if (forExec || !postgres)
-        statements = statementsFor(db, *translation);
+        statements = statementsFor(db, *bound.translation);
     if (!d.db) {
         db->attach(&query);
         d.db = db;
     }
-    d.select = postgres && !translation->isBlock
-                   ? postgresSelect(translation->statements.front().sql)
+    d.select = postgres && !bound.translation->isBlock
+                   ? postgresSelect(bound.translation->statements.front().sql)
                    : QByteArray();
-    d.translation = std::move(translation);
+    d.translation = std::move(bound.translation);
     d.statements = std::move(statements);
     d.preparedText = text;
-    d.preparedZeros = std::move(zeros);
-    d.preparedTypes = std::move(types);
+    d.preparedZeros = std::move(bound.zeros);
+    d.preparedTypes = std::move(bound.types);
 
     // Columns of a statement that returns rows; PostgreSQL tells them once it has run it.
     if (!postgres)
@@ -483,7 +447,7 @@ PgCommand QueryPrivate::postgresCommand() const {
     PgCommand command{select, {}};
     for (const int b : s.bindings)
         command.values.push_back(
-            postgresValue(b < 0 ? translation->ownValue : params[b].boundValue()));
+            oracle::postgresParameterText(b < 0 ? translation->ownValue : params[b].boundValue()));
     return command;
 }
 
@@ -507,13 +471,7 @@ void QueryPrivate::bindAndExec(size_t index) {
     for (qsizetype i = 0; i < s.bindings.size(); ++i) {
         const int b = s.bindings[i];
         const QVariant& value = b < 0 ? d.translation->ownValue : d.params[b].boundValue();
-        // Qt writes a double into the statement with fewer digits than it holds; the
-        // shortest text that reads back as the same double goes instead, cast to NUMERIC.
-        if (postgres && value.metaType().id() == QMetaType::Double)
-            q.bindValue(int(i),
-                        QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
-        else
-            q.bindValue(int(i), value);
+        q.bindValue(int(i), postgres ? oracle::postgresBinding(value) : value);
     }
     if (!q.exec()) {
         const QSqlError error = q.lastError();
@@ -797,7 +755,7 @@ void Query::setValueAt(int row, int column, const QVariant& value) {
     if (!d->active)
         throw EDatabaseError(
             QStringLiteral("Row %1, column %2 is not a fetched cell").arg(row).arg(column));
-    d->rows.setValue(d->heldRow(row, column), column, normalized(value));
+    d->rows.setValue(d->heldRow(row, column), column, oracle::nullIfEmpty(value));
     d->notify(QueryChange::Value, row);
 }
 

@@ -2,6 +2,7 @@
 
 #include "EDatabaseError.h"
 #include "FailingFile.h"
+#include "OracleValues.h"
 #include "SqliteFunctions.h"
 #include "SqliteHandles.h"
 
@@ -85,7 +86,7 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
         const QString text =
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
                               sqlite3_column_bytes(statement, column));
-        return text.isEmpty() ? QVariant() : QVariant(text); // Oracle: an empty text is NULL
+        return oracle::nullIfEmpty(text);
     }
     default:
         return QVariant();
@@ -124,14 +125,6 @@ std::optional<SqliteFiles> SqliteFiles::of(const QSqlDatabase& connection) {
     if (files.mainFile.isEmpty())
         return std::nullopt;
     return files;
-}
-
-QVariant ResultRow::value(const QString& name) const {
-    for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return values[i];
-    }
-    return QVariant();
 }
 
 ReadConnection::ReadConnection(const SqliteFiles& files)

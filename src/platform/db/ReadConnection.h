@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ResultRow.h"
+
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -24,16 +25,6 @@ struct SqliteFiles {
     // its databases lives only in memory, where no second connection can reach it.
     static std::optional<SqliteFiles> of(const QSqlDatabase& connection);
     bool operator==(const SqliteFiles&) const = default;
-};
-
-// One row of a result: its column names and values (integers, doubles, texts, blobs;
-// NULL and empty texts as null variants).
-struct ResultRow {
-    QStringList names;
-    QVariantList values;
-
-    // The value of the column of that name (without regard to case); null when none.
-    QVariant value(const QString& name) const;
 };
 
 // A read-only SQLite connection of its own to the files of another, with the engine's

@@ -134,4 +134,16 @@ QList<SqlToken> tokenizeSql(QStringView text) {
     return tokens;
 }
 
+QString numberedPlaceholders(const QList<SqlToken>& tokens) {
+    QString out;
+    int number = 0;
+    for (const SqlToken& token : tokens) {
+        if (token.kind == SqlToken::Kind::Placeholder)
+            out += u'$' + QString::number(++number);
+        else
+            out += token.text;
+    }
+    return out;
+}
+
 } // namespace db

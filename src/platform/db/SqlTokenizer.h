@@ -38,4 +38,7 @@ struct SqlToken {
 // on an Oracle q-quoted literal (q'[...]'), which it does not read.
 QList<SqlToken> tokenizeSql(QStringView text);
 
+// The tokens joined, each positional '?' placeholder numbered as libpq takes them ($1, $2, ...).
+QString numberedPlaceholders(const QList<SqlToken>& tokens);
+
 } // namespace db

@@ -1,13 +1,13 @@
 #include "EventCall.h"
 
-#include "GuardedBinding.h"
+#include "GuardedCall.h"
 
 namespace report {
 
 void callEvent(const std::function<void()>& handler) {
     if (!handler)
         return;
-    if (!ui::runGuarded(handler))
+    if (!core::runGuarded(handler))
         throw EAbort();
 }
 

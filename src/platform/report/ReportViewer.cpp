@@ -1,7 +1,7 @@
 #include "ReportViewer.h"
 
 #include "Document.h"
-#include "GuardedBinding.h"
+#include "GuardedCall.h"
 #include "Page.h"
 #include "PageRenderer.h"
 #include "PrinterOutput.h"
@@ -104,7 +104,7 @@ void ReportViewer::produceSlice() {
         }
     } catch (...) {
         // The generation stopped; what it produced stays viewable.
-        ui::handleException(std::current_exception());
+        core::handleException(std::current_exception());
     }
     if (m_document->producedPageCount() != before)
         pagesProduced(before);

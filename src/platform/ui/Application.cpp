@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "GuardedBinding.h"
+
 namespace ui {
 namespace {
 Application* current = nullptr;
@@ -8,11 +10,13 @@ Application* current = nullptr;
 Application::Application() {
     Q_ASSERT(!current);
     current = this;
+    core::setLastResort(showInPlainMessageBox);
 }
 
 Application::~Application() {
     for (QPointer<QObject>& object : m_owned)
         delete object.data();
+    core::setLastResort({});
     current = nullptr;
 }
 

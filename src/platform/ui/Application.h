@@ -12,6 +12,8 @@ namespace ui {
 // library uses and never replaces). It owns the shared dialogs, the data module and every
 // screen the library opens: whatever is still alive when it goes is deleted in the order
 // it was adopted. Windows cannot be QObject children of a non-widget, hence the list.
+// While it lives, a failure that no installed handler reports shows in a plain message box
+// (the guarded binding's last resort).
 class Application : public QObject {
     Q_OBJECT
 

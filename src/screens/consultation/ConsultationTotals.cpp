@@ -3,7 +3,7 @@
 #include "ConsultationStatements.h"
 #include "NumberFormat.h"
 #include "Query.h"
-#include "ReadConnection.h"
+#include "ResultRow.h"
 
 using namespace Qt::StringLiterals;
 

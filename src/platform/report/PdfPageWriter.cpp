@@ -90,8 +90,11 @@ bool needsNoShaping(char16_t c) {
     if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD))
         return true;
     const QChar character(c);
-    if (character.isSurrogate() || character.isMark() ||
-        character.category() >= QChar::Other_Control)
+    // Marks combine, controls and format characters steer the layout; surrogates pair up.
+    const QChar::Category category = character.category();
+    if (character.isMark() || category == QChar::Separator_Line ||
+        category == QChar::Separator_Paragraph ||
+        (category >= QChar::Other_Control && category <= QChar::Other_NotAssigned))
         return false;
     const QChar::Script script = character.script();
     return script == QChar::Script_Common || script == QChar::Script_Latin ||

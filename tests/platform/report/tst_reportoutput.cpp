@@ -6,6 +6,7 @@
 #include "DBCalc.h"
 #include "DBText.h"
 #include "Document.h"
+#include "Image.h"
 #include "Label.h"
 #include "MemoryPipeline.h"
 #include "Page.h"
@@ -341,16 +342,19 @@ void TestReportOutput::pdfEmbedsItsFontsAndPictures() {
     // name  type  encoding  emb sub uni  object ID: two title lines, then one per font.
     const QStringList fonts = runTool(u"pdffonts"_s, {file}).trimmed().split(u'\n').mid(2);
     QVERIFY(fonts.size() >= 3); // regular, bold, italic
+    // Ours are subsets by name (QPdfWriter cuts its fonts too, but names them plainly).
+    const QRegularExpression embedded(ownWriter ? u"^[A-Z]{6}\\+\\S+\\s.*\\byes\\s+yes\\s+yes\\s"_s
+                                                : u"\\byes\\s+(yes|no)\\s+yes\\s"_s);
     for (const QString& font : fonts)
-        QVERIFY2(font.contains(QRegularExpression(u"\\+\\S+\\s.*\\byes\\s+yes\\s+yes\\s"_s)),
-                 qPrintable(u"not an embedded subset with a map to its characters: "_s + font));
-    // One logo on each page, with its transparency as a mask.
+        QVERIFY2(font.contains(embedded),
+                 qPrintable(u"not embedded with a map to its characters: "_s + font));
+    // One logo on each page, with its transparency as a mask (QPdfWriter: 1 bit, ours: soft).
     const QStringList images =
         runTool(u"pdfimages"_s, {u"-list"_s, file}).trimmed().split(u'\n').mid(2);
     QCOMPARE(images.count(), document.pageCount() * 2);
     QVERIFY2(images.first().contains(u" image ") && images.first().contains(u"  40 "),
              qPrintable(images.first()));
-    QVERIFY2(images.at(1).contains(u" smask "), qPrintable(images.at(1)));
+    QVERIFY2(images.at(1).contains(QRegularExpression(u" s?mask "_s)), qPrintable(images.at(1)));
 }
 
 void TestReportOutput::printerPrintsItsPageRange() {

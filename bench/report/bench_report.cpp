@@ -1,8 +1,10 @@
 // Report engine figures: a grouped listing of 100,000 rows (about 50 rows per group, 8-pt
 // lines, A4) generated to PDF, against the floor of drawing the same texts and rules
 // straight into QPdfWriter; memory per cached page; time to the first page at 1,000 and
-// 100,000 rows. Prints figures, asserts nothing. Build it optimised (release preset).
-//   bench_report [rows]     (default 100000)
+// 100,000 rows. Then where QPdfWriter's time goes (texts, shaping, the fonts and trailer
+// written at the end, compression) and the engine's own PDF writer beside QPdfWriter, in
+// interleaved runs. Prints figures, asserts nothing. Build it optimised (release preset).
+//   bench_report [rows] [folder]     (default 100000 rows; the PDFs are kept in the folder)
 
 #include "DBText.h"
 #include "Document.h"
@@ -10,17 +12,23 @@
 #include "MemoryPipeline.h"
 #include "Page.h"
 #include "PdfExporter.h"
+#include "PdfPageWriter.h"
 #include "Report.h"
 #include "StyleTable.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -154,6 +162,10 @@ struct Listing {
     }
 };
 
+double seconds(const QElapsedTimer& timer) {
+    return timer.nsecsElapsed() / 1e9;
+}
+
 // The floor's material: each page's texts and rules as plain Qt values in device pixels.
 struct FloorPage {
     struct Text {
@@ -165,14 +177,125 @@ struct FloorPage {
     std::vector<Text> texts;
     std::vector<QRectF> bars;
     std::vector<QRectF> shapes;
+    // The texts shaped beforehand, as glyph runs at the writer's resolution.
+    std::vector<std::pair<QPointF, QGlyphRun>> runs;
 };
+
+// How the floor draws its texts: through QPainter::drawText (shaped and laid out while
+// drawn), as glyph runs shaped beforehand, or not at all.
+enum class FloorTexts { Drawn, GlyphRuns, None };
+
+constexpr int FloorResolution = 1200; // dots per inch
+
+struct FloorTiming {
+    double seconds = 0;
+    double endSeconds = 0; // QPainter::end: the fonts embedded, the page tree, the xref
+};
+
+FloorTiming drawFloor(const QString& file, const std::vector<FloorPage>& pages,
+                      const std::vector<QFont>& fonts, FloorTexts texts) {
+    QElapsedTimer timer;
+    timer.start();
+    QPdfWriter writer(file);
+    writer.setResolution(FloorResolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        const FloorPage& page = pages[p];
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(240, 240, 240));
+        for (const QRectF& shape : page.shapes)
+            painter.drawRect(shape);
+        for (const QRectF& bar : page.bars)
+            painter.fillRect(bar, Qt::black);
+        painter.setPen(Qt::black);
+        if (texts == FloorTexts::Drawn) {
+            int font = -1;
+            for (const FloorPage::Text& text : page.texts) {
+                if (text.font != font) {
+                    painter.setFont(fonts[text.font]);
+                    font = text.font;
+                }
+                painter.drawText(text.rect, text.flags, text.text);
+            }
+        } else if (texts == FloorTexts::GlyphRuns) {
+            for (const auto& [origin, run] : page.runs)
+                painter.drawGlyphRun(origin, run);
+        }
+    }
+    QElapsedTimer end;
+    end.start();
+    painter.end();
+    return {seconds(timer), seconds(end)};
+}
+
+// Every stream of a PDF file inflated (those that are compressed).
+std::vector<QByteArray> inflatedStreams(const QString& file) {
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = input.readAll();
+    std::vector<QByteArray> streams;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end")
+            continue;
+        z_stream zs{};
+        if (inflateInit(&zs) != Z_OK)
+            continue;
+        QByteArray out(1 << 16, Qt::Uninitialized);
+        qsizetype produced = 0;
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.constData() + at + 7));
+        zs.avail_in = uInt(pdf.size() - at - 7);
+        int result = Z_OK;
+        while (result == Z_OK) {
+            if (produced == out.size())
+                out.resize(out.size() * 2);
+            zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+            zs.avail_out = uInt(out.size() - produced);
+            result = inflate(&zs, Z_NO_FLUSH);
+            produced = out.size() - zs.avail_out;
+        }
+        inflateEnd(&zs);
+        if (result == Z_STREAM_END)
+            streams.push_back(out.left(produced));
+    }
+    return streams;
+}
+
+// Seconds to deflate `streams` at zlib `level`.
+double compressionSeconds(const std::vector<QByteArray>& streams, int level) {
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<Bytef> out;
+    for (const QByteArray& stream : streams) {
+        uLongf length = compressBound(uLong(stream.size()));
+        out.resize(length);
+        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(stream.constData()),
+                  uLong(stream.size()), level);
+    }
+    return seconds(timer);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Pages per second over runs: min / median / max.
+void printRate(const char* label, int pages, const std::vector<double>& times) {
+    const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
+    std::printf("%-38s %5.0f / %5.0f / %5.0f pages/s\n", label, pages / *slowest,
+                pages / median(times), pages / *fastest);
+}
+
+double kibPerPage(const QString& file, int pages) {
+    return QFileInfo(file).size() / 1024.0 / pages;
+}
 
 size_t heapInUse() {
     return mallinfo2().uordblks;
-}
-
-double seconds(const QElapsedTimer& timer) {
-    return timer.nsecsElapsed() / 1e9;
 }
 
 double timeToFirstPage(int rows) {
@@ -194,7 +317,8 @@ double timeToFirstPage(int rows) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path());
     std::printf("Report engine benchmark: grouped listing of %d rows, A4, 8-pt lines\n", rows);
 
     // Warm up fonts and formatting.
@@ -221,8 +345,7 @@ int main(int argc, char** argv) {
     const double engine = seconds(timer);
 
     // The floor: the same texts, fonts and rules drawn straight into QPdfWriter.
-    constexpr int Resolution = 1200;
-    const double scale = Resolution / 25.4;
+    const double scale = FloorResolution / 25.4;
     std::vector<FloorPage> floorPages(pages);
     std::vector<QFont> fonts;
     std::vector<QColor> fontColors;
@@ -230,6 +353,31 @@ int main(int argc, char** argv) {
         fonts.push_back(StyleTable::toQFont(document.styles().font(i)));
         fontColors.push_back(document.styles().font(i).color);
     }
+    std::vector<QRawFont> rawFonts;
+    for (const QFont& font : fonts) {
+        rawFonts.push_back(QRawFont::fromFont(font));
+        rawFonts.back().setPixelSize(font.pointSizeF() * FloorResolution / 72);
+    }
+    const auto glyphRun = [&rawFonts](int style, int align, const QRectF& box,
+                                      const QString& text) {
+        const QRawFont& raw = rawFonts[style];
+        QGlyphRun run;
+        run.setRawFont(raw);
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        QList<QPointF> positions = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+        double x = 0;
+        for (QPointF& position : positions) {
+            const double advance = position.x();
+            position = QPointF(x, 0);
+            x += advance;
+        }
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        const double left = align == Qt::AlignRight     ? box.right() - x
+                            : align == Qt::AlignHCenter ? box.center().x() - x / 2
+                                                        : box.left();
+        return std::pair{QPointF(left, box.top() + raw.ascent()), run};
+    };
     auto px = [scale](const QRectF& mm) {
         return QRectF(mm.x() * scale, mm.y() * scale, mm.width() * scale, mm.height() * scale);
     };
@@ -247,6 +395,7 @@ int main(int argc, char** argv) {
                     {px(page.rect(i)), page.style(i),
                      align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                      QString(text.constData(), text.size())});
+                target.runs.push_back(glyphRun(page.style(i), align, px(page.rect(i)), text));
                 break;
             }
             case ItemKind::Bar:
@@ -258,40 +407,92 @@ int main(int argc, char** argv) {
             }
         }
     }
-    timer.restart();
-    {
-        QPdfWriter writer(dir.filePath(u"floor.pdf"_s));
-        writer.setResolution(Resolution);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter(&writer);
-        for (size_t p = 0; p < floorPages.size(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            const FloorPage& page = floorPages[p];
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(240, 240, 240));
-            for (const QRectF& shape : page.shapes)
-                painter.drawRect(shape);
-            for (const QRectF& bar : page.bars)
-                painter.fillRect(bar, Qt::black);
-            int font = -1;
-            painter.setPen(Qt::black);
-            for (const FloorPage::Text& text : page.texts) {
-                if (text.font != font) {
-                    painter.setFont(fonts[text.font]);
-                    font = text.font;
-                }
-                painter.drawText(text.rect, text.flags, text.text);
-            }
-        }
-    }
-    const double floor = seconds(timer);
+    const double floor =
+        drawFloor(dir.filePath(u"floor.pdf"_s), floorPages, fonts, FloorTexts::Drawn).seconds;
 
     // Rendering alone, from the cached pages.
     timer.restart();
     PdfExporter::write(document, dir.filePath(u"cached.pdf"_s));
     const double rendering = seconds(timer);
+
+    // Where QPdfWriter's time goes, and the engine's own writer beside it, over the cached
+    // pages, interleaved so that a busy machine weighs on all alike.
+    const QString direct = dir.filePath(u"direct.pdf"_s);
+    const QString qtEngine = dir.filePath(u"qt-engine.pdf"_s);
+    std::vector<double> directTimes, checkTimes, qtEngineTimes, floorTimes, glyphRunTimes,
+        noTextTimes, endTimes;
+    constexpr int Runs = 5;
+    for (int run = 0; run < Runs; ++run) {
+        timer.restart();
+        {
+            PdfPageWriter writer(document.styles());
+            for (int number = 1; number <= pages; ++number)
+                writer.canDraw(*document.page(number));
+            checkTimes.push_back(seconds(timer));
+            QFile file(direct);
+            file.open(QIODevice::WriteOnly);
+            writer.begin(file, u"Materiais Nota Entrada"_s, u"Korva"_s);
+            for (int number = 1; number <= pages; ++number)
+                writer.addPage(*document.page(number));
+            writer.finish();
+        }
+        directTimes.push_back(seconds(timer));
+
+        timer.restart();
+        {
+            QPdfWriter writer(qtEngine);
+            writer.setResolution(FloorResolution);
+            writer.setPageLayout(
+                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            QPainter painter(&writer);
+            PdfExporter::drawPages(document, painter, writer);
+        }
+        qtEngineTimes.push_back(seconds(timer));
+
+        const FloorTiming drawn =
+            drawFloor(dir.filePath(u"floor.pdf"_s), floorPages, fonts, FloorTexts::Drawn);
+        floorTimes.push_back(drawn.seconds);
+        endTimes.push_back(drawn.endSeconds);
+        glyphRunTimes.push_back(
+            drawFloor(dir.filePath(u"runs.pdf"_s), floorPages, fonts, FloorTexts::GlyphRuns)
+                .seconds);
+        noTextTimes.push_back(
+            drawFloor(dir.filePath(u"notext.pdf"_s), floorPages, fonts, FloorTexts::None).seconds);
+    }
+    const std::vector<QByteArray> streams = inflatedStreams(dir.filePath(u"floor.pdf"_s));
+    qint64 streamBytes = 0;
+    for (const QByteArray& stream : streams)
+        streamBytes += stream.size();
+    const double deflateDefault = compressionSeconds(streams, Z_DEFAULT_COMPRESSION);
+    const double deflateFast = compressionSeconds(streams, 1);
+
+    std::printf("\nQPdfWriter's costs, %d cached pages, median of %d runs\n", pages, Runs);
+    const double floorMedian = median(floorTimes);
+    const auto share = [floorMedian](double part) {
+        return 100 * part / floorMedian;
+    };
+    std::printf("  whole floor                        %.0f ms\n", floorMedian * 1000);
+    std::printf("  texts (floor minus floor without)  %.0f ms (%.0f%%)\n",
+                (floorMedian - median(noTextTimes)) * 1000,
+                share(floorMedian - median(noTextTimes)));
+    std::printf("  shaping and layout (drawText minus pre-shaped glyph runs) %.0f ms (%.0f%%)\n",
+                (floorMedian - median(glyphRunTimes)) * 1000,
+                share(floorMedian - median(glyphRunTimes)));
+    std::printf("  painter.end: font subsets, page tree, xref %.0f ms (%.0f%%)\n",
+                median(endTimes) * 1000, share(median(endTimes)));
+    std::printf("  deflate of its %d streams (%.1f MB) at zlib's default level %.0f ms (%.0f%%), "
+                "at level 1 %.0f ms\n",
+                int(streams.size()), streamBytes / 1e6, deflateDefault * 1000,
+                share(deflateDefault), deflateFast * 1000);
+    std::printf("\nPDF of the cached pages, %d runs interleaved: min / median / max\n", Runs);
+    printRate("engine's own writer (PdfPageWriter)", pages, directTimes);
+    printRate("  of which the canDraw check", pages, checkTimes);
+    printRate("engine through QPdfWriter (drawPages)", pages, qtEngineTimes);
+    printRate("floor, QPdfWriter straight", pages, floorTimes);
+    printRate("floor with pre-shaped glyph runs", pages, glyphRunTimes);
+    printRate("floor without texts", pages, noTextTimes);
+    std::printf("file size per page: own writer %.1f KiB, QPdfWriter %.1f KiB\n",
+                kibPerPage(direct, pages), kibPerPage(qtEngine, pages));
 
     const double firstSmall = timeToFirstPage(1000);
     const double firstLarge = timeToFirstPage(rows);

@@ -5,6 +5,7 @@
 #include "LongWork.h"
 #include "Page.h"
 #include "PageRenderer.h"
+#include "PdfPageWriter.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -40,7 +41,21 @@ void PdfExporter::write(Document& document, const QString& fileName) {
     };
     if (!file.open(QIODevice::WriteOnly))
         throw cannotWrite();
-    {
+    work.setStage(QStringLiteral("Páginas gravadas: %1 de %2"), pages);
+    // Our own writer where it draws every page as Qt would (much faster); Qt's otherwise.
+    PdfPageWriter direct(document.styles());
+    bool drawable = true;
+    for (int number = 1; drawable && number <= pages; ++number)
+        drawable = direct.canDraw(*document.page(number));
+    if (drawable) {
+        direct.begin(file, document.documentName(), QStringLiteral("Korva"));
+        for (int number = 1; number <= pages; ++number) {
+            direct.addPage(*document.page(number));
+            work.step(number);
+        }
+        if (!direct.finish())
+            throw cannotWrite();
+    } else {
         QPdfWriter writer(&file);
         writer.setResolution(PdfResolution);
         writer.setTitle(document.documentName());
@@ -49,7 +64,6 @@ void PdfExporter::write(Document& document, const QString& fileName) {
         QPainter painter;
         if (!painter.begin(&writer))
             throw cannotWrite();
-        work.setStage(QStringLiteral("Páginas gravadas: %1 de %2"), pages);
         drawPages(document, painter, writer, 1, 0, &work);
         if (!painter.end())
             throw cannotWrite();

@@ -6,11 +6,13 @@
 #include "DBCalc.h"
 #include "DBText.h"
 #include "Document.h"
+#include "Image.h"
 #include "Label.h"
 #include "MemoryPipeline.h"
 #include "Page.h"
 #include "PageRenderer.h"
 #include "PdfExporter.h"
+#include "PdfPageWriter.h"
 #include "PrinterOutput.h"
 #include "ProgressWatcher.h"
 #include "Region.h"
@@ -224,6 +226,8 @@ class TestReportOutput : public QObject {
 private slots:
     void pdfHoldsTheTextsAndPages();
     void pdfPlacesTextsWhereTheLayoutSays();
+    void pdfEmbedsItsFontsAndPictures_data();
+    void pdfEmbedsItsFontsAndPictures();
     void printerPrintsItsPageRange();
     void unwritablePdfFails();
     void unwritablePrinterFileIsNamed();
@@ -295,6 +299,62 @@ void TestReportOutput::pdfPlacesTextsWhereTheLayoutSays() {
     QVERIFY2(captionRight > 0, qPrintable(boxes));
     QVERIFY2(qAbs(captionLeft - (6.35 + 1.3) * PointsPerMm) < 1.0,
              qPrintable(u"left edge %1 pt"_s.arg(captionLeft)));
+}
+
+void TestReportOutput::pdfEmbedsItsFontsAndPictures_data() {
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<bool>("ownWriter"); // the engine's writer draws it, not QPdfWriter
+    QTest::newRow("accented Latin") << u"Observações: preço à vista"_s << true;
+    QTest::newRow("Greek and Cyrillic") << u"Δέλτα Жук"_s << true;
+    // Qt takes the star from another font: the page goes through QPdfWriter.
+    QTest::newRow("a character the font lacks") << u"Nota ★ fiscal"_s << false;
+    // A combining accent needs shaping.
+    QTest::newRow("combining accent") << u"Nota Conferencia\u0301"_s << false;
+}
+
+void TestReportOutput::pdfEmbedsItsFontsAndPictures() {
+    QFETCH(QString, extra);
+    QFETCH(bool, ownWriter);
+    Sample sample(1, 5);
+    Band* header = sample.report.pageHeader();
+    header->addLabel(u"lbExtra"_s, extra, 1, 16, 100)->setFont(Font::arial(9, Font::Underline));
+    // A logo with transparent corners.
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(QColor(20, 60, 160));
+    for (int x = 0; x < 5; ++x)
+        logo.setPixelColor(x, 0, Qt::transparent);
+    header->addImage(u"imgLogo"_s, 1, 1, 20, 10)->setPicture(logo);
+    Document document(sample.report);
+    PdfPageWriter writer(document.styles());
+    bool drawable = true;
+    for (int number = 1; number <= document.pageCount(); ++number)
+        drawable = drawable && writer.canDraw(*document.page(number));
+    QCOMPARE(drawable, ownWriter);
+
+    const QString file = m_dir.filePath(u"fonts.pdf"_s);
+    PdfExporter::write(document, file);
+    const QString text = runTool(u"pdftotext"_s, {file, u"-"_s});
+    for (const QString& expected :
+         {u"Conferência Notas Entrada"_s, u"Tributações"_s, u"Material 1.5 ação"_s, extra})
+        QVERIFY2(text.normalized(QString::NormalizationForm_C)
+                     .contains(expected.normalized(QString::NormalizationForm_C)),
+                 qPrintable(expected + u" missing from:\n"_s + text));
+    // name  type  encoding  emb sub uni  object ID: two title lines, then one per font.
+    const QStringList fonts = runTool(u"pdffonts"_s, {file}).trimmed().split(u'\n').mid(2);
+    QVERIFY(fonts.size() >= 3); // regular, bold, italic
+    // Ours are subsets by name (QPdfWriter cuts its fonts too, but names them plainly).
+    const QRegularExpression embedded(ownWriter ? u"^[A-Z]{6}\\+\\S+\\s.*\\byes\\s+yes\\s+yes\\s"_s
+                                                : u"\\byes\\s+(yes|no)\\s+yes\\s"_s);
+    for (const QString& font : fonts)
+        QVERIFY2(font.contains(embedded),
+                 qPrintable(u"not embedded with a map to its characters: "_s + font));
+    // One logo on each page, with its transparency as a mask (QPdfWriter: 1 bit, ours: soft).
+    const QStringList images =
+        runTool(u"pdfimages"_s, {u"-list"_s, file}).trimmed().split(u'\n').mid(2);
+    QCOMPARE(images.count(), document.pageCount() * 2);
+    QVERIFY2(images.first().contains(u" image ") && images.first().contains(u"  40 "),
+             qPrintable(images.first()));
+    QVERIFY2(images.at(1).contains(QRegularExpression(u" s?mask "_s)), qPrintable(images.at(1)));
 }
 
 void TestReportOutput::printerPrintsItsPageRange() {

@@ -45,8 +45,10 @@ void PdfExporter::write(Document& document, const QString& fileName) {
     // Our own writer where it draws every page as Qt would (much faster); Qt's otherwise.
     PdfPageWriter direct(document.styles());
     bool drawable = true;
-    for (int number = 1; drawable && number <= pages; ++number)
+    for (int number = 1; drawable && number <= pages; ++number) {
         drawable = direct.canDraw(*document.page(number));
+        work.step(0); // thousands of pages take a moment to look at
+    }
     if (drawable) {
         direct.begin(file, document.documentName(), QStringLiteral("Korva"));
         for (int number = 1; number <= pages; ++number) {
